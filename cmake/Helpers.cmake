@@ -1,0 +1,35 @@
+# Sources of a library: every .cpp below the given folders, so adding a file needs no CMake edit.
+function(emberfall_glob_sources out)
+    set(all)
+    foreach(dir ${ARGN})
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+        list(APPEND all ${found})
+    endforeach()
+    set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# One GoogleTest program per test folder: emberfall_add_test(name SOURCES_DIR dir LIBS ...)
+function(emberfall_add_test name)
+    cmake_parse_arguments(T "" "DIR" "LIBS" ${ARGN})
+    if(NOT T_DIR)
+        set(T_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
+    file(GLOB srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
+    add_executable(${name} ${srcs})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} emberfall_testsupport GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${name} PRIVATE
+        EMBERFALL_RESOURCES_DIR="${EMBERFALL_RESOURCES_DIR}"
+        EMBERFALL_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# Every sub-folder with a CMakeLists.txt is added, so parallel work never edits a shared list.
+function(emberfall_add_subdirs)
+    file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    list(SORT children)
+    foreach(child ${children})
+        if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+            add_subdirectory(${child})
+        endif()
+    endforeach()
+endfunction()
