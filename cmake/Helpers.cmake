@@ -10,17 +10,26 @@ endfunction()
 
 # One GoogleTest program per test folder: emberfall_add_test(name SOURCES_DIR dir LIBS ...)
 function(emberfall_add_test name)
-    cmake_parse_arguments(T "" "DIR" "LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "DIR" "LIBS;ENVIRONMENT" ${ARGN})
     if(NOT T_DIR)
         set(T_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     endif()
     file(GLOB srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
+    if(NOT srcs)
+        message(STATUS "test ${name}: no sources yet")
+        return()
+    endif()
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE ${T_LIBS} emberfall_testsupport GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name} PRIVATE
         EMBERFALL_RESOURCES_DIR="${EMBERFALL_RESOURCES_DIR}"
         EMBERFALL_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    # ENVIRONMENT: VAR=value entries for this program's tests only (e.g. sanitizer options it needs).
+    if(T_ENVIRONMENT)
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ENVIRONMENT "${T_ENVIRONMENT}")
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    endif()
 endfunction()
 
 # Every sub-folder with a CMakeLists.txt is added, so parallel work never edits a shared list.

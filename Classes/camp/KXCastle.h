@@ -1,0 +1,18 @@
+#pragma once
+
+#include "camp/KXStaticObject.h"
+
+// The main building. Besides the storages it holds coin and pan, each up to its grade's maximum.
+class KXCastle : public KXStaticObject {
+public:
+    explicit KXCastle(const KXTileData& tile) : KXStaticObject(tile) {}
+
+    // Type 2 changes the stored coin, any other the stored pan.
+    void addResource(int amount, int resourceType);
+    int getStoredCoin() const { return m_coin; }
+    int getStoredPan() const { return m_pan; }
+
+private:
+    int m_coin = 0;
+    int m_pan = 0;
+};

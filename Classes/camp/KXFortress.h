@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+#include "camp/KXStaticObject.h"
+
+// The guild fortress: holds the units guild members donated.
+class KXFortress : public KXStaticObject {
+public:
+    struct Character {
+        int type = 0;
+        int count = 0;
+        int grade = 0;
+    };
+
+    explicit KXFortress(const KXTileData& tile) : KXStaticObject(tile) {}
+
+    void resetUnit() { m_units.clear(); }
+    void setUnit(int type, int grade, int count) { m_units.push_back({type, count, grade}); }
+    // The housing the donated units take (grade-1 records).
+    int getHousingUnitsCount() const;
+    const std::vector<Character>& getUnits() const { return m_units; }
+
+private:
+    std::vector<Character> m_units;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "camp/KXStaticObject.h"
+
+// A training building: queues units up to its grade's "HousingSize" of housing.
+class KXMercenaryCenter : public KXStaticObject {
+public:
+    explicit KXMercenaryCenter(const KXTileData& tile) : KXStaticObject(tile) {}
+
+    // Queues one unit; false when it may not be trained here now.
+    bool submitTraining(int type);
+    bool hasEnoughSpaceForUnit(int type) const;
+    bool isSatisfyTrainingCenterLevel(int type) const;
+    bool isAbleTraining(int type) const;
+    // The housing the queued units take.
+    int getHousingSize() const { return m_queueHousing; }
+    int getHousingSizeMax() const;
+
+private:
+    int m_queueHousing = 0;
+};

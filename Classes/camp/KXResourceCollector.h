@@ -1,0 +1,21 @@
+#pragma once
+
+#include "camp/KXStaticObject.h"
+
+// A storage building: holds part of the player's stock of one resource, up to its grade's storage maximum.
+class KXResourceCollector : public KXStaticObject {
+public:
+    KXResourceCollector(const KXTileData& tile, int resourceType)
+        : KXStaticObject(tile), m_resourceType(resourceType) {}
+
+    int getResourceType() const { return m_resourceType; }
+    int getStoredResource() const { return m_stored; }
+    int getStorageMax() const { return getStorageMax(getGrade()); }
+    int getStorageMax(int grade) const;
+    // Adds a signed amount, keeping the stock within 0 and the maximum; answers the part actually added.
+    int addResource(int amount);
+
+private:
+    int m_resourceType;
+    int m_stored = 0;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <rapidjson/fwd.h>
+
+#include <string>
+#include <vector>
+
+#include "core/KXApiGuild.h"
+#include "engine/base/Values.h"
+
+// The request-body writer and the bridge from parsed JSON to the engine's value objects.
+//
+// The writer keeps its entries in insertion order. Integers and pre-built fragments are written bare; every other
+// value is written in quotes and escaped, so no outside text can change the shape of a body.
+class KXJson {
+public:
+    struct Data {
+        std::string key;
+        std::string value;
+        bool raw = false;  // written without quotes
+    };
+
+    KXJson& pushKV(const std::string& key, int value);
+    // Quoted values are always escaped when written; the flag is kept so call sites still say which texts come
+    // from the player.
+    KXJson& pushKV(const std::string& key, const std::string& text, bool escape);
+    KXJson& pushKV(const std::string& key, const std::string& text);
+
+    // "" without entries; otherwise the object. An entry with an empty key is spliced in as its bare value.
+    std::string getJsonString() const;
+    // The values as an array; a named member ("name":[...]) unless the name is empty. With raw true every value
+    // is written bare (joining pre-built objects).
+    std::string getAsArray(const std::string& name, bool raw) const;
+    std::string getBase64EncodedJsonString() const;
+
+    const std::vector<Data>& entries() const { return m_entries; }
+
+    // The JSON string-body escape of a text (quotes, backslashes, every control character).
+    static std::string escape(const std::string& text);
+
+    // Parsed documents become engine dictionaries and arrays of texts: integers "%d", booleans "1"/"0", other
+    // numbers "%lf". Nulls, empty strings and integers outside 32 bits are left out. Results are autoreleased.
+    static engine::Dictionary* parseJsonToDictionary(const std::string& text);  // null unless an object
+    static engine::Array* parseJsonToArray(const std::string& text);            // empty unless an array
+    static engine::Dictionary* jsonToDictionary(const rapidjson::Value& value);
+    static engine::Array* jsonToArray(const rapidjson::Value& value);
+    // An engine object for any value; for scalars a string object (empty when the scalar is left out).
+    static engine::Ref* jsonToValue(const rapidjson::Value& value);
+
+    static bool boolFromJson(const char* name, const rapidjson::Value& object);
+    static int intFromJson(const char* name, const rapidjson::Value& object);
+    static std::string stringFromJson(const char* name, const rapidjson::Value& object);
+
+    // A guild answer as a guild record (the player's role is not in it); a default record when the text is no
+    // object. The member limit is the master data's "MaxGuildMember".
+    static KXApiGuild::GuildData parseJsonToGuildData(const std::string& text);
+
+private:
+    std::vector<Data> m_entries;
+};

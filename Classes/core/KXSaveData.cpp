@@ -1,0 +1,449 @@
+#include "core/KXSaveData.h"
+
+#include <Poco/UUIDGenerator.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "KXBuildSettings.h"
+#include "core/KXAudioEngine.h"
+#include "core/KXBox.h"
+#include "core/KXOS.h"
+#include "engine/file/FileUtils.h"
+#include "engine/storage/UserDefault.h"
+#include "shell/NotificationManager.h"
+
+namespace {
+
+KXSaveData* s_sharedData = nullptr;
+
+constexpr unsigned kPassStep = 7;
+constexpr unsigned kSaltStep = 11;
+
+constexpr const char* kUUID = "uuid";
+constexpr const char* kBridgeUUID = "bridge_uuid";
+constexpr const char* kSoundOn = "sound_on";
+constexpr const char* kMusicOn = "music_on";
+constexpr const char* kNotificationOn = "notification_on";
+constexpr const char* kLang = "lang";
+constexpr const char* kLastUpdateTime = "lastUpdateTime";
+constexpr const char* kLastVersion = "lastVersion";
+constexpr const char* kShipLevel = "ship_lv";
+constexpr const char* kEnablePvP = "enablePvP";
+constexpr const char* kClearedMap = "clearedMap";
+constexpr const char* kMapQuestReward = "mapQuestReward";
+constexpr const char* kLastTouchMapID = "lastTouchMapID";
+constexpr const char* kSpecialPopup = "specialPopup";
+constexpr const char* kNotShownPoint = "notShownPoint";
+constexpr const char* kLowMemoryMode = "lowMemoryMode";
+
+constexpr const char* kStoreSoundEffect = "se_enable";
+constexpr const char* kStoreMusic = "bgm_enable";
+constexpr const char* kStoreNotification = "notification_enable";
+constexpr const char* kStoreBridgeForMigration = "BridgeUUIDForMigration";
+constexpr const char* kStoreReviewFinished = "isReviewFinished";
+constexpr const char* kStoreAssetUpdateTime = "assetUpdateTime";
+constexpr const char* kAssetUpdateTimeFile = "assetUpdateTime";
+
+// The engine's language enumeration value of Japanese, the only table this build reads.
+constexpr int kDefaultLanguage = 9;
+
+std::string passPhrase() {
+    return KXBox::pickKeyMaterial(KXBuildSettings::kSavePassSeed, 16, kPassStep);
+}
+std::string salt() {
+    return KXBox::pickKeyMaterial(KXBuildSettings::kSaveSaltSeed, 24, kSaltStep);
+}
+
+std::string storyKey(int chapter, int stage, int timing) {
+    return "story_" + std::to_string(chapter) + "_" + std::to_string(stage) + "_" + std::to_string(timing);
+}
+
+std::string tutorialKey(int step) {
+    return "tutorial_2_" + std::to_string(step);
+}
+
+std::string randomUUID() {
+    return Poco::UUIDGenerator::defaultGenerator().createRandom().toString();
+}
+
+engine::UserDefault* store() {
+    return engine::UserDefault::getInstance();
+}
+
+// Every value we store is plain ASCII. A file deciphered under other key material passes the padding check now
+// and then; its garbage is never taken for settings.
+bool isPropertyText(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        auto byte = static_cast<unsigned char>(c);
+        return (byte >= 0x20 && byte < 0x7f) || byte == '\n' || byte == '\r' || byte == '\t';
+    });
+}
+
+bool writeAll(int fd, const std::string& data) {
+    std::size_t written = 0;
+    while (written < data.size()) {
+        ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+        if (n < 0) return false;
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The file is complete on disk before it replaces the previous one, so neither a kill nor a full disk mid-save
+// loses the install UUID.
+bool replaceFile(const std::string& path, const std::string& data) {
+    const std::string partial = path + ".part";
+    int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && std::rename(partial.c_str(), path.c_str()) == 0) return true;
+    std::remove(partial.c_str());
+    return false;
+}
+
+}  // namespace
+
+KXSaveData::KXSaveData() : m_config(new Poco::Util::PropertyFileConfiguration()) {}
+
+KXSaveData* KXSaveData::sharedData() {
+    if (!s_sharedData) {
+        s_sharedData = new KXSaveData();
+        if (!s_sharedData->load()) {
+            s_sharedData->getUUID();
+            s_sharedData->setEnableSoundEffect(true);
+            s_sharedData->setEnableMusic(true);
+            s_sharedData->setEnabelNotification(true);
+        }
+        s_sharedData->getUUID();
+    }
+    return s_sharedData;
+}
+
+void KXSaveData::purgeSharedData() {
+    delete s_sharedData;
+    s_sharedData = nullptr;
+}
+
+std::string KXSaveData::filePath() const {
+    return engine::FileUtils::getInstance()->getWritablePath() + kFileName;
+}
+
+bool KXSaveData::load() {
+    std::ifstream file(filePath(), std::ios::binary);
+    if (!file) return false;
+    try {
+        std::ostringstream plain;
+        KXBox::decipher(file, plain, passPhrase(), salt());
+        if (!isPropertyText(plain.str())) return false;
+        std::istringstream properties(plain.str());
+        m_config->load(properties);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool KXSaveData::save() {
+    try {
+        std::stringstream plain;
+        m_config->save(plain);
+        std::ostringstream sealed;
+        KXBox::encipher(plain, sealed, passPhrase(), salt());
+        return replaceFile(filePath(), sealed.str());
+    } catch (...) {
+        return false;
+    }
+}
+
+void KXSaveData::reset() {
+    Switches kept = currentSwitches();
+    std::remove(filePath().c_str());
+    m_config->clear();
+    restoreSwitches(kept);
+    save();
+}
+
+KXSaveData::Switches KXSaveData::currentSwitches() const {
+    return {isEnableSoundEffect(), isEnableMusic(), isEnableNotification()};
+}
+
+void KXSaveData::restoreSwitches(const Switches& kept) {
+    KXOS::resetUserDefault();
+    setEnableSoundEffect(kept.soundEffect);
+    setEnableMusic(kept.music);
+    setEnabelNotification(kept.notification);
+    KXAudioEngine::sharedEngine()->setEnableBGM(kept.music);
+    KXAudioEngine::sharedEngine()->setEnableEffect(kept.soundEffect);
+    Tovin::NotificationManager::instance()->setEnableNotification(kept.notification);
+}
+
+bool KXSaveData::hasUUID() const {
+    return m_config->has(kUUID);
+}
+
+std::string KXSaveData::getUUID() {
+    if (!hasUUID()) {
+        std::string created;
+        createUUID(created);
+        save();
+    }
+    return m_config->getString(kUUID);
+}
+
+void KXSaveData::createUUID(std::string& out) {
+    out = randomUUID();
+    m_config->setString(kUUID, out);
+}
+
+bool KXSaveData::hasBridgeUUID() const {
+    return m_config->has(kBridgeUUID);
+}
+
+std::string KXSaveData::getBridgeUUID() const {
+    return m_config->getString(kBridgeUUID, std::string());
+}
+
+std::string KXSaveData::createBridgeUUID() {
+    std::string created = randomUUID();
+    m_config->setString(kBridgeUUID, created);
+    save();
+    return created;
+}
+
+std::string KXSaveData::generateBridgeUUIDForMigration() {
+    std::string created = randomUUID();
+    store()->setStringForKey(kStoreBridgeForMigration, created);
+    store()->flush();
+    return created;
+}
+
+std::string KXSaveData::getBridgeUUIDForMigraion() const {
+    return store()->getStringForKey(kStoreBridgeForMigration, std::string());
+}
+
+void KXSaveData::saveBridgeUUIDForMigration() {
+    m_config->setString(kBridgeUUID, getBridgeUUIDForMigraion());
+    store()->setStringForKey(kStoreBridgeForMigration, std::string());
+    store()->flush();
+    save();
+}
+
+void KXSaveData::setSwitch(const std::string& key, const std::string& mirrorKey, bool on) {
+    m_config->setBool(key, on);
+    store()->setBoolForKey(mirrorKey, on);
+    save();
+}
+
+void KXSaveData::setEnableSoundEffect(bool on) {
+    setSwitch(kSoundOn, kStoreSoundEffect, on);
+}
+void KXSaveData::setEnableMusic(bool on) {
+    setSwitch(kMusicOn, kStoreMusic, on);
+}
+void KXSaveData::setEnabelNotification(bool on) {
+    setSwitch(kNotificationOn, kStoreNotification, on);
+}
+bool KXSaveData::isEnableSoundEffect() const {
+    return m_config->getBool(kSoundOn, true);
+}
+bool KXSaveData::isEnableMusic() const {
+    return m_config->getBool(kMusicOn, true);
+}
+bool KXSaveData::isEnableNotification() const {
+    return m_config->getBool(kNotificationOn, true);
+}
+
+void KXSaveData::setLowMemoryMode(bool on) {
+    if (m_config->has(kLowMemoryMode) && m_config->getBool(kLowMemoryMode, false) == on) return;
+    m_config->setBool(kLowMemoryMode, on);
+    save();
+}
+
+bool KXSaveData::isLowMemoryMode() {
+    if (!m_config->has(kLowMemoryMode)) {
+        m_config->setBool(kLowMemoryMode, false);
+        save();
+    }
+    return m_config->getBool(kLowMemoryMode, false);
+}
+
+void KXSaveData::setLanguageType(int type) {
+    m_config->setInt(kLang, type);
+    save();
+}
+
+int KXSaveData::getLanguageType() {
+    if (!m_config->has(kLang)) setLanguageType(kDefaultLanguage);
+    return m_config->getInt(kLang, kDefaultLanguage);
+}
+
+void KXSaveData::setLastVersion(const std::string& version) {
+    m_config->setString(kLastVersion, version);
+    save();
+}
+
+std::string KXSaveData::getLastVersion() const {
+    return m_config->getString(kLastVersion, "0");
+}
+
+void KXSaveData::setLastUpdatedTime(int64_t time) {
+    m_config->setInt64(kLastUpdateTime, time);
+    save();
+}
+
+int64_t KXSaveData::getLastUpdatedTime() const {
+    return m_config->getInt64(kLastUpdateTime, 0);
+}
+
+std::string KXSaveData::assetUpdateTimePath() const {
+    return KXOS::getDLAssetDirectory() + kAssetUpdateTimeFile;
+}
+
+int64_t KXSaveData::getLastUpdateAsset() {
+    int legacy = store()->getIntegerForKey(kStoreAssetUpdateTime, 0);
+    if (legacy != 0) {
+        setLastUpdateAsset(legacy);
+        store()->setIntegerForKey(kStoreAssetUpdateTime, 0);
+    }
+    std::ifstream file(assetUpdateTimePath());
+    long long time = 0;
+    if (!(file >> time)) return 0;
+    return time;
+}
+
+void KXSaveData::setLastUpdateAsset(int64_t time) {
+    const std::string path = assetUpdateTimePath();
+    std::remove(path.c_str());
+    std::ofstream file(path, std::ios::trunc);
+    file << time;
+}
+
+void KXSaveData::setFlagOnce(const std::string& key) {
+    if (m_config->has(key)) return;
+    m_config->setBool(key, true);
+    save();
+}
+
+void KXSaveData::setStoryFlag(int chapter, int stage, int timing) {
+    setFlagOnce(storyKey(chapter, stage, timing));
+}
+
+bool KXSaveData::getStoryFlag(int chapter, int stage, int timing) const {
+    return m_config->has(storyKey(chapter, stage, timing));
+}
+
+void KXSaveData::setOnGameTutorial(int step) {
+    setFlagOnce(tutorialKey(step));
+}
+
+void KXSaveData::resetOnGameTutorial(int step) {
+    if (!m_config->has(tutorialKey(step))) return;
+    m_config->setBool(tutorialKey(step), false);
+    save();
+}
+
+bool KXSaveData::getOnGameTutorial(int step) const {
+    return m_config->has(tutorialKey(step));
+}
+
+void KXSaveData::clearStoryFlag() {
+    for (int chapter = 1; chapter <= 3; ++chapter)
+        for (int stage = 1; stage <= 50; ++stage)
+            for (int timing = 1; timing <= 20; ++timing) m_config->remove(storyKey(chapter, stage, timing));
+    for (int step = 0; step <= 9; ++step) m_config->remove(tutorialKey(step));
+    save();
+}
+
+void KXSaveData::setClearedStage(int stage) {
+    if (m_config->has(kClearedMap) && m_config->getInt(kClearedMap, 1) == stage) return;
+    m_config->setInt(kClearedMap, stage);
+    save();
+}
+
+int KXSaveData::getClearedStage() const {
+    return m_config->getInt(kClearedMap, 1);
+}
+
+void KXSaveData::addStageQuestRewardFlag(int stage) {
+    if (stage < 0 || stage > 5) return;
+    int bits = m_config->getInt(kMapQuestReward, 0);
+    m_config->setInt(kMapQuestReward, bits | (1 << stage));
+    save();
+}
+
+bool KXSaveData::isReceiveStageQuestReward(int stage) const {
+    if (stage < 0 || stage > 31) return false;
+    auto bits = static_cast<unsigned>(m_config->getInt(kMapQuestReward, 0));
+    return (bits >> stage) & 1u;
+}
+
+void KXSaveData::setLastTouchMapID(int id) {
+    m_config->setInt(kLastTouchMapID, id);
+    save();
+}
+
+int KXSaveData::getLastTouchMapID() const {
+    return m_config->getInt(kLastTouchMapID, 1);
+}
+
+void KXSaveData::setNotShownYellPoint(int points) {
+    m_config->setInt(kNotShownPoint, points);
+    save();
+}
+
+int KXSaveData::getNotShownYellPoint() const {
+    return m_config->getInt(kNotShownPoint, 0);
+}
+
+void KXSaveData::setShipLevel(int level) {
+    m_config->setInt(kShipLevel, std::max(level, 1));
+    save();
+}
+
+int KXSaveData::getShipLevel() const {
+    return std::max(m_config->getInt(kShipLevel, 1), 1);
+}
+
+void KXSaveData::setEnablePvP() {
+    setFlagOnce(kEnablePvP);
+}
+
+bool KXSaveData::isEnablePvP() const {
+    return m_config->has(kEnablePvP);
+}
+
+void KXSaveData::setSpecialPopupShown() {
+    setFlagOnce(kSpecialPopup);
+}
+
+bool KXSaveData::getSpecialPopupShown() const {
+    return m_config->getBool(kSpecialPopup, false);
+}
+
+void KXSaveData::updateSaveDataByClearedStageID(int stage) {
+    setLastTouchMapID(1);
+    setNotShownYellPoint(0);
+    setClearedStage(std::clamp(stage, 1, 6));
+    if (stage < 14) {
+        setShipLevel(1);
+        if (stage > 4) {
+            setEnablePvP();
+            setSpecialPopupShown();
+        }
+    } else {
+        setShipLevel(2);
+        setEnablePvP();
+        setSpecialPopupShown();
+    }
+    addStageQuestRewardFlag(getClearedStage());
+    for (int step = 2; step <= 4; ++step) setOnGameTutorial(step);
+    restoreSwitches(currentSwitches());
+    store()->setBoolForKey(kStoreReviewFinished, true);
+    save();
+}

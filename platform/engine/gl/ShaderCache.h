@@ -1,0 +1,42 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/gl/GLProgram.h"
+
+namespace engine {
+
+// Programs by key. The engine's own programs are there from the start:
+//   "ShaderPositionColor"                 position + colour attributes (primitives)
+//   "ShaderPositionTextureColor"          position + colour + texture coordinate (the sprite default)
+//   "ShaderPositionTexture"               position + texture coordinate
+//   "ShaderPosition_uColor"               position, colour from the uniform "u_color" (vec4)
+//   "ShaderPositionTextureColorAlphaTest" as the sprite default, discarding below "u_alpha_value" (clipping)
+class ShaderCache {
+public:
+    static constexpr const char* kPositionColor = "ShaderPositionColor";
+    static constexpr const char* kPositionTextureColor = "ShaderPositionTextureColor";
+    static constexpr const char* kPositionTexture = "ShaderPositionTexture";
+    static constexpr const char* kPositionUColor = "ShaderPosition_uColor";
+    static constexpr const char* kPositionTextureColorAlphaTest = "ShaderPositionTextureColorAlphaTest";
+
+    static ShaderCache* getInstance();
+    static void destroyInstance();
+
+    // Null for an unknown key.
+    GLProgram* programForKey(const std::string& key) const;
+    // Retained; replaces a program of the same key.
+    void addProgram(GLProgram* program, const std::string& key);
+    // After the GL context came back: the engine's programs compile and link again (recorded).
+    void reloadDefaultShaders();
+
+private:
+    ShaderCache();
+    ~ShaderCache();
+    void loadDefaultShaders();
+
+    std::map<std::string, GLProgram*> m_programs;
+};
+
+}  // namespace engine

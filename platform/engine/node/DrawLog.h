@@ -1,0 +1,75 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/Vertex.h"
+
+namespace engine {
+
+class Node;
+
+// What one draw() would have put on screen.
+struct DrawRecord {
+    unsigned long nodeId = 0;
+    std::string className;
+    int tag = -1;
+    AffineTransform worldTransform;
+    Size contentSize;
+    bool visible = true;
+    Color3B color;
+    uint8_t opacity = 255;
+    unsigned int textureId = 0;  // 0: no texture
+    Rect textureRect;
+    bool hasQuad = false;
+    V3F_C4B_T2F_Quad quad;
+    // GL calls a custom draw made, in order ("drawArrays TRIANGLES 0 4", ...).
+    std::vector<std::string> calls;
+};
+
+// The recorder drawing writes to. The director's screen log holds the last frame; a render texture pushes its
+// own log between begin() and end(). Switched off, recording costs nothing (benchmarks).
+class DrawLog {
+public:
+    const std::vector<DrawRecord>& records() const { return m_records; }
+    void clear() {
+        m_records.clear();
+        m_loose.clear();
+    }
+    void add(DrawRecord record) { m_records.push_back(std::move(record)); }
+    // Appends to the last record, or to the calls made outside any node's draw.
+    void addCall(std::string call);
+    const std::vector<std::string>& looseCalls() const { return m_loose; }
+
+    // Class names in draw order, with the tag when set ("Sprite#7"): what most order tests compare.
+    std::vector<std::string> summary() const;
+    // Records of nodes with that tag, in draw order.
+    std::vector<const DrawRecord*> withTag(int tag) const;
+
+    static bool isEnabled();
+    static void setEnabled(bool enabled);
+    // The log drawing goes to now (the screen's unless a render texture pushed its own).
+    static DrawLog& current();
+    static void push(DrawLog* log);
+    static void pop();
+    static DrawLog& screen();
+
+private:
+    std::vector<DrawRecord> m_records;
+    std::vector<std::string> m_loose;
+};
+
+// The model-view stack the visit walks; a record's world transform is its top at draw time.
+class ModelViewStack {
+public:
+    static void push();
+    static void pop();
+    static void loadIdentity();
+    static void multiply(const AffineTransform& transform);
+    static const AffineTransform& top();
+    static std::size_t depth();
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/resource/Animation.h"
+
+namespace engine {
+
+class Dictionary;
+
+// Named frame animations. Files are property lists: "animations" maps a name to a dictionary with
+// "delayPerUnit", optional "loops" and "restoreOriginalFrame", and "frames", an array whose entries are a
+// frame name or a dictionary with "spriteframe" and optional "delayUnits"; "properties" may list the
+// "spritesheets" to load first. Frames must be in the sprite-frame cache; missing ones are left out, and an
+// animation left without frames is not added.
+class AnimationCache {
+public:
+    static AnimationCache* getInstance();
+    static void destroyInstance();
+
+    void addAnimation(Animation* animation, const std::string& name);
+    // Null when absent.
+    Animation* animationByName(const std::string& name) const;
+    void removeAnimationByName(const std::string& name);
+    // False when the file is missing or malformed.
+    bool addAnimationsWithFile(const std::string& file);
+    std::size_t count() const { return m_animations.size(); }
+
+private:
+    AnimationCache() = default;
+    ~AnimationCache();
+    void addAnimationFromDefinition(const std::string& name, const Dictionary& definition);
+
+    std::map<std::string, Animation*> m_animations;
+};
+
+}  // namespace engine

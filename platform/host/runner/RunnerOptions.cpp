@@ -1,0 +1,77 @@
+#include "RunnerOptions.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace runner {
+
+namespace {
+
+std::string defaultWritable() {
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.emberfall";
+}
+
+bool parseSize(const std::string& text, RunnerOptions& options) {
+    int width = 0, height = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) != 2 || width <= 0 || height <= 0) return false;
+    options.width = width;
+    options.height = height;
+    return true;
+}
+
+bool parseSeconds(const std::string& text, RunnerOptions& options) {
+    char* end = nullptr;
+    double seconds = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !(seconds >= 0.0) || seconds > 86400.0) return false;
+    options.seconds = seconds;
+    return true;
+}
+
+}  // namespace
+
+bool parseOptions(int argc, char** argv, RunnerOptions& options, std::string& error) {
+    options.writable = defaultWritable();
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        auto fail = [&](const std::string& message) {
+            error = message;
+            return false;
+        };
+        std::string text;
+        if (arg == "--fast") {
+            options.fast = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--resources") {
+            if (!value(options.resources)) return fail("--resources needs a directory");
+        } else if (arg == "--writable") {
+            if (!value(options.writable)) return fail("--writable needs a directory");
+        } else if (arg == "--seconds") {
+            if (!value(text) || !parseSeconds(text, options)) return fail("--seconds needs a number of seconds");
+        } else if (arg == "--size") {
+            if (!value(text) || !parseSize(text, options)) return fail("--size needs WIDTHxHEIGHT");
+        } else {
+            return fail("unknown argument: " + std::string(arg));
+        }
+    }
+    return true;
+}
+
+std::string usage() {
+    return "usage: emberfall_runner [--seconds N] [--fast] [--size WxH] [--resources DIR] [--writable DIR]\n"
+           "  --seconds N      run N seconds of frames at 60 a second (default 5)\n"
+           "  --fast           run the frames as fast as possible on a manual clock\n"
+           "  --size WxH       window size in pixels (default 1280x720)\n"
+           "  --resources DIR  packaged assets (default the repository's Resources)\n"
+           "  --writable DIR   the game's writable directory (default ~/.emberfall)\n";
+}
+
+}  // namespace runner

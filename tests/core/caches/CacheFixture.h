@@ -1,0 +1,88 @@
+#pragma once
+
+#include <Poco/DeflatingStream.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/KXGameParameter.h"
+#include "core/KXLowImageList.h"
+#include "core/KXSaveData.h"
+#include "engine/base/Ref.h"
+#include "engine/file/FileUtils.h"
+#include "engine/resource/AnimationCache.h"
+#include "engine/resource/Image.h"
+#include "engine/resource/SpriteFrameCache.h"
+#include "engine/resource/Texture2D.h"
+#include "engine/resource/TextureCache.h"
+#include "support/TempDir.h"
+
+// Sheets and files in a fresh directory searched before the packaged assets (for the master data); the save
+// file goes there too. Every cache is torn down afterwards.
+class CacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        files->setSearchPaths({m_dir.path(), EMBERFALL_RESOURCES_DIR});
+        files->setWritablePath(m_dir.path());
+        engine::Texture2D::setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA8888);
+    }
+
+    void TearDown() override {
+        engine::AnimationCache::destroyInstance();
+        engine::SpriteFrameCache::destroyInstance();
+        engine::TextureCache::destroyInstance();
+        engine::Image::clearVirtualImages();
+        engine::Texture2D::setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA8888);
+        KXLowImageList::destroy();
+        KXSaveData::purgeSharedData();
+        KXGameParameter::destroy();
+        engine::FileUtils::destroyInstance();
+        m_pool.drain();
+    }
+
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(m_dir.file(name), std::ios::binary) << bytes;
+    }
+
+    void writeGzip(const std::string& name, const std::string& text) const {
+        std::ostringstream compressed;
+        {
+            Poco::DeflatingOutputStream deflater(compressed, Poco::DeflatingStreamBuf::STREAM_GZIP);
+            deflater << text;
+            deflater.close();
+        }
+        write(name, compressed.str());
+    }
+
+    // A sheet of 8 x 8 frames on the virtual image `image`.
+    void writeSheet(const std::string& sheet, const std::string& image, const std::vector<std::string>& frames) const {
+        std::string body = "<dict><key>frames</key><dict>";
+        int x = 0;
+        for (const std::string& frame : frames) {
+            body += "<key>" + frame + "</key><dict><key>frame</key><string>{{" + std::to_string(x) +
+                    ",0},{8,8}}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+                    "<key>sourceSize</key><string>{8,8}</string></dict>";
+            x += 8;
+        }
+        body +=
+            "</dict><key>metadata</key><dict><key>textureFileName</key><string>" + image + "</string></dict></dict>";
+        write(sheet, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>\n");
+        engine::Image::registerVirtualImage(image, 256, 256);
+    }
+
+    static engine::PixelFormat formatOfFrame(const std::string& frame) {
+        engine::SpriteFrame* found = engine::SpriteFrameCache::getInstance()->spriteFrameByName(frame);
+        EXPECT_NE(found, nullptr) << frame;
+        return found ? found->getTexture()->getPixelFormat() : engine::PixelFormat::A8;
+    }
+
+    static engine::PixelFormat defaultFormat() { return engine::Texture2D::defaultAlphaPixelFormat(); }
+
+    testsupport::TempDir m_dir;
+    engine::AutoreleasePool m_pool;
+};

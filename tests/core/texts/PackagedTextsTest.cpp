@@ -1,0 +1,79 @@
+#include <Poco/InflatingStream.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "../CoreTestSupport.h"
+#include "core/KXLocalizedString.h"
+
+namespace {
+
+// The texts and master data we package, read as the game reads them.
+class PackagedTextsTest : public ::testing::Test {
+protected:
+    PackagedTextsTest() {
+        engine::FileUtils::getInstance()->setSearchPaths({EMBERFALL_RESOURCES_DIR});
+        KXLocalizedString::onChangeLocale();
+    }
+    ~PackagedTextsTest() override { KXLocalizedString::onChangeLocale(); }
+
+    static void expectKnown(const std::string& text, const std::string& what) {
+        EXPECT_FALSE(text.empty()) << what;
+        EXPECT_NE(text, KXLocalizedString::kMissingText) << what;
+    }
+
+    coretest::CoreEnvironment m_env;
+};
+
+TEST_F(PackagedTextsTest, TheTableIsBuiltFromItsSource) {
+    std::istringstream packaged(coretest::readFile(std::string(EMBERFALL_RESOURCES_DIR) + "/texts_ja.ls"));
+    Poco::InflatingInputStream inflating(packaged, Poco::InflatingStreamBuf::STREAM_GZIP);
+    std::ostringstream text;
+    text << inflating.rdbuf();
+    EXPECT_EQ(text.str(), coretest::readFile(std::string(EMBERFALL_RESOURCES_DIR) + "/../tools/texts/texts_ja.txt"))
+        << "run tools/build-texts";
+}
+
+TEST_F(PackagedTextsTest, EveryMasterRecordHasItsDisplayNames) {
+    KXGameParameter* master = KXGameParameter::sharedParameter();
+    for (const auto& unit : master->getCharacterTable()) {
+        expectKnown(KXLocalizedString::getUnitNameByID(unit.TypeId), "unit " + unit.Type);
+        expectKnown(KXLocalizedString::getUnitDescriptionByID(unit.TypeId), "unit " + unit.Type);
+    }
+    for (const auto& building : master->getBuildingTable()) {
+        expectKnown(KXLocalizedString::getBuildingNameByID(building.TypeId), "building " + building.Type);
+        expectKnown(KXLocalizedString::getBuildingDescriptionByID(building.TypeId), "building " + building.Type);
+    }
+    for (int weed = 1; master->getWeedsData(weed); ++weed)
+        expectKnown(KXLocalizedString::getWeedsName(weed), "weed " + std::to_string(weed));
+    for (const auto& card : master->getCardTable()) {
+        const std::string what = "card " + std::to_string(card.TypeId);
+        expectKnown(KXLocalizedString::getCardNameByID(card.TypeId), what);
+        expectKnown(KXLocalizedString::getCardDescriptionByID(card.TypeId), what);
+        expectKnown(KXLocalizedString::getCardEffectNameByID(card.TypeId), what);
+        expectKnown(KXLocalizedString::getCardEffectDescByID(card.TypeId), what);
+    }
+    for (const auto& hero : master->getHeroTable()) {
+        const std::string what = "hero " + std::to_string(hero.TypeId);
+        expectKnown(KXLocalizedString::getHeroNameByID(hero.TypeId), what);
+        expectKnown(KXLocalizedString::getHeroDescByID(hero.TypeId), what);
+        expectKnown(KXLocalizedString::getHeroJobNameByID(hero.TypeId), what);
+        expectKnown(KXLocalizedString::getHeroSkillNameByID(hero.SkillId), what);
+        expectKnown(KXLocalizedString::getHeroSkillDescByID(hero.SkillId), what);
+    }
+    for (int resource = 1; resource <= 5; ++resource)
+        expectKnown(KXLocalizedString::getResourceText(resource), "resource " + std::to_string(resource));
+}
+
+TEST_F(PackagedTextsTest, CoreTextsArePackaged) {
+    for (const char* key :
+         {"UI_NET_ERROR_TITLE", "UI_NET_ERROR_CONTENT_WITH_ERROR_CODE", "UI_TIME_CONTENT_DAY", "UI_TIME_CONTENT_HOUR",
+          "UI_TIME_CONTENT_MINUTES", "UI_TIME_CONTENT_SECOND", "UI_GLOBAL_CONTENT_TIMESTATE", "UI_LANG_JA"})
+        EXPECT_TRUE(KXLocalizedString::hasLocalizeKey(key)) << key;
+    EXPECT_EQ(KXLocalizedString::replaceWithName(KXLocalizedString::get("UI_NET_ERROR_CONTENT_WITH_ERROR_CODE"), "E1")
+                      .find("E1") != std::string::npos,
+              true);
+    EXPECT_FALSE(KXLocalizedString::getRandomHint(nullptr, nullptr).empty());
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "TestImages.h"
+#include "engine/base/Ref.h"
+#include "engine/file/FileUtils.h"
+#include "engine/resource/AnimationCache.h"
+#include "engine/resource/Image.h"
+#include "engine/resource/SpriteFrameCache.h"
+#include "engine/resource/Texture2D.h"
+#include "engine/resource/TextureCache.h"
+#include "support/TempDir.h"
+
+// Packaged resources in a fresh directory, and every cache torn down afterwards.
+class ResourceTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::FileUtils::getInstance()->setResourceRoot(tmp.path()); }
+    void TearDown() override {
+        engine::AnimationCache::destroyInstance();
+        engine::SpriteFrameCache::destroyInstance();
+        engine::TextureCache::destroyInstance();
+        engine::FileUtils::destroyInstance();
+        engine::Image::clearVirtualImages();
+        engine::Texture2D::setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA8888);
+        pool.drain();
+    }
+    void write(const std::string& name, const std::string& contents) {
+        testimages::writeFile(tmp.file(name), contents);
+    }
+    static std::string plist(const std::string& body) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>\n";
+    }
+    testsupport::TempDir tmp;
+    engine::AutoreleasePool pool;
+};
