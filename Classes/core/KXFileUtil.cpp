@@ -2,22 +2,13 @@
 
 #include <fstream>
 
+#include "core/KXDevice.h"
+#include "core/KXOS.h"
 #include "engine/base/Ref.h"
 #include "engine/file/FileUtils.h"
 #include "engine/resource/Image.h"
 
 namespace {
-
-// The host's directory calls. The engine's file utilities carry the cache directory the host handed over.
-std::string hostCachePath() {
-    return engine::FileUtils::getInstance()->getCachePath();
-}
-bool hostIsDirectory(const std::string& path) {
-    return engine::FileUtils::getInstance()->isDirectoryExist(path);
-}
-bool hostMakeDirectory(const std::string& path) {
-    return engine::FileUtils::getInstance()->createDirectory(path);
-}
 
 bool isSafeRelativePath(const std::string& relativePath) {
     if (relativePath.empty() || relativePath.front() == '/' || relativePath.find('\\') != std::string::npos) {
@@ -32,7 +23,7 @@ bool isSafeRelativePath(const std::string& relativePath) {
 }  // namespace
 
 std::string KXFileUtil::getCachePath() {
-    std::string path = hostCachePath();
+    std::string path = KXDevice::getCachePath();
     if (!path.empty() && path.back() != '/') path += '/';
     return path;
 }
@@ -49,7 +40,7 @@ bool KXFileUtil::saveToCache(const std::string& relativePath, const void* bytes,
     std::size_t lastSlash = relativePath.rfind('/');
     if (lastSlash != std::string::npos) {
         std::string directory = getCachePath() + relativePath.substr(0, lastSlash + 1);
-        if (!hostIsDirectory(directory) && !hostMakeDirectory(directory)) return false;
+        if (!KXOS::isDirectory(directory) && !KXOS::makeDirectory(directory)) return false;
     }
     std::ofstream out(fullPath, std::ios::binary | std::ios::trunc);
     if (!out) return false;

@@ -289,8 +289,9 @@ void KXNetwork::discardConnection(int sequence) {
         if (it->sequence != sequence) continue;
         if (it->request->getMethod() == Poco::Net::HTTPRequest::HTTP_GET) {
             m_requests.erase(it);
+            removeDiscardSequence(sequence);
         } else if (!isDiscardConnection(sequence)) {
-            // The server may already act on a write; we send it and only forget the answer.
+            // A write is already applied on our side and the server must still hear of it; only its answer goes.
             m_discardList.push_back(sequence);
         }
         return;

@@ -9,6 +9,7 @@
 #include "engine/file/FileUtils.h"
 #include "engine/jni/EngineHost.h"
 #include "engine/jni/JniHelper.h"
+#include "engine/storage/UserDefault.h"
 
 using engine::JniHelper;
 using kxhost::kEmberfall;
@@ -118,9 +119,11 @@ bool KXOS::registerCustomFont(const std::string& source, const std::string& targ
     return false;
 }
 
+// The key-value store lives in the engine on this platform, so it is cleared here as well as on the host's side.
 void KXOS::resetUserDefault() {
     JniHelper::callStaticVoidMethod(engine::enginehost::kClassPath, engine::enginehost::kResetPreferences,
                                     engine::enginehost::kResetPreferencesSignature);
+    engine::UserDefault::getInstance()->reset();
 }
 
 bool KXOS::isDirectory(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "core/KXAudioEngine.h"
 #include "core/KXBox.h"
 #include "core/KXOS.h"
+#include "engine/core/Application.h"
 #include "engine/file/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "shell/NotificationManager.h"
@@ -49,8 +51,11 @@ constexpr const char* kStoreReviewFinished = "isReviewFinished";
 constexpr const char* kStoreAssetUpdateTime = "assetUpdateTime";
 constexpr const char* kAssetUpdateTimeFile = "assetUpdateTime";
 
-// The engine's language enumeration value of Japanese, the only table this build reads.
-constexpr int kDefaultLanguage = 9;
+// The engine's current language; Japanese, the only table this build reads, before the application exists.
+int engineLanguage() {
+    engine::Application* application = engine::Application::getInstance();
+    return application ? application->getCurrentLanguage() : engine::kLanguageJapanese;
+}
 
 std::string passPhrase() {
     return KXBox::pickKeyMaterial(KXBuildSettings::kSavePassSeed, 16, kPassStep);
@@ -88,6 +93,7 @@ bool writeAll(int fd, const std::string& data) {
     std::size_t written = 0;
     while (written < data.size()) {
         ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         written += static_cast<std::size_t>(n);
     }
@@ -279,8 +285,8 @@ void KXSaveData::setLanguageType(int type) {
 }
 
 int KXSaveData::getLanguageType() {
-    if (!m_config->has(kLang)) setLanguageType(kDefaultLanguage);
-    return m_config->getInt(kLang, kDefaultLanguage);
+    if (!m_config->has(kLang)) setLanguageType(engineLanguage());
+    return m_config->getInt(kLang, engine::kLanguageJapanese);
 }
 
 void KXSaveData::setLastVersion(const std::string& version) {

@@ -1,8 +1,8 @@
 #include "anim/SkeletonPlayer.h"
 
-#include <algorithm>
-
 #include <rapidjson/document.h>
+
+#include <algorithm>
 
 #include "engine/file/FileUtils.h"
 #include "engine/node/DrawLog.h"

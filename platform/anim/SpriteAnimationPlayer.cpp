@@ -1,8 +1,8 @@
 #include "anim/SpriteAnimationPlayer.h"
 
-#include <cstdio>
-
 #include <rapidjson/document.h>
+
+#include <cstdio>
 
 #include "engine/file/FileUtils.h"
 #include "engine/node/DrawLog.h"
@@ -30,8 +30,7 @@ bool SpriteAnimationPlayer::parse(const std::string& json, AnimationData& data) 
     return true;
 }
 
-SpriteAnimationPlayer* SpriteAnimationPlayer::createFromFile(const std::string& file,
-                                                             const std::string& imageDirectory,
+SpriteAnimationPlayer* SpriteAnimationPlayer::createFromFile(const std::string& file, const std::string& imageDirectory,
                                                              std::unique_ptr<ImageList>* images,
                                                              std::unique_ptr<AnimationData>* data) {
     std::string text;
@@ -101,8 +100,8 @@ void SpriteAnimationPlayer::completeCurrentPlay() {
 void SpriteAnimationPlayer::fillDrawRecord(engine::DrawRecord& record) const {
     engine::Node::fillDrawRecord(record);
     char line[256];
-    std::snprintf(line, sizeof line, "animation %s time %.3f loop %d completed %d", m_file.c_str(), m_time,
-                  m_loopCount, m_completedPlays);
+    std::snprintf(line, sizeof line, "animation %s time %.3f loop %d completed %d", m_file.c_str(), m_time, m_loopCount,
+                  m_completedPlays);
     record.calls.push_back(line);
 }
 

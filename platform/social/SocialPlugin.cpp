@@ -30,15 +30,18 @@ void SocialPlugin::destroyInstance() {
     s_instance = nullptr;
 }
 
-SocialPlugin::~SocialPlugin() { engine::safeRelease(m_currentUser); }
+SocialPlugin::~SocialPlugin() {
+    engine::safeRelease(m_currentUser);
+}
 
 void SocialPlugin::record(Call call, std::vector<std::string> arguments) {
     m_calls.push_back({call, std::move(arguments)});
     auto queued = m_queued.find(call);
-    if (queued == m_queued.end() || queued->second.empty()) return;
-    for (Report& report : queued->second.front()) m_pending.push_back(std::move(report));
-    queued->second.pop_front();
-    setFrameHook(true);
+    if (queued != m_queued.end() && !queued->second.empty()) {
+        for (Report& report : queued->second.front()) m_pending.push_back(std::move(report));
+        queued->second.pop_front();
+    }
+    setFrameHook(!m_pending.empty());
 }
 
 void SocialPlugin::loginFacebook(bool withPublishPermission) {
@@ -50,7 +53,9 @@ void SocialPlugin::logoutFacebook() {
     record(Call::Logout, {});
 }
 
-void SocialPlugin::setCurrentUser(FacebookUser* user) { engine::assignRetained(m_currentUser, user); }
+void SocialPlugin::setCurrentUser(FacebookUser* user) {
+    engine::assignRetained(m_currentUser, user);
+}
 
 std::string SocialPlugin::getCurrentProfileId() const {
     return m_currentUser ? m_currentUser->getProfileId() : std::string();
@@ -92,11 +97,12 @@ void SocialPlugin::deliver(const Report& report) {
     if (report.kind == Report::Kind::Login && report.code == code::kLoginSuccess) m_loginActive = true;
     if (!m_listener) return;
     switch (report.kind) {
-        case Report::Kind::Login: m_listener->onFacebookLogin(report.code); break;
+        case Report::Kind::Login:
+            m_listener->onFacebookLogin(report.code);
+            break;
         case Report::Kind::UserDetails: {
-            FacebookUser* user = report.code == code::kUserDetails
-                                     ? FacebookUser::create(report.userId, report.userName)
-                                     : nullptr;
+            FacebookUser* user =
+                report.code == code::kUserDetails ? FacebookUser::create(report.userId, report.userName) : nullptr;
             m_listener->onFacebookUserDetails(report.code, user, report.message);
             break;
         }
@@ -109,20 +115,23 @@ void SocialPlugin::deliver(const Report& report) {
             m_listener->onFacebookFriends(report.code, friends);
             break;
         }
-        case Report::Kind::WallPost: m_listener->onFacebookWallPost(report.code); break;
-        case Report::Kind::Picture: m_listener->onFacebookPicture(report.profileId, report.filePath); break;
+        case Report::Kind::WallPost:
+            m_listener->onFacebookWallPost(report.code);
+            break;
+        case Report::Kind::Picture:
+            m_listener->onFacebookPicture(report.profileId, report.filePath);
+            break;
     }
 }
 
 void SocialPlugin::setFrameHook(bool on) {
-    if (on == m_hooked) return;
-    m_hooked = on;
-    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
-    if (on) {
-        scheduler->scheduleUpdate(schedule_selector(SocialPlugin::deliverFrame), this, 0, false);
-    } else {
-        scheduler->unscheduleUpdate(this);
-    }
+    // The scheduler hooked into is kept, so unhooking never needs a director (which may be gone already) and
+    // a director made anew since gets the hook again.
+    engine::Scheduler* current = on ? engine::Director::getInstance()->getScheduler() : nullptr;
+    if (m_scheduler == current) return;
+    if (m_scheduler) m_scheduler->unscheduleUpdate(this);
+    engine::assignRetained(m_scheduler, current);
+    if (current) current->scheduleUpdate(schedule_selector(SocialPlugin::deliverFrame), this, 0, false);
 }
 
 SocialPlugin::Report SocialPlugin::loginReport(int code) {

@@ -9,7 +9,8 @@
 
 namespace engine {
 class Array;
-}
+class Scheduler;
+}  // namespace engine
 
 namespace social {
 
@@ -61,9 +62,9 @@ public:
         enum class Kind { Login, UserDetails, Friends, WallPost, Picture } kind = Kind::Login;
         int code = 0;
         std::string message;
-        std::string userId, userName;                            // user details
+        std::string userId, userName;                              // user details
         std::vector<std::pair<std::string, std::string>> friends;  // (id, name), friends
-        std::string profileId, filePath;                         // picture
+        std::string profileId, filePath;                           // picture
         int framesLater = 1;
     };
     struct RecordedCall {
@@ -120,7 +121,7 @@ private:
     std::map<Call, std::deque<std::vector<Report>>> m_queued;
     std::vector<Report> m_pending;
     std::vector<RecordedCall> m_calls;
-    bool m_hooked = false;
+    engine::Scheduler* m_scheduler = nullptr;  // retained while reports wait
 };
 
 }  // namespace social

@@ -76,7 +76,8 @@ public:
 
     void enqueue(CannedResponse response);
     void setFallback(CannedResponse response);
-    // Replaces the queue and the fallback.
+    // Replaces the queue and the fallback. The handler runs on a server thread under the server's lock, so it
+    // must not call back into the server.
     void setHandler(std::function<CannedResponse(const RecordedRequest&)> handler);
 
     std::vector<RecordedRequest> requests() const;

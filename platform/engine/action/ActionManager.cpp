@@ -65,12 +65,13 @@ void ActionManager::removeSlot(TargetEntry& entry, Slot& slot) {
     slot.removed = true;
     slot.action->stop();
     compact(&entry);
+    releaseDropped();
 }
 
 void ActionManager::removeAllActions() {
-    std::vector<TargetEntry*> entries;
-    for (auto& entry : m_entries) entries.push_back(entry.get());
-    for (TargetEntry* entry : entries) removeAllActionsFromTarget(entry->target);
+    ++m_iterating;
+    for (auto& entry : m_entries) removeAllActionsFromTarget(entry->target);
+    if (--m_iterating == 0) compactAll();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -147,29 +148,31 @@ void ActionManager::compact(TargetEntry* entry) {
         return;
     }
     entry->dirty = false;
-    std::vector<Action*> finished;
     auto& slots = entry->slots;
     for (const Slot& slot : slots) {
-        if (slot.removed) finished.push_back(slot.action);
+        if (slot.removed) m_dropped.push_back(slot.action);
     }
     slots.erase(std::remove_if(slots.begin(), slots.end(), [](const Slot& s) { return s.removed; }), slots.end());
-    Node* target = nullptr;
-    if (slots.empty()) {
-        target = entry->target;
-        m_lookup.erase(target);
-        m_entries.erase(entry->position);  // destroys entry
-    }
-    // Releases last: destructors may call back into the manager.
-    for (Action* action : finished) action->release();
-    if (target) target->release();
+    if (!slots.empty()) return;
+    m_dropped.push_back(entry->target);
+    m_lookup.erase(entry->target);
+    m_entries.erase(entry->position);  // destroys entry
+}
+
+// Destructors run by these releases may call back into the manager; the structures are consistent by now.
+void ActionManager::releaseDropped() {
+    if (m_releasing) return;  // the outer call picks up what a nested one would drop
+    m_releasing = true;
+    for (std::size_t i = 0; i < m_dropped.size(); ++i) m_dropped[i]->release();
+    m_dropped.clear();
+    m_releasing = false;
 }
 
 void ActionManager::compactAll() {
-    while (!m_dirtyEntries.empty()) {
-        std::vector<TargetEntry*> dirty;
-        dirty.swap(m_dirtyEntries);
-        for (TargetEntry* entry : dirty) compact(entry);
-    }
+    std::vector<TargetEntry*> dirty;
+    dirty.swap(m_dirtyEntries);
+    for (TargetEntry* entry : dirty) compact(entry);
+    releaseDropped();
 }
 
 void ActionManager::update(float dt) {

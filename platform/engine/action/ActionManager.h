@@ -48,11 +48,14 @@ private:
     void removeSlot(TargetEntry& entry, Slot& slot);
     void compact(TargetEntry* entry);
     void compactAll();
+    void releaseDropped();
 
     using EntryList = std::list<std::unique_ptr<TargetEntry>>;
     EntryList m_entries;
     std::unordered_map<Node*, TargetEntry*> m_lookup;  // lookup only; never iterated
     std::vector<TargetEntry*> m_dirtyEntries;
+    std::vector<Ref*> m_dropped;  // actions and targets released once nothing iterates
+    bool m_releasing = false;
     unsigned long m_stepNumber = 0;
     int m_iterating = 0;  // loops over slots in progress; removals wait for the last to end
     bool m_stepping = false;

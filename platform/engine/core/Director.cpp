@@ -12,6 +12,7 @@
 #include "engine/node/DrawLog.h"
 #include "engine/node/Scene.h"
 #include "engine/node/TouchDelegate.h"
+#include "engine/resource/Texture2D.h"
 
 namespace engine {
 
@@ -63,6 +64,7 @@ void Director::destroyInstance() {
     safeRelease(director->m_view);
     g_director = nullptr;
     director->release();
+    Texture2D::setContentScaleFactor(1.0f);
 }
 
 Director::Director() : m_scheduler(new Scheduler()), m_actionManager(new ActionManager()) {}
@@ -84,7 +86,10 @@ Size Director::getWinSizeInPixels() const {
 }
 
 void Director::setContentScaleFactor(float factor) {
-    if (factor > 0.0f) m_contentScale = factor;
+    if (factor <= 0.0f) return;
+    m_contentScale = factor;
+    // Texture content sizes are pixels over this factor.
+    Texture2D::setContentScaleFactor(factor);
 }
 
 Point Director::convertToGL(const Point& viewPoint) const {
@@ -156,11 +161,9 @@ void Director::purgeCachedData() {
 
 void Director::mainLoop() {
     int64_t now = Clock::current().nowMicros();
-    bool first = m_nextDeltaZero || m_lastFrameMicros == 0;
-    int64_t elapsed = first ? 0 : std::max<int64_t>(0, now - m_lastFrameMicros);
+    int64_t elapsed = m_lastFrameMicros == 0 ? 0 : std::max<int64_t>(0, now - m_lastFrameMicros);
     m_lastFrameMicros = now;
-    m_nextDeltaZero = false;
-    if (m_animating) runFrame(static_cast<float>(elapsed / 1e6));
+    runFrameIfAnimating(elapsed);
 }
 
 void Director::step() {
@@ -168,7 +171,7 @@ void Director::step() {
 }
 
 void Director::step(float dt) {
-    stepMicros(toMicros(dt));
+    stepMicros(toMicros(std::max(0.0f, dt)));
 }
 
 void Director::stepFrames(int frames) {
@@ -184,15 +187,20 @@ void Director::advanceSeconds(double seconds) {
 }
 
 void Director::advanceClockOnly(double seconds) {
-    advanceInstalledClock(toMicros(seconds));
+    advanceInstalledClock(toMicros(std::max(0.0, seconds)));
     m_lastFrameMicros = Clock::current().nowMicros();
 }
 
 void Director::stepMicros(int64_t micros) {
     advanceInstalledClock(micros);
     m_lastFrameMicros = Clock::current().nowMicros();
+    runFrameIfAnimating(micros);
+}
+
+// A long pause in the background must not reach timers and actions as one huge dt.
+void Director::runFrameIfAnimating(int64_t elapsedMicros) {
     if (!m_animating) return;
-    float dt = m_nextDeltaZero ? 0.0f : static_cast<float>(micros / 1e6);
+    float dt = m_nextDeltaZero ? 0.0f : static_cast<float>(elapsedMicros / 1e6);
     m_nextDeltaZero = false;
     runFrame(dt);
 }

@@ -97,6 +97,7 @@ private:
     ~Director() override;
 
     void stepMicros(int64_t micros);
+    void runFrameIfAnimating(int64_t elapsedMicros);
     void runFrame(float dt);
     void switchScene();
     void drawScene();

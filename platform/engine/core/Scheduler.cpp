@@ -113,6 +113,7 @@ void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target) {
     TargetEntry* entry = entryFor(target);
     if (!entry) return;
     if (Timer* timer = liveTimer(*entry, selector)) removeTimer(*entry, *timer);
+    releaseDropped();
 }
 
 bool Scheduler::isScheduled(SEL_SCHEDULE selector, Ref* target) const {
@@ -158,6 +159,7 @@ void Scheduler::removeUpdate(TargetEntry& entry) {
 
 void Scheduler::unscheduleUpdate(Ref* target) {
     if (TargetEntry* entry = entryFor(target)) removeUpdate(*entry);
+    releaseDropped();
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
@@ -166,6 +168,7 @@ void Scheduler::unscheduleAllForTarget(Ref* target) {
     for (auto& timer : entry->timers) timer->removed = true;
     if (entry->update) entry->update->removed = true;
     compact(entry);
+    releaseDropped();
 }
 
 void Scheduler::unscheduleAll() {
@@ -176,6 +179,7 @@ void Scheduler::unscheduleAll() {
         if (entry->update && entry->update->priority > kPrioritySystem) entry->update->removed = true;
     }
     for (TargetEntry* entry : entries) compact(entry);
+    releaseDropped();
 }
 
 void Scheduler::pauseTarget(Ref* target) {
@@ -191,7 +195,9 @@ bool Scheduler::isTargetPaused(Ref* target) const {
     return entry && entry->paused;
 }
 
-// Removals made during a step wait for its end, so the step's iteration never sees freed entries.
+// Removals made during a step wait for its end, so the step's iteration never sees freed entries. Targets are
+// released only once the structures are consistent (releaseDropped), since a release may run a destructor
+// that calls back into the scheduler.
 void Scheduler::compact(TargetEntry* entry) {
     if (m_stepping) {
         if (!entry->dirty) {
@@ -208,10 +214,17 @@ void Scheduler::compact(TargetEntry* entry) {
         entry->update.reset();
     }
     if (!timers.empty() || entry->update) return;
-    Ref* target = entry->target;
-    m_lookup.erase(target);
+    m_droppedTargets.push_back(entry->target);
+    m_lookup.erase(entry->target);
     m_entries.erase(entry->position);  // destroys entry
-    target->release();
+}
+
+void Scheduler::releaseDropped() {
+    if (m_releasing) return;  // the outer call picks up what a nested one would drop
+    m_releasing = true;
+    for (std::size_t i = 0; i < m_droppedTargets.size(); ++i) m_droppedTargets[i]->release();
+    m_droppedTargets.clear();
+    m_releasing = false;
 }
 
 void Scheduler::compactAll() {
@@ -263,6 +276,7 @@ void Scheduler::update(float dt) {
     stepTimers(dt);
     m_stepping = false;
     compactAll();
+    releaseDropped();
 }
 
 std::size_t Scheduler::timerCount() const {

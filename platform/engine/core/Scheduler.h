@@ -72,6 +72,7 @@ private:
     void insertUpdate(UpdateEntry* update);
     void compact(TargetEntry* entry);
     void compactAll();
+    void releaseDropped();
     void stepUpdates(float dt);
     void stepTimers(float dt);
 
@@ -81,6 +82,8 @@ private:
     std::vector<UpdateEntry*> m_updates;              // sorted by priority, then registration order
     std::vector<UpdateEntry*> m_updateSnapshot;       // reused by every step
     std::vector<TargetEntry*> m_dirtyEntries;         // entries with removals made during a step
+    std::vector<Ref*> m_droppedTargets;               // released once nothing iterates
+    bool m_releasing = false;
     unsigned long m_updateSequence = 0;
     unsigned long m_stepNumber = 0;
     bool m_stepping = false;

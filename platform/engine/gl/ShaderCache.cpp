@@ -48,11 +48,11 @@ const DefaultProgram kDefaults[] = {
      true, true},
 };
 
-bool build(GLProgram& program, const DefaultProgram& spec) {
-    if (!program.initWithVertexShaderByteArray(spec.vertex, spec.fragment)) return false;
+bool build(GLProgram& program, const DefaultProgram& definition) {
+    if (!program.initWithVertexShaderByteArray(definition.vertex, definition.fragment)) return false;
     program.addAttribute(GLProgram::kAttributeNamePosition, gl::kVertexAttribPosition);
-    if (spec.color) program.addAttribute(GLProgram::kAttributeNameColor, gl::kVertexAttribColor);
-    if (spec.texture) program.addAttribute(GLProgram::kAttributeNameTexCoord, gl::kVertexAttribTexCoords);
+    if (definition.color) program.addAttribute(GLProgram::kAttributeNameColor, gl::kVertexAttribColor);
+    if (definition.texture) program.addAttribute(GLProgram::kAttributeNameTexCoord, gl::kVertexAttribTexCoords);
     if (!program.link()) return false;
     program.updateUniforms();
     return true;
@@ -79,18 +79,18 @@ ShaderCache::~ShaderCache() {
 }
 
 void ShaderCache::loadDefaultShaders() {
-    for (const DefaultProgram& spec : kDefaults) {
+    for (const DefaultProgram& definition : kDefaults) {
         auto* program = new GLProgram();
-        build(*program, spec);
-        addProgram(program, spec.key);
+        build(*program, definition);
+        addProgram(program, definition.key);
         program->release();
     }
 }
 
 void ShaderCache::reloadDefaultShaders() {
     gl::record("reloadDefaultShaders");
-    for (const DefaultProgram& spec : kDefaults) {
-        if (GLProgram* program = programForKey(spec.key)) build(*program, spec);
+    for (const DefaultProgram& definition : kDefaults) {
+        if (GLProgram* program = programForKey(definition.key)) build(*program, definition);
     }
 }
 

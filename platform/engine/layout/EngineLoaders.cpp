@@ -30,7 +30,9 @@ SpriteFrame* frameForLayoutImage(const LayoutImage& image) {
 
 // --- layers ---
 
-Node* LayerLoader::createNode(Node*, LayoutReader*) { return Layer::create(); }
+Node* LayerLoader::createNode(Node*, LayoutReader*) {
+    return Layer::create();
+}
 
 void LayerLoader::onHandlePropTypeBool(Node* node, Node* parent, const std::string& name, bool value,
                                        LayoutReader* reader) {
@@ -50,7 +52,9 @@ void LayerLoader::onHandlePropTypeInteger(Node* node, Node* parent, const std::s
     }
 }
 
-Node* LayerColorLoader::createNode(Node*, LayoutReader*) { return LayerColor::create(); }
+Node* LayerColorLoader::createNode(Node*, LayoutReader*) {
+    return LayerColor::create();
+}
 
 void LayerColorLoader::onHandlePropTypeBlendFunc(Node* node, Node* parent, const std::string& name,
                                                  const BlendFunc& value, LayoutReader* reader) {
@@ -61,7 +65,9 @@ void LayerColorLoader::onHandlePropTypeBlendFunc(Node* node, Node* parent, const
     }
 }
 
-Node* LayerGradientLoader::createNode(Node*, LayoutReader*) { return LayerGradient::create(); }
+Node* LayerGradientLoader::createNode(Node*, LayoutReader*) {
+    return LayerGradient::create();
+}
 
 void LayerGradientLoader::onHandlePropTypeColor3(Node* node, Node* parent, const std::string& name,
                                                  const Color3B& value, LayoutReader* reader) {
@@ -87,8 +93,8 @@ void LayerGradientLoader::onHandlePropTypeByte(Node* node, Node* parent, const s
     }
 }
 
-void LayerGradientLoader::onHandlePropTypePoint(Node* node, Node* parent, const std::string& name,
-                                                const Point& value, LayoutReader* reader) {
+void LayerGradientLoader::onHandlePropTypePoint(Node* node, Node* parent, const std::string& name, const Point& value,
+                                                LayoutReader* reader) {
     if (name == "vector") {
         static_cast<LayerGradient*>(node)->setVector(value);
     } else {
@@ -98,10 +104,12 @@ void LayerGradientLoader::onHandlePropTypePoint(Node* node, Node* parent, const 
 
 // --- sprites ---
 
-Node* SpriteLoader::createNode(Node*, LayoutReader*) { return Sprite::create(); }
+Node* SpriteLoader::createNode(Node*, LayoutReader*) {
+    return Sprite::create();
+}
 
-void SpriteLoader::onHandlePropTypeImage(Node* node, Node* parent, const std::string& name,
-                                         const LayoutImage& image, LayoutReader* reader) {
+void SpriteLoader::onHandlePropTypeImage(Node* node, Node* parent, const std::string& name, const LayoutImage& image,
+                                         LayoutReader* reader) {
     if (name != "displayFrame") {
         NodeLoader::onHandlePropTypeImage(node, parent, name, image, reader);
         return;
@@ -121,8 +129,8 @@ void SpriteLoader::onHandlePropTypeBool(Node* node, Node* parent, const std::str
     }
 }
 
-void SpriteLoader::onHandlePropTypeBlendFunc(Node* node, Node* parent, const std::string& name,
-                                             const BlendFunc& value, LayoutReader* reader) {
+void SpriteLoader::onHandlePropTypeBlendFunc(Node* node, Node* parent, const std::string& name, const BlendFunc& value,
+                                             LayoutReader* reader) {
     if (name == "blendFunc") {
         static_cast<Sprite*>(node)->setBlendFunc(value);
     } else {
@@ -132,10 +140,12 @@ void SpriteLoader::onHandlePropTypeBlendFunc(Node* node, Node* parent, const std
 
 // --- labels ---
 
-Node* LabelTTFLoader::createNode(Node*, LayoutReader*) { return LabelTTF::create(); }
+Node* LabelTTFLoader::createNode(Node*, LayoutReader*) {
+    return LabelTTF::create();
+}
 
-void LabelTTFLoader::onHandlePropTypeText(Node* node, Node* parent, const std::string& name,
-                                          const std::string& value, LayoutReader* reader) {
+void LabelTTFLoader::onHandlePropTypeText(Node* node, Node* parent, const std::string& name, const std::string& value,
+                                          LayoutReader* reader) {
     if (name == "string") {
         static_cast<LabelTTF*>(node)->setString(value);
     } else {
@@ -182,7 +192,9 @@ void LabelTTFLoader::onHandlePropTypeInteger(Node* node, Node* parent, const std
     }
 }
 
-Node* LabelBMFontLoader::createNode(Node*, LayoutReader*) { return LabelBMFont::create(); }
+Node* LabelBMFontLoader::createNode(Node*, LayoutReader*) {
+    return LabelBMFont::create();
+}
 
 void LabelBMFontLoader::onHandlePropTypeText(Node* node, Node* parent, const std::string& name,
                                              const std::string& value, LayoutReader* reader) {
@@ -198,7 +210,9 @@ void LabelBMFontLoader::onHandlePropTypeText(Node* node, Node* parent, const std
 
 // --- menus ---
 
-Node* MenuLoader::createNode(Node*, LayoutReader*) { return Menu::create(); }
+Node* MenuLoader::createNode(Node*, LayoutReader*) {
+    return Menu::create();
+}
 
 void MenuLoader::onHandlePropTypeBool(Node* node, Node* parent, const std::string& name, bool value,
                                       LayoutReader* reader) {
@@ -209,7 +223,9 @@ void MenuLoader::onHandlePropTypeBool(Node* node, Node* parent, const std::strin
     }
 }
 
-Node* MenuItemImageLoader::createNode(Node*, LayoutReader*) { return MenuItemImage::create(); }
+Node* MenuItemImageLoader::createNode(Node*, LayoutReader*) {
+    return MenuItemImage::create();
+}
 
 void MenuItemImageLoader::onHandlePropTypeImage(Node* node, Node* parent, const std::string& name,
                                                 const LayoutImage& image, LayoutReader* reader) {
@@ -245,7 +261,9 @@ void MenuItemImageLoader::onHandlePropTypeSelector(Node* node, Node* parent, con
 
 // --- nine-slice ---
 
-Node* Scale9SpriteLoader::createNode(Node*, LayoutReader*) { return Scale9Sprite::create(); }
+Node* Scale9SpriteLoader::createNode(Node*, LayoutReader*) {
+    return Scale9Sprite::create();
+}
 
 void Scale9SpriteLoader::onHandlePropTypeImage(Node* node, Node* parent, const std::string& name,
                                                const LayoutImage& image, LayoutReader* reader) {
@@ -276,7 +294,9 @@ void Scale9SpriteLoader::onHandlePropTypeSize(Node* node, Node* parent, const st
 
 // --- scroll view ---
 
-Node* ScrollViewLoader::createNode(Node*, LayoutReader*) { return ScrollView::create(Size(200, 200)); }
+Node* ScrollViewLoader::createNode(Node*, LayoutReader*) {
+    return ScrollView::create(Size(200, 200));
+}
 
 void ScrollViewLoader::addChildFromLayout(Node* node, Node* child) {
     static_cast<ScrollView*>(node)->getContainer()->addChild(child, child->getZOrder(), child->getTag());
@@ -331,7 +351,9 @@ bool stateOf(const std::string& name, const std::string& prefix, ControlState& s
 }
 }  // namespace
 
-Node* ControlButtonLoader::createNode(Node*, LayoutReader*) { return ControlButton::create(); }
+Node* ControlButtonLoader::createNode(Node*, LayoutReader*) {
+    return ControlButton::create();
+}
 
 void ControlButtonLoader::onHandlePropTypeText(Node* node, Node* parent, const std::string& name,
                                                const std::string& value, LayoutReader* reader) {
@@ -411,7 +433,8 @@ void ControlButtonLoader::onHandlePropTypeControl(Node* node, Node* parent, cons
         LayerLoader::onHandlePropTypeControl(node, parent, name, target, selector, events, reader);
         return;
     }
-    if (target && selector) static_cast<ControlButton*>(node)->addTargetWithActionForControlEvents(target, selector, events);
+    if (target && selector)
+        static_cast<ControlButton*>(node)->addTargetWithActionForControlEvents(target, selector, events);
 }
 
 const std::vector<std::pair<std::string, std::function<NodeLoader*()>>>& engineLoaderFactories() {

@@ -58,7 +58,9 @@ void LayoutAnimationManager::addTimeline(const TimelineDescription& description,
     m_timelines.emplace(description.name, std::move(timeline));
 }
 
-bool LayoutAnimationManager::hasTimeline(const std::string& name) const { return m_timelines.count(name) > 0; }
+bool LayoutAnimationManager::hasTimeline(const std::string& name) const {
+    return m_timelines.count(name) > 0;
+}
 
 void LayoutAnimationManager::runTimeline(const std::string& name) {
     auto found = m_timelines.find(name);

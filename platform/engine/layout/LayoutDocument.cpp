@@ -1,11 +1,11 @@
 #include "engine/layout/LayoutDocument.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
 #include <algorithm>
 #include <map>
 #include <stdexcept>
-
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 namespace engine {
 
@@ -93,15 +93,12 @@ const std::map<std::string, PropertyKind>& namedKinds() {
 
 const std::map<std::string, PropertyKind>& textKinds() {
     static const std::map<std::string, PropertyKind> kinds = {
-        {"position", PropertyKind::Position}, {"point", PropertyKind::Point},
-        {"size", PropertyKind::Size},         {"scale", PropertyKind::Scale},
-        {"degrees", PropertyKind::Degrees},   {"bool", PropertyKind::Bool},
-        {"byte", PropertyKind::Byte},         {"integer", PropertyKind::Integer},
-        {"float", PropertyKind::Float},       {"colour", PropertyKind::Colour},
-        {"rect", PropertyKind::Rect},         {"text", PropertyKind::Text},
-        {"fontName", PropertyKind::FontName}, {"fontSize", PropertyKind::FontSize},
-        {"image", PropertyKind::Image},       {"blend", PropertyKind::Blend},
-        {"selector", PropertyKind::Selector}, {"control", PropertyKind::Control},
+        {"position", PropertyKind::Position}, {"point", PropertyKind::Point},       {"size", PropertyKind::Size},
+        {"scale", PropertyKind::Scale},       {"degrees", PropertyKind::Degrees},   {"bool", PropertyKind::Bool},
+        {"byte", PropertyKind::Byte},         {"integer", PropertyKind::Integer},   {"float", PropertyKind::Float},
+        {"colour", PropertyKind::Colour},     {"rect", PropertyKind::Rect},         {"text", PropertyKind::Text},
+        {"fontName", PropertyKind::FontName}, {"fontSize", PropertyKind::FontSize}, {"image", PropertyKind::Image},
+        {"blend", PropertyKind::Blend},       {"selector", PropertyKind::Selector}, {"control", PropertyKind::Control},
         {"file", PropertyKind::File},
     };
     return kinds;
@@ -113,10 +110,14 @@ PropertyKind inferKind(const Json& value) {
     if (value.IsNumber()) return PropertyKind::Float;
     if (value.IsArray()) {
         switch (value.Size()) {
-            case 2: return PropertyKind::Point;
-            case 3: return PropertyKind::Colour;
-            case 4: return PropertyKind::Rect;
-            default: break;
+            case 2:
+                return PropertyKind::Point;
+            case 3:
+                return PropertyKind::Colour;
+            case 4:
+                return PropertyKind::Rect;
+            default:
+                break;
         }
     }
     if (value.IsObject() && value.HasMember("frame")) return PropertyKind::Image;
@@ -144,8 +145,7 @@ std::vector<float> numbersOf(const Json& value, std::size_t count, const std::st
         numbers.push_back(value.GetFloat());
         return numbers;
     }
-    require(value.IsArray() && value.Size() == count,
-            where + ": " + std::to_string(count) + " numbers expected");
+    require(value.IsArray() && value.Size() == count, where + ": " + std::to_string(count) + " numbers expected");
     for (const Json& element : value.GetArray()) numbers.push_back(numberOf(element, where));
     return numbers;
 }
@@ -278,9 +278,8 @@ KeyEase easeOf(const std::string& text, const std::string& where) {
 
 PropertyKind trackKind(const std::string& property, const std::string& where) {
     static const std::map<std::string, PropertyKind> kinds = {
-        {"position", PropertyKind::Position}, {"scale", PropertyKind::Scale},
-        {"rotation", PropertyKind::Degrees},  {"opacity", PropertyKind::Byte},
-        {"color", PropertyKind::Colour},      {"visible", PropertyKind::Bool},
+        {"position", PropertyKind::Position},  {"scale", PropertyKind::Scale},  {"rotation", PropertyKind::Degrees},
+        {"opacity", PropertyKind::Byte},       {"color", PropertyKind::Colour}, {"visible", PropertyKind::Bool},
         {"displayFrame", PropertyKind::Image},
     };
     auto found = kinds.find(property);

@@ -73,7 +73,7 @@ struct Keyframe {
 
 struct TimelineTrack {
     std::string nodeId;
-    std::string property;  // "position", "scale", "rotation", "opacity", "color", "visible", "displayFrame"
+    std::string property;        // "position", "scale", "rotation", "opacity", "color", "visible", "displayFrame"
     std::vector<Keyframe> keys;  // ascending time
 };
 

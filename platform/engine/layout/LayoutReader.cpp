@@ -1,5 +1,7 @@
 #include "engine/layout/LayoutReader.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
 #include "engine/layout/LayoutAnimationManager.h"
@@ -55,11 +57,22 @@ std::shared_ptr<const LayoutDocument> LayoutReader::loadDocument(const std::stri
     return cached.document;
 }
 
-void LayoutReader::purgeCache() { documentCache().clear(); }
+void LayoutReader::purgeCache() {
+    documentCache().clear();
+}
 
 Node* LayoutReader::read(const std::string& name, Ref* owner) {
+    const std::string fileName = fileNameFor(name);
+    if (std::find(m_openFiles.begin(), m_openFiles.end(), fileName) != m_openFiles.end()) {
+        Log::debug("layout: \"%s\" includes itself; left out", fileName.c_str());
+        return nullptr;
+    }
     std::shared_ptr<const LayoutDocument> document = loadDocument(name);
-    return document ? readDocument(*document, owner) : nullptr;
+    if (!document) return nullptr;
+    m_openFiles.push_back(fileName);
+    Node* root = readDocument(*document, owner);
+    m_openFiles.pop_back();
+    return root;
 }
 
 Node* LayoutReader::readDocument(const LayoutDocument& document, Ref* owner) {
@@ -74,9 +87,12 @@ Node* LayoutReader::readDocument(const LayoutDocument& document, Ref* owner) {
 
 Ref* LayoutReader::bindingTarget(BindingTarget target) const {
     switch (target) {
-        case BindingTarget::Root: return m_root;
-        case BindingTarget::Owner: return m_owner;
-        case BindingTarget::None: break;
+        case BindingTarget::Root:
+            return m_root;
+        case BindingTarget::Owner:
+            return m_owner;
+        case BindingTarget::None:
+            break;
     }
     return nullptr;
 }
@@ -121,6 +137,7 @@ Node* LayoutReader::readNode(const NodeDescription& description, Node* parent) {
 
 Node* LayoutReader::readNestedFile(const NodeDescription& description, Node* parent) {
     LayoutReader nested(m_library);
+    nested.m_openFiles = m_openFiles;
     Node* nestedRoot = nested.read(description.file, m_owner);
     if (!nestedRoot) return nullptr;
     if (!m_root) m_root = nestedRoot;

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/layout/LayoutDocument.h"
 #include "engine/layout/LayoutInterfaces.h"
@@ -48,6 +49,7 @@ private:
     Ref* m_owner = nullptr;
     Node* m_root = nullptr;
     std::map<std::string, Node*> m_nodesById;
+    std::vector<std::string> m_openFiles;  // the files being read, outermost first, to refuse a file in itself
 };
 
 }  // namespace engine

@@ -15,7 +15,9 @@ Color3B colourOf(const PropertyValue& value) {
 }
 }  // namespace
 
-Node* NodeLoader::createNode(Node*, LayoutReader*) { return Node::create(); }
+Node* NodeLoader::createNode(Node*, LayoutReader*) {
+    return Node::create();
+}
 
 void NodeLoader::addChildFromLayout(Node* node, Node* child) {
     node->addChild(child, child->getZOrder(), child->getTag());
@@ -26,22 +28,48 @@ void NodeLoader::applyProperty(Node* node, Node* parent, const LayoutProperty& p
     const PropertyValue& value = property.value;
     const std::vector<float>& n = value.numbers;
     switch (property.kind) {
-        case PropertyKind::Position: onHandlePropTypePosition(node, parent, name, Point(n[0], n[1]), reader); break;
-        case PropertyKind::Point: onHandlePropTypePoint(node, parent, name, Point(n[0], n[1]), reader); break;
-        case PropertyKind::Size: onHandlePropTypeSize(node, parent, name, Size(n[0], n[1]), reader); break;
-        case PropertyKind::Scale: onHandlePropTypeScale(node, parent, name, n[0], n[1], reader); break;
-        case PropertyKind::Degrees: onHandlePropTypeDegrees(node, parent, name, n[0], reader); break;
-        case PropertyKind::Bool: onHandlePropTypeBool(node, parent, name, value.flag, reader); break;
+        case PropertyKind::Position:
+            onHandlePropTypePosition(node, parent, name, Point(n[0], n[1]), reader);
+            break;
+        case PropertyKind::Point:
+            onHandlePropTypePoint(node, parent, name, Point(n[0], n[1]), reader);
+            break;
+        case PropertyKind::Size:
+            onHandlePropTypeSize(node, parent, name, Size(n[0], n[1]), reader);
+            break;
+        case PropertyKind::Scale:
+            onHandlePropTypeScale(node, parent, name, n[0], n[1], reader);
+            break;
+        case PropertyKind::Degrees:
+            onHandlePropTypeDegrees(node, parent, name, n[0], reader);
+            break;
+        case PropertyKind::Bool:
+            onHandlePropTypeBool(node, parent, name, value.flag, reader);
+            break;
         case PropertyKind::Byte:
             onHandlePropTypeByte(node, parent, name, static_cast<uint8_t>(n[0]), reader);
             break;
-        case PropertyKind::Integer: onHandlePropTypeInteger(node, parent, name, static_cast<int>(n[0]), reader); break;
-        case PropertyKind::Float: onHandlePropTypeFloat(node, parent, name, n[0], reader); break;
-        case PropertyKind::Colour: onHandlePropTypeColor3(node, parent, name, colourOf(value), reader); break;
-        case PropertyKind::Rect: onHandlePropTypeRect(node, parent, name, Rect(n[0], n[1], n[2], n[3]), reader); break;
-        case PropertyKind::Text: onHandlePropTypeText(node, parent, name, value.text, reader); break;
-        case PropertyKind::FontName: onHandlePropTypeFontTTF(node, parent, name, value.text, reader); break;
-        case PropertyKind::FontSize: onHandlePropTypeFontSize(node, parent, name, n[0], reader); break;
+        case PropertyKind::Integer:
+            onHandlePropTypeInteger(node, parent, name, static_cast<int>(n[0]), reader);
+            break;
+        case PropertyKind::Float:
+            onHandlePropTypeFloat(node, parent, name, n[0], reader);
+            break;
+        case PropertyKind::Colour:
+            onHandlePropTypeColor3(node, parent, name, colourOf(value), reader);
+            break;
+        case PropertyKind::Rect:
+            onHandlePropTypeRect(node, parent, name, Rect(n[0], n[1], n[2], n[3]), reader);
+            break;
+        case PropertyKind::Text:
+            onHandlePropTypeText(node, parent, name, value.text, reader);
+            break;
+        case PropertyKind::FontName:
+            onHandlePropTypeFontTTF(node, parent, name, value.text, reader);
+            break;
+        case PropertyKind::FontSize:
+            onHandlePropTypeFontSize(node, parent, name, n[0], reader);
+            break;
         case PropertyKind::Image:
             onHandlePropTypeImage(node, parent, name, LayoutImage{value.text, value.sheet}, reader);
             break;
@@ -63,7 +91,9 @@ void NodeLoader::applyProperty(Node* node, Node* parent, const LayoutProperty& p
                                     static_cast<unsigned int>(value.events), reader);
             break;
         }
-        case PropertyKind::File: ignoreProperty(node, name); break;  // the reader handles nested files
+        case PropertyKind::File:
+            ignoreProperty(node, name);
+            break;  // the reader handles nested files
     }
 }
 
@@ -80,8 +110,7 @@ void NodeLoader::onHandlePropTypePosition(Node* node, Node*, const std::string& 
     }
 }
 
-void NodeLoader::onHandlePropTypePoint(Node* node, Node*, const std::string& name, const Point& value,
-                                       LayoutReader*) {
+void NodeLoader::onHandlePropTypePoint(Node* node, Node*, const std::string& name, const Point& value, LayoutReader*) {
     if (name == "anchorPoint") {
         node->setAnchorPoint(value);
     } else if (name == "position") {
@@ -170,8 +199,7 @@ void NodeLoader::onHandlePropTypeRect(Node* node, Node*, const std::string& name
     ignoreProperty(node, name);
 }
 
-void NodeLoader::onHandlePropTypeText(Node* node, Node*, const std::string& name, const std::string&,
-                                      LayoutReader*) {
+void NodeLoader::onHandlePropTypeText(Node* node, Node*, const std::string& name, const std::string&, LayoutReader*) {
     ignoreProperty(node, name);
 }
 
@@ -184,8 +212,7 @@ void NodeLoader::onHandlePropTypeFontSize(Node* node, Node*, const std::string& 
     ignoreProperty(node, name);
 }
 
-void NodeLoader::onHandlePropTypeImage(Node* node, Node*, const std::string& name, const LayoutImage&,
-                                       LayoutReader*) {
+void NodeLoader::onHandlePropTypeImage(Node* node, Node*, const std::string& name, const LayoutImage&, LayoutReader*) {
     ignoreProperty(node, name);
 }
 

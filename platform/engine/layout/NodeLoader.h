@@ -61,8 +61,8 @@ protected:
                                       LayoutReader* reader);
     virtual void onHandlePropTypeText(Node* node, Node* parent, const std::string& name, const std::string& value,
                                       LayoutReader* reader);
-    virtual void onHandlePropTypeFontTTF(Node* node, Node* parent, const std::string& name,
-                                         const std::string& fontName, LayoutReader* reader);
+    virtual void onHandlePropTypeFontTTF(Node* node, Node* parent, const std::string& name, const std::string& fontName,
+                                         LayoutReader* reader);
     virtual void onHandlePropTypeFontSize(Node* node, Node* parent, const std::string& name, float size,
                                           LayoutReader* reader);
     virtual void onHandlePropTypeImage(Node* node, Node* parent, const std::string& name, const LayoutImage& image,
@@ -82,5 +82,7 @@ protected:
 }  // namespace engine
 
 // Declares the loader class's create().
-#define ENGINE_LAYOUT_LOADER_CREATE(LOADER) \
-    static LOADER* create() { return ::engine::createWithInit<LOADER>(); }
+#define ENGINE_LAYOUT_LOADER_CREATE(LOADER)        \
+    static LOADER* create() {                      \
+        return ::engine::createWithInit<LOADER>(); \
+    }

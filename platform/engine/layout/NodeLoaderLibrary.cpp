@@ -19,9 +19,13 @@ void NodeLoaderLibrary::destroyInstance() {
     s_instance = nullptr;
 }
 
-NodeLoaderLibrary::NodeLoaderLibrary() { registerEngineLoaders(); }
+NodeLoaderLibrary::NodeLoaderLibrary() {
+    registerEngineLoaders();
+}
 
-NodeLoaderLibrary::~NodeLoaderLibrary() { clear(); }
+NodeLoaderLibrary::~NodeLoaderLibrary() {
+    clear();
+}
 
 void NodeLoaderLibrary::registerLoader(const std::string& className, NodeLoader* loader) {
     if (!loader) return;

@@ -9,15 +9,21 @@ namespace engine {
 namespace {
 float eased(KeyEase ease, float f) {
     switch (ease) {
-        case KeyEase::Linear: return f;
-        case KeyEase::In: return f * f;
-        case KeyEase::Out: return 1.0f - (1.0f - f) * (1.0f - f);
-        case KeyEase::InOut: return f < 0.5f ? 2.0f * f * f : 1.0f - 2.0f * (1.0f - f) * (1.0f - f);
+        case KeyEase::Linear:
+            return f;
+        case KeyEase::In:
+            return f * f;
+        case KeyEase::Out:
+            return 1.0f - (1.0f - f) * (1.0f - f);
+        case KeyEase::InOut:
+            return f < 0.5f ? 2.0f * f * f : 1.0f - 2.0f * (1.0f - f) * (1.0f - f);
     }
     return f;
 }
 
-bool switchesAtKeys(const std::string& property) { return property == "visible" || property == "displayFrame"; }
+bool switchesAtKeys(const std::string& property) {
+    return property == "visible" || property == "displayFrame";
+}
 
 void applyDisplayFrame(Node* node, const PropertyValue& value) {
     auto* sprite = dynamic_cast<Sprite*>(node);
@@ -58,7 +64,9 @@ void TimelineTrackAction::startWithTarget(Node* target) {
     apply(valueAt(m_track, 0.0f));
 }
 
-void TimelineTrackAction::update(float t) { apply(valueAt(m_track, t * m_duration)); }
+void TimelineTrackAction::update(float t) {
+    apply(valueAt(m_track, t * m_duration));
+}
 
 void TimelineTrackAction::apply(const PropertyValue& value) {
     Node* node = m_target;

@@ -15,6 +15,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/gl/GLProgram.h"
 #include "engine/node/DrawLog.h"
 
 namespace engine {
@@ -22,7 +23,6 @@ namespace engine {
 namespace {
 
 unsigned long g_nextNodeId = 1;
-unsigned long g_nextArrival = 1;
 
 std::string demangle(const char* mangled) {
     int status = 0;
@@ -59,10 +59,15 @@ Node::~Node() {
         child->release();
     }
     safeRelease(m_userObject);
+    safeRelease(m_shaderProgram);
 }
 
 bool Node::init() {
     return true;
+}
+
+void Node::setShaderProgram(GLProgram* program) {
+    assignRetained(m_shaderProgram, program);
 }
 
 std::string Node::getClassName() const {
@@ -97,7 +102,6 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 
 void Node::insertChild(Node* child, int zOrder) {
     child->m_zOrder = zOrder;
-    child->m_arrival = g_nextArrival++;
     auto after = std::upper_bound(m_children.begin(), m_children.end(), zOrder,
                                   [](int z, const Node* other) { return z < other->m_zOrder; });
     m_children.insert(after, child);

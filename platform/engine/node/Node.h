@@ -12,6 +12,7 @@ namespace engine {
 
 class Action;
 class ActionManager;
+class GLProgram;
 class Scheduler;
 struct DrawRecord;
 
@@ -94,6 +95,10 @@ public:
     // Retained.
     void setUserObject(Ref* object) { assignRetained(m_userObject, object); }
     Ref* getUserObject() const { return m_userObject; }
+
+    // The program custom draws use (retained; none by default).
+    GLProgram* getShaderProgram() const { return m_shaderProgram; }
+    void setShaderProgram(GLProgram* program);
 
     bool isRunning() const { return m_running; }
     // The dynamic class name without the engine's namespace ("Sprite", "KXRootScene"): for traces and dumps.
@@ -190,7 +195,6 @@ private:
     Node* m_parent = nullptr;
     std::vector<Node*> m_children;
     int m_zOrder = 0;
-    unsigned long m_arrival = 0;
     int m_tag = kInvalidTag;
 
     Point m_position;
@@ -207,6 +211,7 @@ private:
 
     void* m_userData = nullptr;
     Ref* m_userObject = nullptr;
+    GLProgram* m_shaderProgram = nullptr;
     bool m_running = false;
     unsigned long m_nodeId;
 

@@ -1,5 +1,6 @@
 #include "engine/node/RenderTexture.h"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/gl/GL.h"

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/gl/GL.h"
+#include "engine/gl/ShaderCache.h"
 #include "engine/node/DrawLog.h"
 #include "engine/node/SpriteBatchNode.h"
 #include "engine/resource/SpriteFrame.h"
@@ -115,6 +116,7 @@ void Sprite::resetWith(Texture2D* texture, const Rect& rect, bool rotated) {
     Node::setColor(Color3B::WHITE);
     Node::setOpacity(255);
     setAnchorPoint(Point(0.5f, 0.5f));
+    setShaderProgram(ShaderCache::getInstance()->programForKey(ShaderCache::kPositionTextureColor));
     updateBlendFunc();
     setTextureRect(rect, rotated, rect.size);
     updateColor();

@@ -32,8 +32,9 @@ public:
     Sprite();
     ~Sprite() override;
 
-    // Every init resets texture, rect, flips, colour (white), opacity (255), blend function and anchor
-    // (0.5, 0.5); position, scale, rotation, z, tag, parent and children stay.
+    // Every init resets texture, rect, flips, colour (white), opacity (255), blend function, anchor
+    // (0.5, 0.5) and shader program ("ShaderPositionTextureColor"); position, scale, rotation, z, tag, parent
+    // and children stay.
     bool init() override;
     virtual bool initWithTexture(Texture2D* texture);
     virtual bool initWithTexture(Texture2D* texture, const Rect& rect);

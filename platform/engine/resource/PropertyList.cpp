@@ -1,19 +1,11 @@
 #include "engine/resource/PropertyList.h"
 
-#include <Poco/AutoPtr.h>
-#include <Poco/DOM/DOMParser.h>
-#include <Poco/DOM/Document.h>
-#include <Poco/DOM/Element.h>
-#include <Poco/DOM/NodeList.h>
-#include <Poco/Exception.h>
-#include <Poco/SAX/XMLReader.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
 
-#include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
+#include "engine/resource/XmlDocument.h"
 
 namespace engine {
 
@@ -23,14 +15,6 @@ using Poco::XML::Element;
 
 // Deeper nesting than any sheet or particle file has is treated as hostile input rather than recursed into.
 constexpr int kMaxDepth = 64;
-
-std::vector<Element*> childElements(const Poco::XML::Node* node) {
-    std::vector<Element*> elements;
-    for (Poco::XML::Node* child = node->firstChild(); child; child = child->nextSibling()) {
-        if (child->nodeType() == Poco::XML::Node::ELEMENT_NODE) elements.push_back(static_cast<Element*>(child));
-    }
-    return elements;
-}
 
 bool isInteger(const std::string& text) {
     if (text.empty()) return false;
@@ -105,21 +89,11 @@ std::vector<float> numbersIn(const std::string& text) {
 }  // namespace
 
 Ref* PropertyList::parse(const std::string& xml) {
-    try {
-        Poco::XML::DOMParser parser;
-        parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_GENERAL_ENTITIES, false);
-        parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_PARAMETER_ENTITIES, false);
-        Poco::AutoPtr<Poco::XML::Document> document = parser.parseString(xml);
-        const Element* root = document->documentElement();
-        if (!root || root->localName() != "plist") return nullptr;
-        std::vector<Element*> values = childElements(root);
-        return values.size() == 1 ? valueOf(values[0], 0) : nullptr;
-    } catch (const Poco::Exception& e) {
-        Log::debug("PropertyList: %s", e.displayText().c_str());
-    } catch (const std::exception& e) {
-        Log::debug("PropertyList: %s", e.what());
-    }
-    return nullptr;
+    Poco::AutoPtr<Poco::XML::Document> document = parseXmlDocument(xml, "PropertyList");
+    const Element* root = document ? document->documentElement() : nullptr;
+    if (!root || root->localName() != "plist") return nullptr;
+    std::vector<Element*> values = childElements(root);
+    return values.size() == 1 ? valueOf(values[0], 0) : nullptr;
 }
 
 Dictionary* PropertyList::dictionaryFromFile(const std::string& name) {

@@ -1,16 +1,8 @@
 #include "engine/resource/TMXTiledMap.h"
 
-#include <Poco/AutoPtr.h>
-#include <Poco/DOM/DOMParser.h>
-#include <Poco/DOM/Document.h>
-#include <Poco/DOM/Element.h>
-#include <Poco/DOM/NodeList.h>
-#include <Poco/Exception.h>
-#include <Poco/SAX/XMLReader.h>
-
-#include "engine/base/Log.h"
 #include "engine/base/Values.h"
 #include "engine/file/FileUtils.h"
+#include "engine/resource/XmlDocument.h"
 
 namespace engine {
 
@@ -56,38 +48,26 @@ TMXTiledMap* TMXTiledMap::create(const std::string& file) {
 bool TMXTiledMap::initWithTMXFile(const std::string& file) {
     std::string xml;
     if (!FileUtils::getInstance()->readFile(file, xml)) return false;
-    try {
-        Poco::XML::DOMParser parser;
-        parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_GENERAL_ENTITIES, false);
-        parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_PARAMETER_ENTITIES, false);
-        Poco::AutoPtr<Poco::XML::Document> document = parser.parseString(xml);
-        const Poco::XML::Element* map = document->documentElement();
-        if (!map || map->localName() != "map") return false;
-        const std::string& orientation = map->getAttribute("orientation");
-        m_orientation = orientation == "isometric"   ? TMXOrientation::Isometric
-                        : orientation == "hexagonal" ? TMXOrientation::Hexagonal
-                                                     : TMXOrientation::Orthogonal;
-        m_mapSize = Size(numberAttribute(map, "width"), numberAttribute(map, "height"));
-        m_tileSize = Size(numberAttribute(map, "tilewidth"), numberAttribute(map, "tileheight"));
-        if (m_mapSize.width <= 0 || m_mapSize.height <= 0 || m_tileSize.width <= 0 || m_tileSize.height <= 0) {
-            return false;
-        }
-        setContentSize(Size(m_mapSize.width * m_tileSize.width, m_mapSize.height * m_tileSize.height));
-        int index = 0;
-        for (Poco::XML::Node* node = map->firstChild(); node; node = node->nextSibling()) {
-            auto* element = dynamic_cast<Poco::XML::Element*>(node);
-            if (!element || element->localName() != "layer") continue;
-            Size layerSize(numberAttribute(element, "width"), numberAttribute(element, "height"));
-            if (layerSize.width <= 0 || layerSize.height <= 0) layerSize = m_mapSize;
-            TMXLayer* layer = TMXLayer::create(element->getAttribute("name"), layerSize, m_tileSize, m_orientation);
-            addChild(layer, index, index);
-            ++index;
-        }
-        return true;
-    } catch (const Poco::Exception& e) {
-        Log::debug("TMXTiledMap: %s: %s", file.c_str(), e.displayText().c_str());
+    Poco::AutoPtr<Poco::XML::Document> document = parseXmlDocument(xml, file);
+    const Poco::XML::Element* map = document ? document->documentElement() : nullptr;
+    if (!map || map->localName() != "map") return false;
+    const std::string& orientation = map->getAttribute("orientation");
+    m_orientation = orientation == "isometric"   ? TMXOrientation::Isometric
+                    : orientation == "hexagonal" ? TMXOrientation::Hexagonal
+                                                 : TMXOrientation::Orthogonal;
+    m_mapSize = Size(numberAttribute(map, "width"), numberAttribute(map, "height"));
+    m_tileSize = Size(numberAttribute(map, "tilewidth"), numberAttribute(map, "tileheight"));
+    if (m_mapSize.width <= 0 || m_mapSize.height <= 0 || m_tileSize.width <= 0 || m_tileSize.height <= 0) return false;
+    setContentSize(Size(m_mapSize.width * m_tileSize.width, m_mapSize.height * m_tileSize.height));
+    int index = 0;
+    for (const Poco::XML::Element* element : childElements(map)) {
+        if (element->localName() != "layer") continue;
+        Size layerSize(numberAttribute(element, "width"), numberAttribute(element, "height"));
+        if (layerSize.width <= 0 || layerSize.height <= 0) layerSize = m_mapSize;
+        addChild(TMXLayer::create(element->getAttribute("name"), layerSize, m_tileSize, m_orientation), index, index);
+        ++index;
     }
-    return false;
+    return true;
 }
 
 TMXLayer* TMXTiledMap::layerNamed(const std::string& name) const {

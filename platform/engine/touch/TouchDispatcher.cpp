@@ -24,7 +24,9 @@ private:
 };
 }  // namespace
 
-TouchDispatcher::Handler::~Handler() { safeRelease(object); }
+TouchDispatcher::Handler::~Handler() {
+    safeRelease(object);
+}
 
 TouchDispatcher* TouchDispatcher::getInstance() {
     if (!s_instance) {
@@ -36,11 +38,13 @@ TouchDispatcher* TouchDispatcher::getInstance() {
 }
 
 void TouchDispatcher::destroyInstance() {
-    if (!s_instance) return;
-    if (TouchDelegateRegistry::current() == s_instance) TouchDelegateRegistry::install(nullptr);
-    if (GLView::touchInputSink() == s_instance) GLView::setTouchInputSink(nullptr);
-    delete s_instance;
+    TouchDispatcher* old = s_instance;
+    if (!old) return;
+    // A fresh dispatcher is installed before the old one goes: layers call the registry without asking
+    // whether one exists, also while the old handlers are being released.
     s_instance = nullptr;
+    getInstance();
+    delete old;
 }
 
 // Layers register from their first enter on, so the dispatcher is there as soon as the engine is loaded.
@@ -155,10 +159,18 @@ void TouchDispatcher::applyPendingChanges() {
     }
 }
 
-void TouchDispatcher::touchesBegan(const std::vector<Touch*>& touches) { dispatch(Phase::Began, touches); }
-void TouchDispatcher::touchesMoved(const std::vector<Touch*>& touches) { dispatch(Phase::Moved, touches); }
-void TouchDispatcher::touchesEnded(const std::vector<Touch*>& touches) { dispatch(Phase::Ended, touches); }
-void TouchDispatcher::touchesCancelled(const std::vector<Touch*>& touches) { dispatch(Phase::Cancelled, touches); }
+void TouchDispatcher::touchesBegan(const std::vector<Touch*>& touches) {
+    dispatch(Phase::Began, touches);
+}
+void TouchDispatcher::touchesMoved(const std::vector<Touch*>& touches) {
+    dispatch(Phase::Moved, touches);
+}
+void TouchDispatcher::touchesEnded(const std::vector<Touch*>& touches) {
+    dispatch(Phase::Ended, touches);
+}
+void TouchDispatcher::touchesCancelled(const std::vector<Touch*>& touches) {
+    dispatch(Phase::Cancelled, touches);
+}
 
 void TouchDispatcher::dispatch(Phase phase, const std::vector<Touch*>& touches) {
     if (!m_dispatchEvents || touches.empty()) return;
@@ -206,16 +218,24 @@ void TouchDispatcher::dispatchStandard(Phase phase, Set* touches, const std::vec
         if (handler->removed) continue;
         CallbackGuard guard(handler->object);
         switch (phase) {
-            case Phase::Began: handler->delegate->onTouchesBegan(touches); break;
-            case Phase::Moved: handler->delegate->onTouchesMoved(touches); break;
-            case Phase::Ended: handler->delegate->onTouchesEnded(touches); break;
-            case Phase::Cancelled: handler->delegate->onTouchesCancelled(touches); break;
+            case Phase::Began:
+                handler->delegate->onTouchesBegan(touches);
+                break;
+            case Phase::Moved:
+                handler->delegate->onTouchesMoved(touches);
+                break;
+            case Phase::Ended:
+                handler->delegate->onTouchesEnded(touches);
+                break;
+            case Phase::Cancelled:
+                handler->delegate->onTouchesCancelled(touches);
+                break;
         }
     }
 }
 
 std::vector<Touch*> TouchDispatcher::trackedTouches(int count, const int ids[], const float xs[], const float ys[],
-                                                   bool ending) {
+                                                    bool ending) {
     std::vector<Touch*> touches;
     Director* director = Director::getInstance();
     for (int i = 0; i < count; ++i) {

@@ -22,7 +22,7 @@ class Touch;
 class TouchDispatcher : public TouchDelegateRegistry, public TouchInputSink {
 public:
     static TouchDispatcher* getInstance();
-    // Forgets every handler and tracked touch; the next getInstance() starts afresh.
+    // Forgets every handler and tracked touch: an empty dispatcher takes the old one's place at once.
     static void destroyInstance();
 
     void addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallowsTouches) override;

@@ -50,9 +50,9 @@ void Control::removeTargetWithActionForControlEvents(Ref* target, SEL_ControlHan
             invocation.events &= ~events;
         }
     }
-    m_invocations.erase(std::remove_if(m_invocations.begin(), m_invocations.end(),
-                                       [](const Invocation& i) { return i.events == 0; }),
-                        m_invocations.end());
+    m_invocations.erase(
+        std::remove_if(m_invocations.begin(), m_invocations.end(), [](const Invocation& i) { return i.events == 0; }),
+        m_invocations.end());
 }
 
 void Control::sendActionsForControlEvents(unsigned int events) {
@@ -87,13 +87,17 @@ ControlButton* ControlButton::create(const std::string& title, const std::string
     return create(LabelTTF::create(title, fontName, fontSize), Scale9Sprite::create());
 }
 
-ControlButton* ControlButton::create() { return createWithInit<ControlButton>(); }
+ControlButton* ControlButton::create() {
+    return createWithInit<ControlButton>();
+}
 
 ControlButton::~ControlButton() {
     for (auto& [state, sprite] : m_backgrounds) sprite->release();
 }
 
-bool ControlButton::init() { return initWithTitleAndBackground(LabelTTF::create(), Scale9Sprite::create()); }
+bool ControlButton::init() {
+    return initWithTitleAndBackground(LabelTTF::create(), Scale9Sprite::create());
+}
 
 bool ControlButton::initWithTitleAndBackground(LabelTTF* title, Scale9Sprite* background) {
     if (!Control::init() || !title) return false;
@@ -231,8 +235,7 @@ void ControlButton::onTouchEnded(Touch* touch) {
     if (!m_tracking) return;
     m_tracking = false;
     setHighlighted(false);
-    sendActionsForControlEvents(isTouchInside(touch) ? control_event::kTouchUpInside
-                                                     : control_event::kTouchUpOutside);
+    sendActionsForControlEvents(isTouchInside(touch) ? control_event::kTouchUpInside : control_event::kTouchUpOutside);
 }
 
 void ControlButton::onTouchCancelled(Touch*) {

@@ -48,14 +48,18 @@ bool EditBox::initWithSizeAndBackground(const Size& size, Scale9Sprite* backgrou
     return true;
 }
 
-void EditBox::setText(const std::string& text) { m_text = m_maxLength > 0 ? firstCodePoints(text, m_maxLength) : text; }
+void EditBox::setText(const std::string& text) {
+    m_text = m_maxLength > 0 ? firstCodePoints(text, m_maxLength) : text;
+}
 
 void EditBox::setMaxLength(int length) {
     m_maxLength = length;
     setText(m_text);
 }
 
-EditBox* EditBox::editingBox() { return s_editing; }
+EditBox* EditBox::editingBox() {
+    return s_editing;
+}
 
 void EditBox::openKeyboard() {
     if (m_editing) return;

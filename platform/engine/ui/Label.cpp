@@ -10,14 +10,16 @@ namespace engine {
 
 // --- LabelTTF ---
 
-LabelTTF* LabelTTF::create() { return createWithInit<LabelTTF>(); }
+LabelTTF* LabelTTF::create() {
+    return createWithInit<LabelTTF>();
+}
 
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize) {
     return create(text, fontName, fontSize, Size::ZERO, TextAlignment::Center, VerticalTextAlignment::Top);
 }
 
-LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
-                           const Size& dimensions, TextAlignment hAlignment, VerticalTextAlignment vAlignment) {
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
+                           TextAlignment hAlignment, VerticalTextAlignment vAlignment) {
     auto* label = new LabelTTF();
     if (!label->initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment)) {
         delete label;
@@ -27,7 +29,9 @@ LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName,
     return label;
 }
 
-bool LabelTTF::init() { return initWithString("", "TBUDGothic-B.ttf", 12.0f); }
+bool LabelTTF::init() {
+    return initWithString("", "TBUDGothic-B.ttf", 12.0f);
+}
 
 bool LabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize,
                               const Size& dimensions, TextAlignment hAlignment, VerticalTextAlignment vAlignment) {
@@ -114,7 +118,9 @@ void LabelTTF::fillDrawRecord(DrawRecord& record) const {
 
 // --- LabelBMFont ---
 
-LabelBMFont* LabelBMFont::create() { return createWithInit<LabelBMFont>(); }
+LabelBMFont* LabelBMFont::create() {
+    return createWithInit<LabelBMFont>();
+}
 
 LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile) {
     auto* label = new LabelBMFont();
@@ -167,7 +173,9 @@ LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charM
     return label;
 }
 
-LabelAtlas::~LabelAtlas() { safeRelease(m_texture); }
+LabelAtlas::~LabelAtlas() {
+    safeRelease(m_texture);
+}
 
 bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, unsigned int itemWidth,
                                 unsigned int itemHeight, unsigned int startCharMap) {

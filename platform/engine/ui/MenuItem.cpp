@@ -11,7 +11,9 @@ constexpr int kDisabledImageTag = 3;
 constexpr int kToggleShownTag = 0x7fff;
 }  // namespace
 
-MenuItem* MenuItem::create() { return createWithInit<MenuItem>(); }
+MenuItem* MenuItem::create() {
+    return createWithInit<MenuItem>();
+}
 
 MenuItem* MenuItem::create(Ref* target, SEL_MenuHandler selector) {
     auto* item = new MenuItem();
@@ -147,7 +149,9 @@ void MenuItemSprite::setOpacity(uint8_t opacity) {
 
 // --- MenuItemImage ---
 
-MenuItemImage* MenuItemImage::create() { return createWithInit<MenuItemImage>(); }
+MenuItemImage* MenuItemImage::create() {
+    return createWithInit<MenuItemImage>();
+}
 
 MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::string& selectedFile,
                                      const std::string& disabledFile, Ref* target, SEL_MenuHandler selector) {

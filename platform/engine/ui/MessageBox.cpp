@@ -16,8 +16,12 @@ void messageBox(const std::string& text, const std::string& title) {
     boxes().push_back({text, title});
 }
 
-const std::vector<RecordedMessageBox>& MessageBoxRecorder::shown() { return boxes(); }
+const std::vector<RecordedMessageBox>& MessageBoxRecorder::shown() {
+    return boxes();
+}
 
-void MessageBoxRecorder::clear() { boxes().clear(); }
+void MessageBoxRecorder::clear() {
+    boxes().clear();
+}
 
 }  // namespace engine

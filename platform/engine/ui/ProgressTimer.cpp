@@ -10,7 +10,9 @@
 namespace engine {
 
 namespace {
-float clamp01(float v) { return std::max(0.0f, std::min(1.0f, v)); }
+float clamp01(float v) {
+    return std::max(0.0f, std::min(1.0f, v));
+}
 
 // The shown span [low, high] of one axis, in 0..1.
 std::pair<float, float> barSpan(float midpoint, float rate, float alpha) {
@@ -39,7 +41,9 @@ ProgressTimer* ProgressTimer::create(Sprite* sprite) {
     return timer;
 }
 
-ProgressTimer::~ProgressTimer() { safeRelease(m_sprite); }
+ProgressTimer::~ProgressTimer() {
+    safeRelease(m_sprite);
+}
 
 bool ProgressTimer::initWithSprite(Sprite* sprite) {
     if (!Node::init()) return false;
@@ -53,13 +57,17 @@ void ProgressTimer::setSprite(Sprite* sprite) {
     setContentSize(m_sprite ? m_sprite->getContentSize() : Size::ZERO);
 }
 
-void ProgressTimer::setMidpoint(const Point& midpoint) { m_midpoint = Point(clamp01(midpoint.x), clamp01(midpoint.y)); }
+void ProgressTimer::setMidpoint(const Point& midpoint) {
+    m_midpoint = Point(clamp01(midpoint.x), clamp01(midpoint.y));
+}
 
 void ProgressTimer::setBarChangeRate(const Point& rate) {
     m_barChangeRate = Point(clamp01(rate.x), clamp01(rate.y));
 }
 
-void ProgressTimer::setPercentage(float percentage) { m_percentage = std::max(0.0f, std::min(100.0f, percentage)); }
+void ProgressTimer::setPercentage(float percentage) {
+    m_percentage = std::max(0.0f, std::min(100.0f, percentage));
+}
 
 void ProgressTimer::setColor(const Color3B& color) {
     Node::setColor(color);

@@ -11,14 +11,15 @@
 namespace engine {
 
 namespace {
-// A centre rect of zero size means "the middle third".
 Rect effectiveCenter(const Rect& centerRect, const Size& original) {
     if (centerRect.size.width > 0.0f || centerRect.size.height > 0.0f) return centerRect;
     return Rect(original.width / 3.0f, original.height / 3.0f, original.width / 3.0f, original.height / 3.0f);
 }
 }  // namespace
 
-Scale9Sprite* Scale9Sprite::create() { return createWithInit<Scale9Sprite>(); }
+Scale9Sprite* Scale9Sprite::create() {
+    return createWithInit<Scale9Sprite>();
+}
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& rect, const Rect& centerRect) {
     Texture2D* texture = TextureCache::getInstance()->addImage(file);
@@ -48,7 +49,9 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect
     return sprite;
 }
 
-Scale9Sprite::~Scale9Sprite() { safeRelease(m_texture); }
+Scale9Sprite::~Scale9Sprite() {
+    safeRelease(m_texture);
+}
 
 bool Scale9Sprite::init() {
     if (!Node::init()) return false;
@@ -90,7 +93,9 @@ void Scale9Sprite::setPreferredSize(const Size& size) {
     layoutPieces();
 }
 
-void Scale9Sprite::setContentSize(const Size& size) { setPreferredSize(size); }
+void Scale9Sprite::setContentSize(const Size& size) {
+    setPreferredSize(size);
+}
 
 void Scale9Sprite::buildPieces() {
     for (Sprite*& piece : m_pieces) {

@@ -12,7 +12,8 @@ class Texture2D;
 
 // An image cut into nine pieces by its centre rect (x, y, width, height of the stretchable centre, in image
 // pixels from the image rect's top-left corner). At a preferred size the corners keep their size, the edges
-// stretch along one axis and the centre along both. Colour and opacity go to every piece.
+// stretch along one axis and the centre along both; a centre rect of zero size stands for the middle third.
+// Colour and opacity go to every piece.
 class Scale9Sprite : public Node {
 public:
     static Scale9Sprite* create(const std::string& file, const Rect& rect, const Rect& centerRect);

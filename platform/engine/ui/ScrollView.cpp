@@ -35,7 +35,9 @@ private:
     Point m_from, m_to;
 };
 
-float clampAxis(float value, float low, float high) { return std::max(low, std::min(high, value)); }
+float clampAxis(float value, float low, float high) {
+    return std::max(low, std::min(high, value));
+}
 }  // namespace
 
 ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
@@ -77,9 +79,13 @@ void ScrollView::setContentSize(const Size& size) {
     if (m_container) m_container->setContentSize(size);
 }
 
-const Size& ScrollView::getContentSize() const { return m_container->getContentSize(); }
+const Size& ScrollView::getContentSize() const {
+    return m_container->getContentSize();
+}
 
-Point ScrollView::getContentOffset() const { return m_container->getPosition(); }
+Point ScrollView::getContentOffset() const {
+    return m_container->getPosition();
+}
 
 Point ScrollView::minContainerOffset() const {
     const Size& content = getContentSize();
@@ -115,7 +121,9 @@ void ScrollView::setContentOffsetInDuration(const Point& offset, float seconds) 
     runAction(action);
 }
 
-void ScrollView::stopAnimatedContentOffset() { stopActionByTag(kAnimatedOffsetTag); }
+void ScrollView::stopAnimatedContentOffset() {
+    stopActionByTag(kAnimatedOffsetTag);
+}
 
 void ScrollView::applyContentOffset(const Point& offset) {
     m_container->setPosition(offset);
@@ -206,8 +214,8 @@ void ScrollView::decelerate(float) {
     if (!m_decelerating) return;  // "did scroll" stopped it
     const Point now = getContentOffset();
     const bool pastBound = clampedOffset(now) != now;
-    const bool slow = std::fabs(m_scrollDistance.x) <= kDecelerationStop &&
-                      std::fabs(m_scrollDistance.y) <= kDecelerationStop;
+    const bool slow =
+        std::fabs(m_scrollDistance.x) <= kDecelerationStop && std::fabs(m_scrollDistance.y) <= kDecelerationStop;
     if (pastBound || slow) {
         stopDeceleration();
         relocateContainer(true);

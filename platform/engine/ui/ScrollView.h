@@ -39,7 +39,7 @@ public:
     bool init() override { return initWithViewSize(Size(200, 200), nullptr); }
     virtual bool initWithViewSize(const Size& viewSize, Node* container);
 
-    void setDirection(Direction direction) { m_direction = direction; }
+    virtual void setDirection(Direction direction) { m_direction = direction; }
     Direction getDirection() const { return m_direction; }
     void setViewSize(const Size& size);
     const Size& getViewSize() const { return m_viewSize; }

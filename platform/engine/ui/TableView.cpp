@@ -25,7 +25,7 @@ TableView::~TableView() {
 
 bool TableView::initWithViewSize(const Size& viewSize, Node* container) {
     if (!ScrollView::initWithViewSize(viewSize, container)) return false;
-    setDirection(Direction::Vertical);
+    ScrollView::setDirection(Direction::Vertical);
     reloadData();
     return true;
 }
@@ -35,10 +35,16 @@ void TableView::setDelegate(TableViewDelegate* delegate) {
     ScrollView::setDelegate(delegate);
 }
 
+void TableView::setDirection(Direction direction) {
+    if (direction == getDirection()) return;
+    ScrollView::setDirection(direction);
+    m_laidOut = false;
+    reloadData();
+}
+
 void TableView::setVerticalFillOrder(VerticalFillOrder order) {
     if (order == m_fillOrder) return;
     m_fillOrder = order;
-    // A new fill order is a new first layout: the first row shows again.
     m_laidOut = false;
     reloadData();
 }
@@ -139,8 +145,8 @@ void TableView::updateVisibleCells() {
     }
     // Row i shows when it overlaps (low, high): positions[i] < high and positions[i + 1] > low.
     const std::size_t count = m_positions.size() - 1;
-    const auto first = static_cast<std::size_t>(
-        std::upper_bound(m_positions.begin() + 1, m_positions.end(), low) - (m_positions.begin() + 1));
+    const auto first = static_cast<std::size_t>(std::upper_bound(m_positions.begin() + 1, m_positions.end(), low) -
+                                                (m_positions.begin() + 1));
     const auto last = static_cast<std::size_t>(std::lower_bound(m_positions.begin(), m_positions.end() - 1, high) -
                                                m_positions.begin());  // one past the last visible row
     std::vector<TableViewCell*> used = m_usedCells;

@@ -60,6 +60,8 @@ public:
     // The table's delegate is also its scroll-view delegate.
     void setDelegate(TableViewDelegate* delegate);
     TableViewDelegate* getDelegate() const { return m_tableDelegate; }
+    // A new direction or fill order lays the table out again from its first row.
+    void setDirection(Direction direction) override;
     void setVerticalFillOrder(VerticalFillOrder order);
     VerticalFillOrder getVerticalFillOrder() const { return m_fillOrder; }
 
@@ -96,10 +98,10 @@ private:
     TableViewDataSource* m_dataSource = nullptr;
     TableViewDelegate* m_tableDelegate = nullptr;
     VerticalFillOrder m_fillOrder = VerticalFillOrder::BottomUp;
-    std::vector<float> m_positions;          // n + 1 prefix sums along the direction
-    std::vector<TableViewCell*> m_usedCells;  // retained, ascending index
+    std::vector<float> m_positions;            // n + 1 prefix sums along the direction
+    std::vector<TableViewCell*> m_usedCells;   // retained, ascending index
     std::vector<TableViewCell*> m_freedCells;  // retained
-    TableViewCell* m_touchedCell = nullptr;   // retained while a touch is on it
+    TableViewCell* m_touchedCell = nullptr;    // retained while a touch is on it
     bool m_laidOut = false;
     bool m_updating = false;
 };

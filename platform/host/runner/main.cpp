@@ -1,5 +1,6 @@
-// The runner stands where the phone's host application stands: it makes the window, points the engine at the
-// packaged assets and a writable directory, and drives the frames.
+// The runner stands where the phone's host application stands: it points the engine at the packaged assets and
+// a writable directory, answers the host methods the game calls, and drives the engine through the same entries
+// the phone's renderer and activity call.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -8,13 +9,41 @@
 #include <thread>
 
 #include "RunnerOptions.h"
+#include "RunnerTrace.h"
 #include "engine/base/Clock.h"
+#include "engine/core/Application.h"
 #include "engine/core/Director.h"
-#include "engine/core/GLView.h"
 #include "engine/file/FileUtils.h"
+#include "engine/jni/EngineHostEntries.h"
 #include "engine/node/Scene.h"
+#include "fakejni/FakeHost.h"
 
 namespace {
+
+constexpr std::chrono::microseconds kFrameInterval(16667);
+
+// Until the game's application is wired in: the engine with an empty scene.
+class EmptySceneApplication : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        engine::Director* director = engine::Director::getInstance();
+        director->setOpenGLView(engine::EngineHostEntries::glView());
+        setAnimationInterval(1.0 / 60.0);
+        director->runWithScene(engine::Scene::create());
+        return true;
+    }
+    void applicationDidEnterBackground() override { engine::Director::getInstance()->stopAnimation(); }
+    void applicationWillEnterForeground() override { engine::Director::getInstance()->startAnimation(); }
+};
+
+// The one place that decides which application the first surface starts.
+engine::Application* makeApplication() {
+    return new EmptySceneApplication();
+}
+
+std::string cachePathOf(const runner::RunnerOptions& options) {
+    return (std::filesystem::path(options.writable) / "cache").string() + "/";
+}
 
 bool prepareDirectories(const runner::RunnerOptions& options) {
     std::error_code failure;
@@ -27,54 +56,42 @@ bool prepareDirectories(const runner::RunnerOptions& options) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setResourceRoot(options.resources);
     files->setWritablePath(options.writable);
+    files->setCachePath(cachePathOf(options));
     return true;
 }
 
-void startEngine(const runner::RunnerOptions& options) {
-    engine::GLView* view = engine::GLView::create();
-    view->setFrameSize(static_cast<float>(options.width), static_cast<float>(options.height));
-    engine::Director* director = engine::Director::getInstance();
-    director->setOpenGLView(view);
-    director->setAnimationInterval(1.0 / 60.0);
-    director->runWithScene(engine::Scene::create());
-}
-
-// Prints a line whenever the running scene changes.
-class SceneTrace {
-public:
-    void afterFrame() {
-        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-        if (scene == m_last) return;
-        m_last = scene;
-        std::printf("frame %llu: scene %s\n", static_cast<unsigned long long>(frames()),
-                    scene ? scene->getClassName().c_str() : "(none)");
-    }
-    static uint64_t frames() { return engine::Director::getInstance()->getTotalFrames(); }
-
-private:
-    const engine::Scene* m_last = nullptr;
-};
-
-void runFrames(const runner::RunnerOptions& options) {
-    engine::Director* director = engine::Director::getInstance();
+// Frames as the renderer delivers them: 60 a second in real time, or back to back on a manual clock that each
+// frame moves on by one interval.
+void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace) {
     const auto frames = static_cast<long long>(options.seconds * 60.0 + 0.5);
-    SceneTrace trace;
     std::unique_ptr<engine::ScopedManualClock> manualClock;
     if (options.fast) manualClock = std::make_unique<engine::ScopedManualClock>(engine::SystemClock().nowMicros());
-    const auto interval = std::chrono::microseconds(16667);
     auto deadline = std::chrono::steady_clock::now();
     for (long long i = 0; i < frames; ++i) {
-        if (options.fast) {
-            director->step();
+        if (manualClock) {
+            manualClock->advanceMicros(kFrameInterval.count());
         } else {
-            deadline += interval;
+            deadline += kFrameInterval;
             std::this_thread::sleep_until(deadline);
-            director->mainLoop();
         }
+        engine::EngineHostEntries::drawFrame();
         trace.afterFrame();
     }
-    std::printf("ran %llu frames (%.2f s of game time, %s)\n", static_cast<unsigned long long>(trace.frames()),
+    std::printf("ran %llu frames (%.2f s of game time, %s)\n",
+                static_cast<unsigned long long>(engine::Director::getInstance()->getTotalFrames()),
                 static_cast<double>(frames) / 60.0, options.fast ? "fast" : "real time");
+}
+
+void run(const runner::RunnerOptions& options) {
+    fakejni::FakeHost host;
+    fakejni::HeadlessHostOptions hostOptions;
+    hostOptions.cachePath = cachePathOf(options);
+    fakejni::installHeadlessHost(host.registry(), hostOptions);
+    engine::EngineHostEntries::setApplicationFactory(makeApplication);
+
+    runner::RunnerTrace trace;
+    engine::EngineHostEntries::surfaceCreated(options.width, options.height);
+    runFrames(options, trace);
     engine::Director::destroyInstance();
 }
 
@@ -95,7 +112,6 @@ int main(int argc, char** argv) {
     if (!prepareDirectories(options)) return 1;
     std::printf("runner: window %dx%d, resources %s, writable %s\n", options.width, options.height,
                 options.resources.c_str(), options.writable.c_str());
-    startEngine(options);
-    runFrames(options);
+    run(options);
     return 0;
 }

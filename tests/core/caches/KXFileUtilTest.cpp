@@ -12,6 +12,7 @@
 #include "core/KXCachedLog.h"
 #include "core/KXFileUtil.h"
 #include "engine/file/FileUtils.h"
+#include "fakejni/FakeHost.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -33,6 +34,21 @@ std::vector<std::string> filesBelow(const std::string& root) {
     return files;
 }
 
+// A headless host whose cache directory is the one the test gives the engine's file utilities.
+class CacheHost {
+public:
+    CacheHost() {
+        fakejni::installHeadlessHost(m_host.registry(), {});
+        m_host.registry().answerWith({fakejni::kDeviceClass, "getCachePath", "()Ljava/lang/String;"},
+                                     [](const std::vector<fakejni::HostValue>&) {
+                                         return fakejni::HostValue(engine::FileUtils::getInstance()->getCachePath());
+                                     });
+    }
+
+private:
+    fakejni::FakeHost m_host;
+};
+
 class CacheFiles : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -45,6 +61,7 @@ protected:
         return KXFileUtil::saveToCache(path, bytes.data(), bytes.size());
     }
 
+    CacheHost m_host;
     testsupport::TempDir m_root;
     std::string m_cacheDir = m_root.file("cache");
 };
@@ -111,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, CachePathRefused,
                                            "banners/", "banners//a.png", "./a.png", "banners\\..\\..\\victim.txt"));
 
 TEST(CachePathRefusedAbsolute, AnAbsolutePathIsRefused) {
+    CacheHost host;
     testsupport::TempDir root;
     engine::FileUtils::getInstance()->setCachePath(root.file("cache"));
     std::string target = root.file("victim.txt");

@@ -322,6 +322,25 @@ TEST_F(KXNetworkTest, CallbackThatDiscardsEverythingDoesNotPoisonTheNextNumber) 
     EXPECT_FALSE(network()->isDiscardConnection(answered));
 }
 
+TEST_F(KXNetworkTest, RequestsSentFromACallbackFollowInOrder) {
+    struct Chain : AnswerRecorder {
+        void onAnswerThenSend(KXNetwork* network, KXApi::ResponseData* response) {
+            onAnswer(network, response);
+            if (answers.size() < 3) {
+                KXApi::sendAsynchronousRequest(KXApi::kUserHistory, "/user/history", "", this,
+                                               api_response_selector(Chain::onAnswerThenSend));
+            }
+        }
+    } chain;
+    KXApi::sendAsynchronousRequest(KXApi::kGemStatus, "/gem", "", &chain,
+                                   api_response_selector(Chain::onAnswerThenSend));
+    ASSERT_TRUE(stepUntil([&] { return chain.answers.size() == 3; }));
+    idleFor(2);
+    EXPECT_EQ(chain.answers.size(), 3u);
+    EXPECT_EQ(gameServer.requestCount(), 3u);
+    for (const AnswerRecorder::Answer& answer : chain.answers) EXPECT_EQ(chain.countFor(answer.sequence), 1);
+}
+
 TEST_F(KXNetworkTest, SequenceNumbersWrapFromLastToZero) {
     while (network()->getCurrentSequence() != 9998) network()->incrementSequence();
     EXPECT_EQ(recorder.send(KXApi::kGemStatus, "/gem"), 9999);

@@ -9,6 +9,7 @@
 #include "../CoreTestSupport.h"
 #include "core/KXBox.h"
 #include "core/KXSaveData.h"
+#include "engine/core/Application.h"
 
 namespace {
 
@@ -93,6 +94,23 @@ TEST_F(SaveTest, EveryKeySurvivesARoundTripThroughTheEncipheredFile) {
     EXPECT_TRUE(loaded->getStoryFlag(2, 17, 3));
     EXPECT_FALSE(loaded->getStoryFlag(2, 17, 4));
     EXPECT_TRUE(loaded->getOnGameTutorial(6));
+}
+
+class LanguageApplication : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+TEST_F(SaveTest, AnAbsentLanguageIsTheEnginesCurrentOneAndIsStored) {
+    engine::Application::setCurrentLanguageForTesting(engine::kLanguageKorean);
+    {
+        LanguageApplication application;
+        EXPECT_EQ(data()->getLanguageType(), 8);
+    }
+    engine::Application::setCurrentLanguageForTesting(engine::kLanguageJapanese);
+    EXPECT_EQ(restart()->getLanguageType(), 8);
 }
 
 TEST_F(SaveTest, AbsentKeysReadTheirDefaults) {

@@ -6,6 +6,7 @@
 #include "../CoreTestSupport.h"
 #include "core/KXApi.h"
 #include "core/KXLocalizedString.h"
+#include "engine/base/Clock.h"
 
 namespace {
 
@@ -112,14 +113,11 @@ TEST_F(TextTest, LanguageForAnalysisFollowsTheSavedLanguage) {
 }
 
 TEST_F(TextTest, DatesInLocalTimeAndEmptyForNoTime) {
-    setenv("TZ", "UTC0", 1);
-    tzset();
+    engine::ScopedTimeZone utc("UTC0");
     EXPECT_EQ(KXLocalizedString::formatedDate(1700000000), "11/14 22:13");
     EXPECT_EQ(KXLocalizedString::formatedDateSimple(1700000000), "11/14");
     EXPECT_EQ(KXLocalizedString::formatedDate(0), "");
     EXPECT_EQ(KXLocalizedString::formatedDateSimple(-1), "");
-    unsetenv("TZ");
-    tzset();
 }
 
 TEST_F(TextTest, RandomHintComesFromTheConsecutiveKeys) {

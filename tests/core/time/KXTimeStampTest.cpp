@@ -137,20 +137,7 @@ TEST_F(TimeTest, ConstructionTimeOfDaysHoursMinutes) {
 
 class DailyReset : public TimeTest, public ::testing::WithParamInterface<const char*> {
 protected:
-    void SetUp() override {
-        const char* previous = std::getenv("TZ");
-        m_previousZone = previous ? previous : "";
-        m_hadZone = previous != nullptr;
-        setenv("TZ", GetParam(), 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (m_hadZone)
-            setenv("TZ", m_previousZone.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
+    engine::ScopedTimeZone m_zone{GetParam()};
     // Unix seconds of a local calendar time.
     static int64_t local(int year, int month, int day, int hour, int minute, int second) {
         std::tm calendar{};
@@ -163,9 +150,6 @@ protected:
         calendar.tm_isdst = -1;
         return std::mktime(&calendar);
     }
-
-    std::string m_previousZone;
-    bool m_hadZone = false;
 };
 
 TEST_P(DailyReset, IsTheComingLocalMidnightAcrossTheMonthEnd) {

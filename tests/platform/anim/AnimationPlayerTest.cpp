@@ -62,7 +62,7 @@ TEST_F(AnimationPlayerTest, AnEndlessPlayerLoopsAndTheTestHookCompletesAPlayAtOn
     SpriteAnimationPlayer* player = SpriteAnimationPlayer::createFromFile("hit.anim", "fx", nullptr, nullptr);
     player->setLoopCount(0);
     scene->addChild(player);
-    director()->advanceSeconds(1.0);
+    director()->advanceSeconds(1.05);  // 5 plays of 0.2 s, with room for the float sum of frame times
     EXPECT_EQ(player->getCompletedPlays(), 5);
     EXPECT_TRUE(player->isPlaying());
     player->completeCurrentPlay();

@@ -96,4 +96,13 @@ TEST_F(SocialPluginTest, LogoutEndsTheLoginAndAClearedListenerHearsNothing) {
     EXPECT_TRUE(listener.events.empty());
 }
 
+TEST_F(SocialPluginTest, WaitingReportsSurviveADirectorReset) {
+    plugin->queueReport(SocialPlugin::Call::WallPost, SocialPlugin::wallPostReport(code::kWallPosted));
+    plugin->postOnWall("h", "c", "m", "d");
+    engine::Director::destroyInstance();
+    plugin->requestFriends(0, 0);  // the next call hooks into the new director's frames
+    engine::Director::getInstance()->step(1.0f / 60);
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"wall 302"}));
+}
+
 }  // namespace

@@ -298,6 +298,29 @@ TEST_F(ActionTest, RemoveSelfDetachesWithCleanup) {
     bullet->release();
 }
 
+TEST_F(ActionTest, NodeWhoseDestructorStopsAnotherNodesActionsSurvivesRemoveAllActions) {
+    int destroyed = 0;
+    struct Chained : Node {
+        Node* partner = nullptr;
+        int* destroyed = nullptr;
+        ~Chained() override {
+            ++*destroyed;
+            if (partner) partner->stopAllActions();
+        }
+    };
+    auto* first = new Chained();
+    auto* second = new Chained();
+    first->partner = second;
+    first->destroyed = second->destroyed = &destroyed;
+    first->runAction(DelayTime::create(1.0f));
+    second->runAction(DelayTime::create(1.0f));
+    first->release();  // only the action manager holds them now
+    second->release();
+    director()->getActionManager()->removeAllActions();
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(director()->getActionManager()->runningActionCount(), 0u);
+}
+
 // A game action: shakes its node around the start position.
 class Shake : public ActionInterval {
 public:

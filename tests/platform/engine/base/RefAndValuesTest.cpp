@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+
+#include "engine/base/Clock.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Log.h"
 #include "engine/base/Values.h"
@@ -127,4 +130,26 @@ TEST(Log, AssertionLineHasTheFixedShapeAtErrorLevel) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].first, LogLevel::Error);
     EXPECT_EQ(lines[1].second, "Classes/shell/X.cpp function:onAssignMember line:42");
+}
+
+TEST(ManualClock, SettingTheWallClockLeavesMonotonicTimeAlone) {
+    ManualClock clock(1000);
+    clock.advanceMicros(500);
+    clock.setMicros(0);  // the user turns the device clock back
+    EXPECT_EQ(clock.nowMicros(), 0);
+    EXPECT_EQ(clock.monotonicMicros(), 500);
+}
+
+TEST(ScopedTimeZone, RestoresThePreviousZone) {
+    const std::time_t noonUtc = 1700049600;  // 2023-11-15 12:00 UTC
+    ScopedTimeZone outer("UTC0");
+    {
+        ScopedTimeZone tokyo("JST-9");
+        std::tm local{};
+        localtime_r(&noonUtc, &local);
+        EXPECT_EQ(local.tm_hour, 21);
+    }
+    std::tm local{};
+    localtime_r(&noonUtc, &local);
+    EXPECT_EQ(local.tm_hour, 12);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/core/Scheduler.h"
@@ -130,6 +131,26 @@ TEST_F(DirectorTest, AutoreleasedObjectsLiveUntilTheEndOfTheFrame) {
     director()->step();
     EXPECT_EQ(held->retainCount(), 1u);  // nothing left pending
     held->release();
+}
+
+TEST_F(DirectorTest, TearingTheDirectorDownLeavesNoEngineObjectAlive) {
+    struct Ticker : Node {
+        void tick(float) {}
+    };
+    runScene(Scene::create());
+    auto* ticker = new Ticker();
+    ticker->schedule(schedule_selector(Ticker::tick), 0.1f);
+    ticker->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.5f), CallFunc::create([] {})})));
+    director()->getRunningScene()->addChild(ticker);
+    ticker->release();
+    director()->stepFrames(40);
+    ASSERT_EQ(Ref::liveObjectCount("engine::Scene"), 1);
+    Director::destroyInstance();
+    m_pool.drain();
+    for (const char* name :
+         {"Scene", "Scheduler", "ActionManager", "RepeatForever", "Sequence", "CallFunc", "DelayTime", "GLView"}) {
+        EXPECT_EQ(Ref::liveObjectCount(std::string("engine::") + name), 0) << name;
+    }
 }
 
 TEST_F(DirectorTest, StoppedLoopOnlyLetsTimePassAndTheFirstFrameAfterARestartGetsNoTime) {

@@ -198,6 +198,30 @@ TEST_F(SchedulerTest, TargetRemovingAnotherTargetDuringTheStepIsSafe) {
     EXPECT_EQ(scheduler()->timerCount(), 1u);
 }
 
+TEST_F(SchedulerTest, TargetWhoseDestructorUnschedulesAnotherSurvivesUnscheduleAll) {
+    int destroyed = 0;
+    struct Chained : Ref {
+        Ref* partner = nullptr;
+        int* destroyed = nullptr;
+        void tick(float) {}
+        ~Chained() override {
+            ++*destroyed;
+            if (partner) Director::getInstance()->getScheduler()->unscheduleAllForTarget(partner);
+        }
+    };
+    auto* first = new Chained();
+    auto* second = new Chained();
+    first->partner = second;
+    first->destroyed = second->destroyed = &destroyed;
+    scheduler()->schedule(schedule_selector(Chained::tick), first, 0.0f, false);
+    scheduler()->schedule(schedule_selector(Chained::tick), second, 0.0f, false);
+    first->release();  // only the scheduler holds them now
+    second->release();
+    scheduler()->unscheduleAll();
+    EXPECT_EQ(scheduler()->timerCount(), 0u);
+    EXPECT_EQ(destroyed, 2);
+}
+
 // --- Node timers follow the node's life ---
 
 class Ticker : public Node {

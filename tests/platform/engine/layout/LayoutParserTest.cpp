@@ -39,7 +39,7 @@ TEST(LayoutParser, ReadsNodesPropertiesInFileOrderBindingsAndTimelines) {
     EXPECT_EQ(root.properties[2].name, "localizedKey");
     EXPECT_EQ(root.properties[2].kind, PropertyKind::Text);  // unknown name, inferred from its value
     EXPECT_EQ(root.properties[4].value.numbers, (std::vector<float>{0.5f, 0.5f}));  // uniform scale
-    EXPECT_EQ(root.properties[5].kind, PropertyKind::Colour);  // kind given by the file
+    EXPECT_EQ(root.properties[5].kind, PropertyKind::Colour);                       // kind given by the file
 
     ASSERT_EQ(root.children.size(), 3u);
     const NodeDescription& bg = root.children[0];

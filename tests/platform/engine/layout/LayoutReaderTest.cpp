@@ -6,17 +6,19 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/file/FileUtils.h"
-#include "engine/layout/LayoutAnimationManager.h"
 #include "engine/layout/EngineLoaders.h"
+#include "engine/layout/LayoutAnimationManager.h"
 #include "engine/layout/LayoutReader.h"
-#include "engine/layout/TimelineActions.h"
 #include "engine/layout/NodeLoader.h"
 #include "engine/layout/NodeLoaderLibrary.h"
+#include "engine/layout/TimelineActions.h"
 #include "engine/node/Layer.h"
 #include "engine/node/Scene.h"
 #include "engine/resource/Image.h"
+#include "engine/ui/ControlButton.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItem.h"
+#include "engine/ui/ScrollView.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -54,7 +56,9 @@ struct SortPanel : Layer, LayoutMemberAssigner, LayoutSelectorResolver, LayoutNo
                             " label=" + (currentSortLabel ? currentSortLabel->getString() : "none"));
     }
     void openSortList(Ref*) { g_events->push_back("openSortList"); }
-    void worningSound(Node*) { g_events->push_back("worningSound opacity=" + std::to_string(currentSortLabel->getOpacity())); }
+    void worningSound(Node*) {
+        g_events->push_back("worningSound opacity=" + std::to_string(currentSortLabel->getOpacity()));
+    }
 
     LabelTTF* currentSortLabel = nullptr;
     MenuItemImage* openSortItem = nullptr;
@@ -232,6 +236,10 @@ TEST_F(LayoutReaderTest, AFileThatCannotBeReadOrParsedGivesNoRoot) {
     EXPECT_EQ(LayoutReader().read("Missing"), nullptr);
     EXPECT_EQ(LayoutReader().read("Broken"), nullptr);
     EXPECT_EQ(LayoutReader().read("Unknown"), nullptr);
+    write("Loop.lyt", R"({"format": 1, "root": {"class": "Node", "children": [{"class": "Node", "file": "Loop"}]}})");
+    Node* loop = LayoutReader().read("Loop");  // a file inside itself is left out, not read forever
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->getChildrenCount(), 0u);
     EXPECT_EQ(LayoutReader::fileNameFor("dir.v2/Loading"), "dir.v2/Loading.lyt");
     EXPECT_TRUE(errors.empty());
 }
@@ -250,6 +258,81 @@ TEST_F(LayoutReaderTest, LoaderLibraryRetainsReplacesAndPurgesBackToTheEngineLoa
     EXPECT_EQ(library->getLoader("CardView"), nullptr);
     EXPECT_NE(library->getLoader("LabelTTF"), nullptr);
     first->release();
+}
+
+// A label loader in the manner of the localised label: it takes "localizedKey" and lets "string" set the
+// text only while the label is still empty, so the result does not depend on the order in the file.
+struct KeyedLabelLoader : LabelTTFLoader {
+    ENGINE_LAYOUT_LOADER_CREATE(KeyedLabelLoader)
+
+protected:
+    void onHandlePropTypeText(Node* node, Node* parent, const std::string& name, const std::string& value,
+                              LayoutReader* reader) override {
+        auto* label = static_cast<LabelTTF*>(node);
+        if (name == "localizedKey") {
+            if (!value.empty()) label->setString("<" + value + ">");
+        } else if (name == "string") {
+            if (label->getString().empty()) label->setString(value);
+        } else {
+            LabelTTFLoader::onHandlePropTypeText(node, parent, name, value, reader);
+        }
+    }
+};
+
+struct Tapper : Layer, LayoutSelectorResolver, LayoutMemberAssigner {
+    static Tapper* create() { return createWithInit<Tapper>(); }
+    SEL_ControlHandler onResolveControlSelector(Ref*, const std::string& name) override {
+        return name == "tapEventInfo" ? control_selector(Tapper::tapEventInfo) : nullptr;
+    }
+    bool onAssignMember(Ref*, const std::string& name, Node* node) override {
+        if (name == "button") button = dynamic_cast<ControlButton*>(node);
+        if (name == "scrollView") scrollView = dynamic_cast<ScrollView*>(node);
+        return true;
+    }
+    void tapEventInfo(Ref*, unsigned int event) { g_events->push_back("tap " + std::to_string(event)); }
+    ControlButton* button = nullptr;
+    ScrollView* scrollView = nullptr;
+};
+
+struct TapperLoader : LayerLoader {
+    ENGINE_LAYOUT_LOADER_CREATE(TapperLoader)
+    Node* createNode(Node*, LayoutReader*) override { return Tapper::create(); }
+};
+
+TEST_F(LayoutReaderTest, ALoaderInterceptsPropertiesInFileOrder) {
+    NodeLoaderLibrary::getInstance()->registerLoader("KXLocalizedLabel", KeyedLabelLoader::create());
+    write("Labels.lyt", R"({"format": 1, "root": {"class": "Node", "children": [
+        {"class": "KXLocalizedLabel", "props": [["string", "abc"], ["localizedKey", "KEY"], ["tag", 1]]},
+        {"class": "KXLocalizedLabel", "props": [["localizedKey", ""], ["string", "abc"], ["tag", 2]]},
+        {"class": "KXLocalizedLabel", "props": [["tag", 3]]}]}})");
+    Node* root = LayoutReader().read("Labels");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(static_cast<LabelTTF*>(root->getChildByTag(1))->getString(), "<KEY>");  // the key wins, though later
+    EXPECT_EQ(static_cast<LabelTTF*>(root->getChildByTag(2))->getString(), "abc");
+    EXPECT_EQ(static_cast<LabelTTF*>(root->getChildByTag(3))->getString(), "");
+}
+
+TEST_F(LayoutReaderTest, ControlSelectorsAndScrollViewContainersAreBound) {
+    NodeLoaderLibrary::getInstance()->registerLoader("EventFrontView", TapperLoader::create());
+    write("EventFrontView.lyt", R"({"format": 1, "root": {"class": "EventFrontView", "children": [
+        {"class": "ControlButton", "member": {"target": "root", "name": "button"},
+         "props": [["title", "Reward"], ["titleHighlighted", "Reward!"], ["preferredSize", [150, 100]]],
+         "control": {"target": "root", "name": "tapEventInfo", "events": 32}},
+        {"class": "ScrollView", "member": {"target": "root", "name": "scrollView"},
+         "props": [["viewSize", [300, 200]], ["direction", 1], ["bounce", false]],
+         "children": [{"class": "Node", "props": [["tag", 1000]]}]}]}})");
+    auto* root = dynamic_cast<Tapper*>(LayoutReader().read("EventFrontView"));
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->button, nullptr);
+    EXPECT_EQ(root->button->getTitleForState(ControlState::Highlighted), "Reward!");
+    EXPECT_EQ(root->button->getContentSize(), Size(150, 100));
+    root->button->sendActionsForControlEvents(control_event::kTouchDown | control_event::kTouchUpInside);
+    EXPECT_EQ(events, (std::vector<std::string>{"tap 32"}));
+    ASSERT_NE(root->scrollView, nullptr);
+    EXPECT_EQ(root->scrollView->getViewSize(), Size(300, 200));
+    EXPECT_EQ(root->scrollView->getDirection(), ScrollView::Direction::Vertical);
+    EXPECT_FALSE(root->scrollView->isBounceable());
+    EXPECT_NE(root->scrollView->getContainer()->getChildByTag(1000), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/gl/ShaderCache.h"
 #include "engine/node/DrawLog.h"
 #include "engine/node/Scene.h"
 #include "engine/node/Sprite.h"
@@ -22,6 +23,7 @@ protected:
     ~SpriteTest() override {
         SpriteFrameCache::destroyInstance();
         TextureCache::destroyInstance();
+        ShaderCache::destroyInstance();
         Image::clearVirtualImages();
     }
     Texture2D* texture = nullptr;
@@ -151,6 +153,8 @@ TEST_F(SpriteTest, ReinitialisationResetsLookButKeepsPlaceAndChildren) {
     EXPECT_EQ(sprite->getScale(), 2.0f);
     EXPECT_EQ(sprite->getTag(), 9);
     EXPECT_EQ(sprite->getChildrenCount(), 1u);
+    EXPECT_EQ(sprite->getShaderProgram(),
+              ShaderCache::getInstance()->programForKey(ShaderCache::kPositionTextureColor));
     ASSERT_TRUE(sprite->init());
     EXPECT_EQ(sprite->getTexture(), nullptr);
 }

@@ -4,9 +4,11 @@
 
 #include "TestImages.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Values.h"
 #include "engine/file/FileUtils.h"
 #include "engine/resource/AnimationCache.h"
 #include "engine/resource/Image.h"
+#include "engine/resource/ServiceReset.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/resource/Texture2D.h"
 #include "engine/resource/TextureCache.h"
@@ -15,15 +17,15 @@
 // Packaged resources in a fresh directory, and every cache torn down afterwards.
 class ResourceTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::FileUtils::getInstance()->setResourceRoot(tmp.path()); }
+    void SetUp() override {
+        engine::FileUtils::getInstance()->setResourceRoot(tmp.path());
+        engine::Dictionary().valueForKey("");  // its shared empty text lives for the process
+        liveAtStart = engine::Ref::liveObjectCounts();
+    }
     void TearDown() override {
-        engine::AnimationCache::destroyInstance();
-        engine::SpriteFrameCache::destroyInstance();
-        engine::TextureCache::destroyInstance();
-        engine::FileUtils::destroyInstance();
-        engine::Image::clearVirtualImages();
-        engine::Texture2D::setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA8888);
+        engine::destroyServiceSingletons();
         pool.drain();
+        EXPECT_EQ(engine::Ref::liveObjectCounts(), liveAtStart) << "objects left alive";
     }
     void write(const std::string& name, const std::string& contents) {
         testimages::writeFile(tmp.file(name), contents);
@@ -33,4 +35,5 @@ protected:
     }
     testsupport::TempDir tmp;
     engine::AutoreleasePool pool;
+    std::map<std::string, int> liveAtStart;
 };

@@ -151,6 +151,16 @@ TEST_F(UserDefaultTest, DamagedFileLoadsAsAnEmptyStoreThatStillWorks) {
     EXPECT_EQ(store().getIntegerForKey("a"), 9);
 }
 
+TEST_F(UserDefaultTest, FlushIntoAMissingDirectoryFailsAndKeepsTheChanges) {
+    FileUtils::getInstance()->setWritablePath(tmp.file("gone"));
+    store().setIntegerForKey("k", 1);
+    EXPECT_FALSE(store().flush());
+    std::filesystem::create_directory(tmp.file("gone"));
+    EXPECT_TRUE(store().flush());  // still pending, written now
+    UserDefault::destroyInstance();
+    EXPECT_EQ(store().getIntegerForKey("k"), 1);
+}
+
 TEST_F(UserDefaultTest, FollowsTheWritablePath) {
     store().setIntegerForKey("k", 1);
     testsupport::TempDir other;

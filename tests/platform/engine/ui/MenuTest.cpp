@@ -1,5 +1,4 @@
 #include "UiTestSupport.h"
-
 #include "engine/node/Layer.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"

@@ -1,5 +1,5 @@
 #include "UiTestSupport.h"
-
+#include "engine/touch/Touch.h"
 #include "engine/ui/TableView.h"
 
 using namespace engine;
@@ -100,7 +100,7 @@ TEST_F(TableViewTest, HorizontalCellsFollowTheWidthsBeforeThem) {
     } widths;
     TableView* table = TableView::create(&widths, Size(100, 40));
     table->setDirection(ScrollView::Direction::Horizontal);
-    table->reloadData();
+    EXPECT_EQ(table->getContentOffset(), Point(0, 0));
     EXPECT_EQ(table->offsetFromIndex(3), Point(60, 0));
     EXPECT_EQ(table->getContentSize(), Size(550, 40));
     EXPECT_EQ(table->indexFromOffset(Point(65, 5)), 3u);
@@ -152,6 +152,21 @@ TEST_F(TableViewTest, AnAnimatedOffsetRunsAsAnActionOnTheViewAndADirectSetCancel
     table->stopAllActions();
     step(0.5f);
     EXPECT_EQ(table->getContentOffset(), Point(0, -300));
+}
+
+TEST_F(TableViewTest, TouchCallbacksCalledDirectlyBehaveAsFromTheDispatcher) {
+    TableView* table = makeTable(TableView::VerticalFillOrder::TopDown);
+    Touch* touch = new Touch();
+    touch->start(5, Point(50, 660), Point(50, 60));
+    ASSERT_TRUE(table->onTouchBegan(touch));
+    touch->moveTo(Point(50, 640), Point(50, 80));
+    table->onTouchMoved(touch);
+    EXPECT_TRUE(table->isTouchMoved());
+    EXPECT_EQ(table->getContentOffset(), Point(0, -380 + 20));
+    table->onTouchEnded(touch);
+    EXPECT_TRUE(table->isDecelerating());
+    EXPECT_TRUE(rows.touched.empty());
+    touch->release();
 }
 
 TEST(ScrollViewBounds, SmallContentRestsAtTheLeftAndTheTop) {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/file/FileUtils.h"
 #include "engine/ui/BitmapFont.h"
 #include "engine/ui/TextMetric.h"
 #include "support/TempDir.h"
-
-#include <fstream>
 
 using namespace engine;
 
@@ -30,16 +30,17 @@ TEST_P(TextMetricSizes, GivesTheDocumentedContentSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextMetricSizes,
-    ::testing::Values(
-        MetricCase{"", 30, Size::ZERO, Size(0, 0), 0},              // no bytes, no line
-        MetricCase{"Lv 12", 20, Size::ZERO, Size(50, 20), 1},       // ASCII: half the size each
-        MetricCase{"\xE3\x81\x82\xE3\x81\x84", 28, Size::ZERO, Size(56, 28), 1},  // two kana, full size each
-        MetricCase{"ab\r\ncdef", 10, Size::ZERO, Size(20, 20), 2},  // CR has no width; LF splits
-        MetricCase{"abc\n", 10, Size::ZERO, Size(15, 20), 2},       // a trailing LF makes an empty line
-        MetricCase{"aaaa bbbb", 10, Size(20, 0), Size(20, 20), 2},  // the wrapping space is dropped
-        MetricCase{"abcdef", 10, Size(500, 100), Size(500, 100), 1},  // dimensions win
-        MetricCase{"\xE3\x81\x82", 40, Size(10, 0), Size(10, 40), 1}  // wider than the box: a line of its own
-        ));
+    ::testing::Values(MetricCase{"", 30, Size::ZERO, Size(0, 0), 0},         // no bytes, no line
+                      MetricCase{"Lv 12", 20, Size::ZERO, Size(50, 20), 1},  // ASCII: half the size each
+                      MetricCase{"\xE3\x81\x82\xE3\x81\x84", 28, Size::ZERO, Size(56, 28),
+                                 1},                                                // two kana, full size each
+                      MetricCase{"ab\r\ncdef", 10, Size::ZERO, Size(20, 20), 2},    // CR has no width; LF splits
+                      MetricCase{"abc\n", 10, Size::ZERO, Size(15, 20), 2},         // a trailing LF makes an empty line
+                      MetricCase{"aaaa bbbb", 10, Size(20, 0), Size(20, 20), 2},    // the wrapping space is dropped
+                      MetricCase{"abcdef", 10, Size(500, 100), Size(500, 100), 1},  // dimensions win
+                      MetricCase{"\xE3\x81\x82", 40, Size(10, 0), Size(10, 40), 1}
+                      // wider than the box: a line of its own
+                      ));
 
 TEST(TextMetric, WrapsGreedilyAndDropsTheSpaceThatWouldStartAWrappedLine) {
     TextLayout layout = TextMetric::layout("ab cd ef", 10, Size(25, 0));
@@ -62,12 +63,13 @@ TEST(TextMetric, CountsAnInvalidByteAsOneFullWidthCodePoint) {
 
 TEST(BitmapFont, MeasuresByAdvancesWithHalfLineHeightForMissingCharacters) {
     BitmapFont font;
-    ASSERT_TRUE(font.parse("info face=\"Vexa\" size=32\n"
-                           "common lineHeight=40 base=32 scaleW=256 scaleH=256 pages=1\n"
-                           "page id=0 file=\"VexaBMF.png\"\n"
-                           "chars count=2\n"
-                           "char id=48   x=0 y=0 width=20 height=32 xoffset=0 yoffset=0 xadvance=22 page=0\n"
-                           "char id=49   x=20 y=0 width=12 height=32 xoffset=0 yoffset=0 xadvance=14 page=0\n"));
+    ASSERT_TRUE(
+        font.parse("info face=\"Vexa\" size=32\n"
+                   "common lineHeight=40 base=32 scaleW=256 scaleH=256 pages=1\n"
+                   "page id=0 file=\"VexaBMF.png\"\n"
+                   "chars count=2\n"
+                   "char id=48   x=0 y=0 width=20 height=32 xoffset=0 yoffset=0 xadvance=22 page=0\n"
+                   "char id=49   x=20 y=0 width=12 height=32 xoffset=0 yoffset=0 xadvance=14 page=0\n"));
     EXPECT_EQ(font.pageFile(), "VexaBMF.png");
     EXPECT_EQ(font.measure("0101"), Size(72, 40));
     EXPECT_EQ(font.measure("0x\n1"), Size(42, 80));

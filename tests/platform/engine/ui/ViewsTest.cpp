@@ -1,5 +1,5 @@
 #include "UiTestSupport.h"
-
+#include "engine/file/FileUtils.h"
 #include "engine/node/DrawLog.h"
 #include "engine/node/Sprite.h"
 #include "engine/resource/Image.h"
@@ -59,12 +59,22 @@ TEST_F(ViewsTest, BitmapFontLabelFallsBackToTheMetricAtSize32WithoutItsFile) {
     EXPECT_EQ(label->getContentSize(), Size(64, 32));
 }
 
+TEST_F(ViewsTest, BitmapFontLabelMeasuresThePackagedFontByItsAdvances) {
+    FileUtils::getInstance()->setSearchPaths({EMBERFALL_RESOURCES_DIR});
+    LabelBMFont* label = LabelBMFont::create("100%", "VexaBMF.fnt");
+    EXPECT_TRUE(label->hasFont());
+    EXPECT_EQ(label->getContentSize(), Size(3 * 22 + 26, 40));
+    label->setString("9\n9");
+    EXPECT_EQ(label->getContentSize(), Size(22, 80));
+    FileUtils::destroyInstance();
+}
+
 TEST_F(ViewsTest, CharacterMapLabelHasOneCellPerCharacterAndDrawsOnlyThoseItHas) {
     LabelAtlas* label = LabelAtlas::create("1/-.", "num.png", 24, 32, '.');
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getContentSize(), Size(96, 32));
     EXPECT_TRUE(label->hasCell('/'));
-    EXPECT_FALSE(label->hasCell('-'));  // before the start character
+    EXPECT_FALSE(label->hasCell('-'));       // before the start character
     EXPECT_FALSE(label->hasCell('.' + 12));  // past the atlas's 12 cells
     EXPECT_EQ(label->drawnCellCount(), 3u);
     EXPECT_EQ(LabelAtlas::create("0", "missing.png", 24, 32, '.'), nullptr);
@@ -129,7 +139,8 @@ struct BoxEvents : EditBoxDelegate {
 };
 
 TEST_F(ViewsTest, EditBoxEditsOnlyWhenTappedAndCutsTypedTextToItsLength) {
-    EditBox* box = EditBox::create(Size(200, 50), Scale9Sprite::create("defaultWindow.png", Rect(), Rect(7, 7, 18, 18)));
+    EditBox* box =
+        EditBox::create(Size(200, 50), Scale9Sprite::create("defaultWindow.png", Rect(), Rect(7, 7, 18, 18)));
     BoxEvents delegate;
     box->setDelegate(&delegate);
     box->setMaxLength(3);
@@ -143,8 +154,8 @@ TEST_F(ViewsTest, EditBoxEditsOnlyWhenTappedAndCutsTypedTextToItsLength) {
     box->typeText("\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88");
     EXPECT_EQ(box->getText(), "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86");
     box->pressReturn();
-    EXPECT_EQ(delegate.events, (std::vector<std::string>{"began", "changed \xE3\x81\x82\xE3\x81\x84\xE3\x81\x86",
-                                                         "ended", "return"}));
+    EXPECT_EQ(delegate.events,
+              (std::vector<std::string>{"began", "changed \xE3\x81\x82\xE3\x81\x84\xE3\x81\x86", "ended", "return"}));
     box->openKeyboard();
     box->removeFromParent();  // leaving while editing ends editing
     EXPECT_EQ(delegate.events.back(), "ended");
@@ -162,9 +173,9 @@ TEST_F(ViewsTest, ControlButtonSendsItsEventsToTheTargetsOfTheirMask) {
     button->setPosition(Point(640, 360));
     button->setTitleForState("Copying", ControlState::Highlighted);
     ButtonEvents target;
-    button->addTargetWithActionForControlEvents(&target, control_selector(ButtonEvents::onEvent),
-                                                control_event::kTouchUpInside | control_event::kTouchDown |
-                                                    control_event::kTouchDragExit);
+    button->addTargetWithActionForControlEvents(
+        &target, control_selector(ButtonEvents::onEvent),
+        control_event::kTouchUpInside | control_event::kTouchDown | control_event::kTouchDragExit);
     scene->addChild(button);
     EXPECT_EQ(button->getContentSize(), Size(150, 100));
     down(640, 360);

@@ -1,0 +1,81 @@
+#include "core/KXWebView.h"
+
+#include "core/KXHostClasses.h"
+#include "engine/jni/JniHelper.h"
+
+using engine::JniHelper;
+
+namespace {
+
+constexpr const char* kCreditPage = "credit.html";
+
+// Which view the host's close report is for; a plain global of the main thread.
+struct FinishCallback {
+    engine::Ref* target = nullptr;
+    engine::SEL_CallFunc selector = nullptr;
+};
+FinishCallback s_finishCallback;
+
+}  // namespace
+
+KXWebView* KXWebView::create(bool optionFlag) {
+    return engine::createWithInit<KXWebView>(optionFlag);
+}
+
+KXWebView::~KXWebView() {
+    closeHostView();
+    // A host report arriving after this view went must find no callback.
+    if (s_finishCallback.target == this) s_finishCallback = FinishCallback();
+}
+
+bool KXWebView::init(bool optionFlag) {
+    if (!engine::Layer::init()) return false;
+    m_optionFlag = optionFlag;
+    return true;
+}
+
+bool KXWebView::openURL(const std::string& url) {
+    if (url.empty()) return false;
+    return open(JniHelper::callStaticBooleanMethod(kxhost::kEmberfall, "openURLStatic", "(Ljava/lang/String;Z)Z", url,
+                                                   m_optionFlag)
+                    .value_or(false));
+}
+
+bool KXWebView::openCredit() {
+    return open(JniHelper::callStaticBooleanMethod(kxhost::kEmberfall, "openLocalHTML", "(Ljava/lang/String;)Z",
+                                                   kCreditPage)
+                    .value_or(false));
+}
+
+bool KXWebView::open(bool accepted) {
+    s_finishCallback = FinishCallback{this, callfunc_selector(KXWebView::close)};
+    m_open = true;
+    return accepted;
+}
+
+void KXWebView::close() {
+    if (closeHostView()) removeFromParentAndCleanup(true);
+}
+
+bool KXWebView::closeHostView() {
+    if (!m_open) return false;
+    m_open = false;
+    JniHelper::callStaticVoidMethod(kxhost::kEmberfall, "closeURLStatic", "()V");
+    return true;
+}
+
+// Already leaving its parent: only the host's view is closed here, the parent finishes the removal.
+void KXWebView::onExit() {
+    closeHostView();
+    engine::Layer::onExit();
+}
+
+void KXWebView::hostViewClosed() {
+    const FinishCallback callback = s_finishCallback;
+    s_finishCallback = FinishCallback();
+    if (!callback.target || !callback.selector) return;
+    // Closing removes the view from its parent, which may hold its last reference.
+    callback.target->retain();
+    (callback.target->*callback.selector)();
+    callback.target->release();
+}

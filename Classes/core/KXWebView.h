@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Selectors.h"
+#include "engine/node/Layer.h"
+
+// A page shown in the host's web view over the game. The host owns the view; this layer stands for it in the
+// scene, so leaving the scene or going away closes the host's view too. When the host reports that the user
+// closed its view, the view opened last is closed through the process-wide finish callback.
+class KXWebView : public engine::Layer {
+public:
+    static KXWebView* create(bool optionFlag);
+    ~KXWebView() override;
+
+    using engine::Layer::init;
+    // The option flag goes to the host with every page opened.
+    bool init(bool optionFlag);
+
+    // False for an empty url. The view counts as open even when the host refuses, so a close still reaches it.
+    bool openURL(const std::string& url);
+    // The packaged credits page.
+    bool openCredit();
+    // Closes the host's view and removes this layer from its parent; nothing when not open.
+    void close();
+    bool isOpen() const { return m_open; }
+
+    // The other platform's navigation; the host's view has its own controls here.
+    void goBack() {}
+    void goForward() {}
+    void goOpening() {}
+    void validateMenu() {}
+    void showWebView() {}
+
+    void onExit() override;
+
+    // The host's report that its view closed: calls the finish callback once and forgets it.
+    static void hostViewClosed();
+
+private:
+    bool open(bool accepted);
+    // Closes the host's view; false when it was not open.
+    bool closeHostView();
+
+    bool m_open = false;
+    bool m_optionFlag = false;
+};

@@ -1,0 +1,7 @@
+#include "support/LoopbackRoad.h"
+
+namespace {
+
+auto* const kRoad = ::testing::AddGlobalTestEnvironment(new testsupport::LoopbackRoadEnvironment);
+
+}  // namespace

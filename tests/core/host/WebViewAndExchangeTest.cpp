@@ -1,0 +1,136 @@
+#include "FacadeCallCases.h"
+#include "HostTestSupport.h"
+#include "core/KXAccountExchange.h"
+#include "core/KXHostEntries.h"
+#include "core/KXWebView.h"
+#include "engine/node/Node.h"
+
+namespace {
+
+const fakejni::MethodKey kOpenUrl{fakejni::kEmberfallClass, "openURLStatic", "(Ljava/lang/String;Z)Z"};
+const fakejni::MethodKey kCloseUrl{fakejni::kEmberfallClass, "closeURLStatic", "()V"};
+const fakejni::MethodKey kLinkAccount{fakejni::kEmberfallClass, "linkAccount",
+                                      "(Ljava/lang/String;Ljava/lang/String;)Z"};
+const fakejni::MethodKey kMigrateAccount{fakejni::kEmberfallClass, "migrateAccount",
+                                         "(Ljava/lang/String;Ljava/lang/String;)Z"};
+
+// A web view in a running parent, as on a screen.
+class WebView : public hosttest::HostTest {
+protected:
+    WebView() {
+        registry().answer(kOpenUrl, false);
+        registry().answerDefault(kCloseUrl);
+        m_parent->onEnter();
+        m_parent->addChild(m_view);
+    }
+    ~WebView() override {
+        m_parent->onExit();
+        m_parent->release();
+    }
+    std::size_t closes() { return registry().callsTo("closeURLStatic").size(); }
+
+    engine::Node* m_parent = [] {
+        engine::Node* node = engine::Node::create();
+        node->retain();
+        return node;
+    }();
+    KXWebView* m_view = KXWebView::create(false);
+};
+
+TEST_F(WebView, AnEmptyUrlOpensNothing) {
+    EXPECT_FALSE(m_view->openURL(""));
+    EXPECT_FALSE(m_view->isOpen());
+    EXPECT_TRUE(registry().calls().empty());
+}
+
+TEST_F(WebView, ARefusedPageStillCountsAsOpenAndClosesOnce) {
+    EXPECT_FALSE(m_view->openURL("https://static.test/release/ja/update.html"));
+    EXPECT_TRUE(m_view->isOpen());
+
+    m_view->retain();
+    m_view->close();
+    EXPECT_EQ(m_view->getParent(), nullptr);
+    m_view->close();
+    EXPECT_EQ(closes(), 1u);
+    m_view->release();
+}
+
+TEST_F(WebView, TheHostsCloseReportClosesTheViewOpenedLastOnce) {
+    registry().answer(kOpenUrl, true);
+    ASSERT_TRUE(m_view->openURL("https://static.test/news"));
+    engine::AutoreleasePool::drainNow();  // the parent holds the only reference now
+
+    Java_com_brightmoor_emberfall_Emberfall_closeWebViewCallback(env(), nullptr);
+    EXPECT_TRUE(m_parent->getChildren().empty());
+    EXPECT_EQ(closes(), 1u);
+
+    Java_com_brightmoor_emberfall_Emberfall_closeWebViewCallback(env(), nullptr);
+    EXPECT_EQ(closes(), 1u);
+}
+
+TEST_F(WebView, LeavingTheSceneClosesTheHostsViewAndALateReportReachesNothing) {
+    ASSERT_FALSE(m_view->openCredit());
+    engine::AutoreleasePool::drainNow();
+
+    m_parent->removeChild(m_view);  // the view is gone with its parent's reference
+    EXPECT_EQ(closes(), 1u);
+
+    Java_com_brightmoor_emberfall_Emberfall_closeWebViewCallback(env(), nullptr);
+    EXPECT_EQ(closes(), 1u);
+}
+
+TEST_F(WebView, WithoutAnyViewTheReportDoesNothing) {
+    withoutHost();
+    Java_com_brightmoor_emberfall_Emberfall_closeWebViewCallback(nullptr, nullptr);
+}
+
+class AccountExchange : public hosttest::HostTest {
+protected:
+    static constexpr auto kCallback =
+        static_cast<KXAccountExchange::SEL_ExchangeResult>(&facadecases::ExchangeListener::onResult);
+    facadecases::ExchangeListener m_listener;
+};
+
+TEST_F(AccountExchange, TheHostsLaterResultReachesTheLayerThatStartedIt) {
+    registry().answer(kLinkAccount, true);
+    registry().answer(kMigrateAccount, true);
+    KXAccountExchange exchange;
+
+    exchange.exportAccount("uuid-1", &m_listener, kCallback);
+    EXPECT_EQ(exchange.getResultCode(), KXAccountExchange::kNotStarted);
+    EXPECT_TRUE(m_listener.results.empty());
+    Java_com_brightmoor_emberfall_Emberfall_linkAccountResult(env(), nullptr, -1);
+
+    exchange.importAccount("uuid-1", &m_listener, kCallback);
+    Java_com_brightmoor_emberfall_Emberfall_migrateAccountResult(env(), nullptr, 10003);
+
+    EXPECT_EQ(m_listener.results, (std::vector<int>{-1, 10003}));
+    EXPECT_EQ(exchange.getResultCode(), 10003);
+}
+
+TEST_F(AccountExchange, AnExchangeTheHostDoesNotStartReportsNotStartedAtOnce) {
+    registry().answer(kLinkAccount, false);
+    KXAccountExchange exchange;
+    exchange.exportAccount("uuid-1", &m_listener, kCallback);
+    EXPECT_EQ(m_listener.results, (std::vector<int>{10000}));
+}
+
+TEST_F(AccountExchange, OnlyTheExchangeStartedLastAndStillAliveHearsTheHost) {
+    registry().answer(kMigrateAccount, true);
+    facadecases::ExchangeListener first;
+    KXAccountExchange older;
+    older.importAccount("uuid-1", &first, kCallback);
+    {
+        KXAccountExchange newer;
+        newer.importAccount("uuid-1", &m_listener, kCallback);
+        EXPECT_EQ(KXAccountExchange::inProgress(), &newer);
+    }
+    EXPECT_EQ(KXAccountExchange::inProgress(), nullptr);
+
+    Java_com_brightmoor_emberfall_Emberfall_migrateAccountResult(env(), nullptr, -1);
+
+    EXPECT_TRUE(first.results.empty());
+    EXPECT_TRUE(m_listener.results.empty());
+}
+
+}  // namespace
