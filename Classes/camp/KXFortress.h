@@ -20,7 +20,12 @@ public:
     // The housing the donated units take (grade-1 records).
     int getHousingUnitsCount() const;
     const std::vector<Character>& getUnits() const { return m_units; }
+    // Has the tile view draw the guild plate again. The tile view comes with the camp map; until then the
+    // requests are only counted.
+    void refreshTileView() { ++m_tileViewRefreshes; }
+    int getTileViewRefreshCount() const { return m_tileViewRefreshes; }
 
 private:
     std::vector<Character> m_units;
+    int m_tileViewRefreshes = 0;
 };

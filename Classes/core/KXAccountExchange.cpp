@@ -29,10 +29,10 @@ void KXAccountExchange::start(const char* hostMethod, const std::string& uuid, e
     m_callback = callback;
     m_resultCode = kNotStarted;
     s_inProgress = this;
-    const bool started = engine::JniHelper::callStaticBooleanMethod(kxhost::kEmberfall, hostMethod,
-                                                                    "(Ljava/lang/String;Ljava/lang/String;)Z",
-                                                                    KXApi::getServerUrl(), uuid)
-                             .value_or(false);
+    const bool started =
+        engine::JniHelper::callStaticBooleanMethod(
+            kxhost::kEmberfall, hostMethod, "(Ljava/lang/String;Ljava/lang/String;)Z", KXApi::getServerUrl(), uuid)
+            .value_or(false);
     if (!started) setResultCode(kNotStarted);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <string>
 
 #include "KXBuildSettings.h"
 #include "core/KXJson.h"
@@ -360,6 +361,10 @@ void KXApi::setUpRequest(Poco::Net::HTTPRequest& request, const std::string& met
     request.setVersion(Poco::Net::HTTPMessage::HTTP_1_1);
     request.setContentLength64(static_cast<Poco::Int64>(contentLength));
 }
+
+// The server signs with the same constant; one of another length is a broken build setting, not a choice.
+static_assert(std::char_traits<char>::length(KXBuildSettings::kApiSigningConstant) == 32,
+              "the request signing constant has 32 characters");
 
 std::string KXApi::createHash(const std::string& body, const std::string& uri) {
     Poco::SHA1Engine sha1;

@@ -2,6 +2,9 @@
 // text it passes may be null (read as empty).
 #include "core/KXHostEntries.h"
 
+#include <string>
+#include <vector>
+
 #include "core/KXAccountExchange.h"
 #include "core/KXApi.h"
 #include "core/KXBackButton.h"
@@ -9,6 +12,7 @@
 #include "core/KXMoviePlayer.h"
 #include "core/KXNetwork.h"
 #include "core/KXWebView.h"
+#include "engine/file/FileUtils.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/notify/NotificationCenter.h"
 
@@ -25,6 +29,18 @@ void post(const char* name) {
 
 std::string text(JNIEnv* env, jstring value) {
     return env && value ? JniHelper::jstringToString(env, value) : std::string();
+}
+
+// Push keys delivered before the host handed the engine its directories wait here: loading the network cache
+// from a store that is not there yet would make its next save overwrite what the player had already seen.
+void storePushKey(const std::string& key) {
+    static std::vector<std::string> waiting;
+    if (key.empty()) return;
+    waiting.push_back(key);
+    if (engine::FileUtils::getInstance()->getWritablePath().empty()) return;
+    KXNetworkCache* cache = KXNetwork::sharedNetrork()->getNetworkCache();
+    for (const std::string& waitingKey : waiting) cache->addPushNotificationKey(waitingKey);
+    waiting.clear();
 }
 
 void reportExchangeResult(jint code) {
@@ -58,7 +74,7 @@ JNIEXPORT void JNICALL Java_com_brightmoor_emberfall_Emberfall_endPlayMovie(JNIE
 
 JNIEXPORT void JNICALL Java_com_brightmoor_emberfall_Emberfall_logRemoteNotification(JNIEnv* env, jclass,
                                                                                      jstring pushKey) {
-    KXNetwork::sharedNetrork()->getNetworkCache()->addPushNotificationKey(text(env, pushKey));
+    storePushKey(text(env, pushKey));
 }
 
 JNIEXPORT void JNICALL Java_com_brightmoor_emberfall_Emberfall_notifyOnStop(JNIEnv*, jclass) {
@@ -69,8 +85,7 @@ JNIEXPORT void JNICALL Java_com_brightmoor_emberfall_Emberfall_notifyOnStop(JNIE
 JNIEXPORT jstring JNICALL Java_com_brightmoor_emberfall_Emberfall_apiLog(JNIEnv* env, jclass, jstring uri,
                                                                          jstring body) {
     if (!env) return nullptr;
-    const std::string header =
-        std::string(kSignatureHeader) + ":" + KXApi::createHash(text(env, body), text(env, uri));
+    const std::string header = std::string(kSignatureHeader) + ":" + KXApi::createHash(text(env, body), text(env, uri));
     return JniHelper::newString(env, header);
 }
 

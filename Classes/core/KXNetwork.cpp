@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "core/KXGameParameter.h"
 #include "core/KXJson.h"
@@ -226,6 +227,7 @@ void KXNetwork::checkResult(float) {
 
 void KXNetwork::applyAnswer(KXApi::ResponseData& answer) {
     const KXApi::RequestData& request = answer.request;
+    const bool abandoned = std::exchange(m_inFlightAbandoned, false);
     if (answer.status == 503 && isGameServerRequest(request)) {
         removeDiscardSequence(request.sequence);
         enterMaintenance(answer);
@@ -237,7 +239,8 @@ void KXNetwork::applyAnswer(KXApi::ResponseData& answer) {
         replaceOpeningScene();
         return;
     }
-    if (answer.status == KXApi::kNoAnswer && request.retry && ++m_retryCount <= kMaxRetryCount) {
+    // Whoever discarded everything has left the session behind; sent again, the old write would land in the next.
+    if (answer.status == KXApi::kNoAnswer && request.retry && !abandoned && ++m_retryCount <= kMaxRetryCount) {
         m_requests.push_front(request);
         reScheduleCheckRequest(static_cast<float>(calcReconnectTime(m_retryCount)));
         return;
@@ -304,7 +307,9 @@ void KXNetwork::discardConnection(int sequence) {
 void KXNetwork::discardAllConnection() {
     for (const KXApi::RequestData& request : m_requests) removeDiscardSequence(request.sequence);
     m_requests.clear();
-    if (m_inFlight && !isDiscardConnection(m_inFlightSequence)) m_discardList.push_back(m_inFlightSequence);
+    if (!m_inFlight) return;
+    m_inFlightAbandoned = true;
+    if (!isDiscardConnection(m_inFlightSequence)) m_discardList.push_back(m_inFlightSequence);
 }
 
 bool KXNetwork::isDiscardConnection(int sequence) const {

@@ -92,6 +92,8 @@ private:
     int m_sequence = 1;
     bool m_inFlight = false;
     int m_inFlightSequence = 0;
+    // Set when everything was discarded while a request was in flight: that request is not sent again.
+    bool m_inFlightAbandoned = false;
     bool m_checkArmed = false;
     int m_retryCount = 0;
     KXNetworkCache m_cache;

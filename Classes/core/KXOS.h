@@ -17,8 +17,8 @@ public:
     static void gotoReview();
     static void finishApplication();
 
-    static void registerLocalNotification(int id, int delaySeconds, const std::string& title, const std::string& message,
-                                          const std::string& extra);
+    static void registerLocalNotification(int id, int delaySeconds, const std::string& title,
+                                          const std::string& message, const std::string& extra);
     static void unRegisterLocalNotification(int id);
     static std::string getPushNotificationDeviceToken();
     static void setPreventScreenOut(bool keepOn);

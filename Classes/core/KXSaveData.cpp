@@ -80,12 +80,13 @@ engine::UserDefault* store() {
     return engine::UserDefault::getInstance();
 }
 
-// Every value we store is plain ASCII. A file deciphered under other key material passes the padding check now
-// and then; its garbage is never taken for settings.
+// What we store is text without control characters (the property writer escapes tab and line ends; version
+// texts may hold UTF-8). A file deciphered under other key material passes the padding check now and then; its
+// garbage is full of control bytes and is never taken for settings.
 bool isPropertyText(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) {
         auto byte = static_cast<unsigned char>(c);
-        return (byte >= 0x20 && byte < 0x7f) || byte == '\n' || byte == '\r' || byte == '\t';
+        return (byte >= 0x20 && byte != 0x7f) || byte == '\n' || byte == '\r' || byte == '\t';
     });
 }
 

@@ -8,7 +8,6 @@
 // Twitter through the host, and the switch of the host's social plugin.
 class KXSocialAccess : public engine::Node {
 public:
-    bool init() override { return true; }
     static bool checkSocialFrameworkAvailable() { return true; }
 
     static void loginTwitter();

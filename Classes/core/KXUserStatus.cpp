@@ -14,7 +14,7 @@
 #include "core/KXJson.h"
 #include "core/KXNetwork.h"
 #include "core/KXOS.h"
-#include "engine/notify/NotificationCenter.h"
+#include "shell/KXUtil.h"
 #include "shell/NotificationManager.h"
 
 namespace {
@@ -85,7 +85,7 @@ void KXUserStatus::destroyStatus() {
 }
 
 void KXUserStatus::requestUpdateStatus() const {
-    engine::NotificationCenter::getInstance()->postNotification(kUpdateStatus);
+    KXUtil::createNotificationUpdateStatus();
 }
 
 void KXUserStatus::setResource(int amount, int type) {
@@ -160,6 +160,14 @@ void KXUserStatus::adjustResource(const std::string& jsonText) {
     setPan(answer->valueForKey("pan")->intValue());
     setGem(answer->valueForKey("gem")->intValue());
     if (answer->objectForKey("elixir")) setResource(answer->valueForKey("elixir")->intValue(), KXResourceData::kElixir);
+}
+
+int KXUserStatus::calcGemForBuilding(int type, int grade) const {
+    const auto* record = master()->getBuildingData(type, grade);
+    if (!record) return 0;
+    int amount = record->BuildingCost;
+    isAbleConsumeResource(record->BuildingCostType, amount);
+    return KXUtil::calcGemForResources(amount, record->BuildingCostType);
 }
 
 void KXUserStatus::setLevel(int level) {
@@ -348,6 +356,10 @@ void KXUserStatus::setUnitToFortress(int type, int grade, int count) {
 
 void KXUserStatus::resetFortressUnits() {
     if (m_fortress) m_fortress->resetUnit();
+}
+
+void KXUserStatus::updateFortressInfo() {
+    if (m_fortress) m_fortress->refreshTileView();
 }
 
 // Without a fortress there is nothing to bring up to date, so the flag stays clear.

@@ -73,6 +73,9 @@ public:
     bool isAbleConsumeResource(int type, int& amount) const;
     // Applies the "coin", "pan", "gem" and (when present) "elixir" of a server answer.
     void adjustResource(const std::string& jsonText);
+    // The gems for the part of the building's cost the player lacks (the whole cost when nothing is lacking);
+    // 0 when there is no such building record.
+    int calcGemForBuilding(int type, int grade) const;
 
     // Level and trophies.
     void setLevel(int level);
@@ -147,6 +150,8 @@ public:
     bool isRepairedFortress() const { return m_fortress != nullptr; }
     void setUnitToFortress(int type, int grade, int count);
     void resetFortressUnits();
+    // Lets the fortress show the player's guild again (after joining, leaving or founding one).
+    void updateFortressInfo();
     // Whether the fortress's donated units must be fetched again for the count the server reports; -1 clears.
     bool checkNeedUpdateFortress(int count);
 

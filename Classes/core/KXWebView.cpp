@@ -42,9 +42,9 @@ bool KXWebView::openURL(const std::string& url) {
 }
 
 bool KXWebView::openCredit() {
-    return open(JniHelper::callStaticBooleanMethod(kxhost::kEmberfall, "openLocalHTML", "(Ljava/lang/String;)Z",
-                                                   kCreditPage)
-                    .value_or(false));
+    return open(
+        JniHelper::callStaticBooleanMethod(kxhost::kEmberfall, "openLocalHTML", "(Ljava/lang/String;)Z", kCreditPage)
+            .value_or(false));
 }
 
 bool KXWebView::open(bool accepted) {

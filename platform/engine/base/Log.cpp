@@ -58,4 +58,18 @@ void Log::assertion(const char* file, const char* function, int line) {
 
 void Log::setSink(Sink s) { sink() = std::move(s); }
 
+ScopedLogRecorder::ScopedLogRecorder() {
+    Log::setSink([this](LogLevel level, const std::string& line) { m_lines.emplace_back(level, line); });
+}
+
+ScopedLogRecorder::~ScopedLogRecorder() { Log::setSink(nullptr); }
+
+std::vector<std::string> ScopedLogRecorder::errorLines() const {
+    std::vector<std::string> errors;
+    for (const auto& line : m_lines) {
+        if (line.first == LogLevel::Error) errors.push_back(line.second);
+    }
+    return errors;
+}
+
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -21,6 +23,22 @@ public:
 
     // Replaces the sink (null restores the default, which writes info and error lines to stderr).
     static void setSink(Sink sink);
+};
+
+// Test hook: takes every line while it lives, in place of the sink; the default sink comes back after it.
+class ScopedLogRecorder {
+public:
+    ScopedLogRecorder();
+    ~ScopedLogRecorder();
+    ScopedLogRecorder(const ScopedLogRecorder&) = delete;
+    ScopedLogRecorder& operator=(const ScopedLogRecorder&) = delete;
+
+    const std::vector<std::pair<LogLevel, std::string>>& lines() const { return m_lines; }
+    std::vector<std::string> errorLines() const;
+    void clear() { m_lines.clear(); }
+
+private:
+    std::vector<std::pair<LogLevel, std::string>> m_lines;
 };
 
 }  // namespace engine

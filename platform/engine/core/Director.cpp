@@ -159,11 +159,18 @@ void Director::purgeCachedData() {
     }
 }
 
+// Frames are timed on the monotonic clock: a user setting the device time must not stall or rush the game.
 void Director::mainLoop() {
-    int64_t now = Clock::current().nowMicros();
-    int64_t elapsed = m_lastFrameMicros == 0 ? 0 : std::max<int64_t>(0, now - m_lastFrameMicros);
+    int64_t now = Clock::current().monotonicMicros();
+    int64_t elapsed = m_hasFrameTime ? std::max<int64_t>(0, now - m_lastFrameMicros) : 0;
     m_lastFrameMicros = now;
+    m_hasFrameTime = true;
     runFrameIfAnimating(elapsed);
+}
+
+void Director::markFrameTime() {
+    m_lastFrameMicros = Clock::current().monotonicMicros();
+    m_hasFrameTime = true;
 }
 
 void Director::step() {
@@ -188,12 +195,12 @@ void Director::advanceSeconds(double seconds) {
 
 void Director::advanceClockOnly(double seconds) {
     advanceInstalledClock(toMicros(std::max(0.0, seconds)));
-    m_lastFrameMicros = Clock::current().nowMicros();
+    markFrameTime();
 }
 
 void Director::stepMicros(int64_t micros) {
     advanceInstalledClock(micros);
-    m_lastFrameMicros = Clock::current().nowMicros();
+    markFrameTime();
     runFrameIfAnimating(micros);
 }
 

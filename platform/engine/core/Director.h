@@ -97,6 +97,7 @@ private:
     ~Director() override;
 
     void stepMicros(int64_t micros);
+    void markFrameTime();
     void runFrameIfAnimating(int64_t elapsedMicros);
     void runFrame(float dt);
     void switchScene();
@@ -115,7 +116,8 @@ private:
     Scheduler* m_scheduler = nullptr;
     ActionManager* m_actionManager = nullptr;
 
-    int64_t m_lastFrameMicros = 0;
+    int64_t m_lastFrameMicros = 0;  // monotonic
+    bool m_hasFrameTime = false;
     uint64_t m_totalFrames = 0;
     float m_deltaTime = 0.0f;
     std::vector<std::string> m_calls;

@@ -1,8 +1,12 @@
 #include "engine/core/FullReset.h"
 
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/NodeLoaderLibrary.h"
+#include "engine/node/DrawLog.h"
 #include "engine/resource/ServiceReset.h"
 #include "engine/touch/TouchDispatcher.h"
 
@@ -15,6 +19,11 @@ void resetEngineForTesting() {
     NodeLoaderLibrary::destroyInstance();
     LayoutReader::purgeCache();
     destroyServiceSingletons();
+    // Settings a test may have changed go back to what a fresh process has.
+    DrawLog::setEnabled(true);
+    Log::setSink(nullptr);
+    Random::unseed();
+    Application::setCurrentLanguageForTesting(kLanguageJapanese);
 }
 
 }  // namespace engine

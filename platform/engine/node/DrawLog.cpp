@@ -1,5 +1,6 @@
 #include "engine/node/DrawLog.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace engine {
@@ -26,6 +27,12 @@ void DrawLog::addCall(std::string call) {
     } else {
         m_records.back().calls.push_back(std::move(call));
     }
+}
+
+void DrawLog::dropRecords(std::size_t first, const std::function<bool(const DrawRecord&)>& drop) {
+    if (first >= m_records.size()) return;
+    m_records.erase(std::remove_if(m_records.begin() + static_cast<std::ptrdiff_t>(first), m_records.end(), drop),
+                    m_records.end());
 }
 
 std::vector<std::string> DrawLog::summary() const {

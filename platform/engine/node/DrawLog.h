@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
         m_loose.clear();
     }
     void add(DrawRecord record) { m_records.push_back(std::move(record)); }
+    // Drops, from record `first` on, the records `drop` answers true for (what a clip hides).
+    void dropRecords(std::size_t first, const std::function<bool(const DrawRecord&)>& drop);
     // Appends to the last record, or to the calls made outside any node's draw.
     void addCall(std::string call);
     const std::vector<std::string>& looseCalls() const { return m_loose; }

@@ -120,6 +120,8 @@ void Node::removeChild(Node* child, bool cleanup) {
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
+    // The exit hooks may detach the child themselves and drop the last reference to it.
+    child->retain();
     if (child->m_running) {
         child->onExitTransitionDidStart();
         child->onExit();
@@ -127,9 +129,11 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (cleanup) child->cleanup();
     // The exit hooks may already have moved the child elsewhere.
     auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it == m_children.end()) return;
-    m_children.erase(it);
-    child->m_parent = nullptr;
+    if (it != m_children.end()) {
+        m_children.erase(it);
+        child->m_parent = nullptr;
+        child->release();
+    }
     child->release();
 }
 

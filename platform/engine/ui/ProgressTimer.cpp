@@ -1,6 +1,7 @@
 #include "engine/ui/ProgressTimer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/node/DrawLog.h"
@@ -12,6 +13,10 @@ namespace engine {
 namespace {
 float clamp01(float v) {
     return std::max(0.0f, std::min(1.0f, v));
+}
+
+float clampAxis(float v, float high) {
+    return std::max(0.0f, std::min(high, v));
 }
 
 // The shown span [low, high] of one axis, in 0..1.
@@ -28,6 +33,19 @@ std::pair<float, float> barSpan(float midpoint, float rate, float alpha) {
         high = 1.0f;
     }
     return {clamp01(low), clamp01(high)};
+}
+
+constexpr float kTwoPi = 6.28318530718f;
+
+// Where a ray from a point inside (0, 0, size) leaves it.
+Point edgeHit(const Point& from, const Point& direction, const Size& size) {
+    constexpr float kFlat = 1e-6f;
+    float t = INFINITY;
+    if (direction.x > kFlat) t = std::min(t, (size.width - from.x) / direction.x);
+    if (direction.x < -kFlat) t = std::min(t, -from.x / direction.x);
+    if (direction.y > kFlat) t = std::min(t, (size.height - from.y) / direction.y);
+    if (direction.y < -kFlat) t = std::min(t, -from.y / direction.y);
+    return Point(clampAxis(from.x + direction.x * t, size.width), clampAxis(from.y + direction.y * t, size.height));
 }
 }  // namespace
 
@@ -87,6 +105,31 @@ Rect ProgressTimer::barRect() const {
     return Rect(lowX * size.width, lowY * size.height, (highX - lowX) * size.width, (highY - lowY) * size.height);
 }
 
+std::vector<Point> ProgressTimer::radialPolygon() const {
+    if (m_percentage <= 0.0f) return {};
+    const Size& size = getContentSize();
+    const Point centre(m_midpoint.x * size.width, m_midpoint.y * size.height);
+    // Angles run from twelve o'clock in the sweep's sense; `turn` mirrors x for a counter-clockwise sweep.
+    const float turn = m_reverse ? -1.0f : 1.0f;
+    const float sweep = kTwoPi * m_percentage / 100.0f;
+    auto angleOf = [&](const Point& p) {
+        const float angle = std::atan2(turn * (p.x - centre.x), p.y - centre.y);
+        return angle < 0.0f ? angle + kTwoPi : angle;
+    };
+    std::vector<std::pair<float, Point>> corners;
+    for (const Point& corner :
+         {Point(0, 0), Point(size.width, 0), Point(0, size.height), Point(size.width, size.height)}) {
+        if (corner != centre) corners.emplace_back(angleOf(corner), corner);
+    }
+    std::sort(corners.begin(), corners.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Point> polygon{centre, edgeHit(centre, Point(0, 1), size)};
+    for (const auto& [angle, corner] : corners) {
+        if (angle > 0.0f && angle < sweep) polygon.push_back(corner);
+    }
+    polygon.push_back(edgeHit(centre, Point(turn * std::sin(sweep), std::cos(sweep)), size));
+    return polygon;
+}
+
 void ProgressTimer::fillDrawRecord(DrawRecord& record) const {
     Node::fillDrawRecord(record);
     if (m_sprite && m_sprite->getTexture()) {
@@ -98,6 +141,14 @@ void ProgressTimer::fillDrawRecord(DrawRecord& record) const {
                   m_type == Type::Bar ? "bar" : "radial", m_midpoint.x, m_midpoint.y, m_barChangeRate.x,
                   m_barChangeRate.y, m_percentage);
     record.calls.push_back(line);
+    if (m_type == Type::Radial) {
+        std::string polygon = "radial polygon";
+        for (const Point& p : radialPolygon()) {
+            std::snprintf(line, sizeof line, " (%g %g)", p.x, p.y);
+            polygon += line;
+        }
+        record.calls.push_back(polygon);
+    }
 }
 
 // --- actions ---

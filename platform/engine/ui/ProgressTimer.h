@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/action/Action.h"
 #include "engine/node/Node.h"
 
@@ -10,7 +12,8 @@ class Sprite;
 // Shows part of a sprite by a percentage. Bar type: along each axis the shown fraction is
 // (1 - rate) + rate x percentage / 100, spread around the midpoint and pushed back inside the sprite where it
 // would stick out; midpoint (0, 0.5) with rate (1, 0) fills from the left. Radial type sweeps clockwise around
-// the midpoint. Colour and opacity go to the sprite; the content size is the sprite's.
+// the midpoint from twelve o'clock (counter-clockwise when reversed) by percentage x 360 degrees. Colour and opacity go
+// to the sprite; the content size is the sprite's.
 class ProgressTimer : public Node {
 public:
     enum class Type { Radial, Bar };
@@ -38,6 +41,9 @@ public:
 
     // The shown part of a bar, in the timer's own space.
     Rect barRect() const;
+    // The shown part of a radial sweep, in the timer's own space: the midpoint, the point straight above it on
+    // the edge, the corners the sweep has passed and the point on the edge where it ends; empty at 0 percent.
+    std::vector<Point> radialPolygon() const;
 
 protected:
     void fillDrawRecord(DrawRecord& record) const override;

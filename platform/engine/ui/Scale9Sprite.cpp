@@ -15,6 +15,26 @@ Rect effectiveCenter(const Rect& centerRect, const Size& original) {
     if (centerRect.size.width > 0.0f || centerRect.size.height > 0.0f) return centerRect;
     return Rect(original.width / 3.0f, original.height / 3.0f, original.width / 3.0f, original.height / 3.0f);
 }
+
+// A piece of the image (x, y from its top-left corner) as a texture rect. A turned frame runs its width down
+// the texture and its rows from the right edge of its region to the left.
+Rect pieceTextureRect(const Rect& frameRect, bool rotated, const Rect& piece) {
+    if (!rotated)
+        return Rect(frameRect.origin.x + piece.origin.x, frameRect.origin.y + piece.origin.y, piece.size.width,
+                    piece.size.height);
+    return Rect(frameRect.origin.x + frameRect.size.height - piece.getMaxY(), frameRect.origin.y + piece.origin.x,
+                piece.size.width, piece.size.height);
+}
+
+Sprite* createPiece(Texture2D* texture, const Rect& rect, bool rotated) {
+    auto* piece = new Sprite();
+    if (!piece->initWithTexture(texture, rect, rotated)) {
+        delete piece;
+        return nullptr;
+    }
+    piece->autorelease();
+    return piece;
+}
 }  // namespace
 
 Scale9Sprite* Scale9Sprite::create() {
@@ -41,7 +61,7 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, c
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& centerRect) {
     if (!frame || !frame->getTexture()) return nullptr;
     auto* sprite = new Scale9Sprite();
-    if (!sprite->initWithTexture(frame->getTexture(), frame->getRect(), centerRect)) {
+    if (!sprite->initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated(), centerRect)) {
         delete sprite;
         return nullptr;
     }
@@ -60,9 +80,14 @@ bool Scale9Sprite::init() {
 }
 
 bool Scale9Sprite::initWithTexture(Texture2D* texture, const Rect& rect, const Rect& centerRect) {
+    return initWithTexture(texture, rect, false, centerRect);
+}
+
+bool Scale9Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Rect& centerRect) {
     if (!init() || !texture) return false;
     assignRetained(m_texture, texture);
     m_rect = rect;
+    m_rotated = rotated;
     m_originalSize = rect.size;
     m_centerRect = centerRect;
     buildPieces();
@@ -74,6 +99,7 @@ bool Scale9Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame || !frame->getTexture()) return false;
     assignRetained(m_texture, frame->getTexture());
     m_rect = frame->getRect();
+    m_rotated = frame->isRotated();
     m_originalSize = m_rect.size;
     buildPieces();
     setPreferredSize(m_preferredSize == Size::ZERO ? m_originalSize : m_preferredSize);
@@ -111,9 +137,8 @@ void Scale9Sprite::buildPieces() {
     const float rowH[3] = {m_originalSize.height - center.getMaxY(), center.size.height, center.origin.y};
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
-            const Rect pieceRect(m_rect.origin.x + columnX[column], m_rect.origin.y + rowY[row],
-                                 std::max(0.0f, columnW[column]), std::max(0.0f, rowH[row]));
-            Sprite* piece = Sprite::createWithTexture(m_texture, pieceRect);
+            const Rect inImage(columnX[column], rowY[row], std::max(0.0f, columnW[column]), std::max(0.0f, rowH[row]));
+            Sprite* piece = createPiece(m_texture, pieceTextureRect(m_rect, m_rotated, inImage), m_rotated);
             if (!piece) continue;
             piece->setAnchorPoint(Point::ZERO);
             piece->setColor(getColor());

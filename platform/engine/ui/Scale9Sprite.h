@@ -13,7 +13,8 @@ class Texture2D;
 // An image cut into nine pieces by its centre rect (x, y, width, height of the stretchable centre, in image
 // pixels from the image rect's top-left corner). At a preferred size the corners keep their size, the edges
 // stretch along one axis and the centre along both; a centre rect of zero size stands for the middle third.
-// Colour and opacity go to every piece.
+// Colour and opacity go to every piece. A frame stored turned in its sheet is cut in its upright image space,
+// each piece keeping the turn.
 class Scale9Sprite : public Node {
 public:
     static Scale9Sprite* create(const std::string& file, const Rect& rect, const Rect& centerRect);
@@ -24,6 +25,7 @@ public:
     ~Scale9Sprite() override;
     bool init() override;
     bool initWithTexture(Texture2D* texture, const Rect& rect, const Rect& centerRect);
+    bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Rect& centerRect);
 
     bool setSpriteFrame(SpriteFrame* frame);
     void setCenterRect(const Rect& centerRect);
@@ -44,6 +46,7 @@ private:
 
     Texture2D* m_texture = nullptr;
     Rect m_rect;
+    bool m_rotated = false;
     Rect m_centerRect;
     Size m_originalSize;
     Size m_preferredSize;

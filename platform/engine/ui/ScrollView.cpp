@@ -38,6 +38,15 @@ private:
 float clampAxis(float value, float low, float high) {
     return std::max(low, std::min(high, value));
 }
+
+// A record that covers no area draws nothing, so there is nothing to hide; one touching the clip only along
+// an edge shows nothing of itself.
+bool drawsOutside(const DrawRecord& record, const Rect& clip) {
+    if (record.contentSize.width <= 0.0f || record.contentSize.height <= 0.0f) return false;
+    const Rect box = record.worldTransform.apply(Rect(Point::ZERO, record.contentSize));
+    return box.getMaxX() <= clip.getMinX() || box.getMinX() >= clip.getMaxX() || box.getMaxY() <= clip.getMinY() ||
+           box.getMinY() >= clip.getMaxY();
+}
 }  // namespace
 
 ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
@@ -219,6 +228,17 @@ void ScrollView::decelerate(float) {
     if (pastBound || slow) {
         stopDeceleration();
         relocateContainer(true);
+    }
+}
+
+void ScrollView::visit() {
+    if (!isVisible()) return;
+    // The clip in the space the draw records use: the transform stack's, which a render texture shares.
+    const Rect clip = nodeToParentTransform().concat(ModelViewStack::top()).apply(Rect(Point::ZERO, m_viewSize));
+    const std::size_t first = DrawLog::current().records().size();
+    Layer::visit();
+    if (DrawLog::isEnabled()) {
+        DrawLog::current().dropRecords(first, [&clip](const DrawRecord& record) { return drawsOutside(record, clip); });
     }
 }
 

@@ -24,6 +24,9 @@ public:
 // kRelocateDuration seconds). Animated offsets run as an action on this node, so stopAllActions() ends them;
 // a direct setContentOffset cancels one. "Did scroll" follows every change of the offset, whatever its source.
 //
+// Drawn, the view records its clip rect, and what its children drew wholly outside that rect (no overlap of
+// positive area) is dropped from the draw log, as the scissor would hide it.
+//
 // The view registers one touch at a time at its touch priority without swallowing, so the layer behind it
 // still sees the touch.
 class ScrollView : public Layer {
@@ -74,6 +77,7 @@ public:
     void onTouchEnded(Touch* touch) override;
     void onTouchCancelled(Touch* touch) override;
     void onExit() override;
+    void visit() override;
 
     // Moves the container and tells whoever watches the offset (the animated-offset action uses it).
     void applyContentOffset(const Point& offset);

@@ -5,6 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/jni/EngineHostEntries.h"
 #include "engine/jni/JniHelper.h"
+#include "engine/ui/EditBox.h"
 
 namespace fakejni {
 
@@ -53,6 +54,11 @@ bool HostEvents::textEntry(const char* prefix, const char* name, const std::stri
 
 bool HostEvents::backButton() {
     return voidEntry(kEmberfall, "backButtonPushed");
+}
+
+bool HostEvents::pressBackKey() {
+    if (engine::EditBox* editing = engine::EditBox::editingBox()) editing->endEditing();
+    return backButton();
 }
 
 bool HostEvents::movieEnded() {

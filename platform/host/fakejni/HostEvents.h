@@ -19,6 +19,9 @@ public:
     explicit HostEvents(JNIEnv* env, SymbolResolver resolver = SymbolResolver());
 
     bool backButton();
+    // The phone's back key: like the keyboard it closes, it first ends the editing of the field being edited
+    // (its delegate hears "editing ended"), then delivers backButton(). Tests and the runner press this one.
+    bool pressBackKey();
     bool movieEnded();
     bool webViewClosed();
     bool linkAccountResult(int code);

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "ImageBytes.h"
 #include "core/KXCachedLog.h"
 #include "core/KXFileUtil.h"
 #include "engine/file/FileUtils.h"
 #include "fakejni/FakeHost.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 
 namespace fs = std::filesystem;
 
@@ -153,8 +153,8 @@ TEST(SafeCacheFileName, KeepsOnlyAUsableLastComponent) {
 }
 
 TEST(LoadImageByData, ChecksTheBytesInTheFormatTheNameGives) {
-    std::string png = imagebytes::png(4, 3);
-    std::string jpeg = imagebytes::jpeg(4, 3);
+    std::string png = testimages::png(4, 3);
+    std::string jpeg = testimages::jpeg(4, 3);
     EXPECT_TRUE(KXFileUtil::loadImageByData("banners/a.png", png.data(), png.size()));
     EXPECT_TRUE(KXFileUtil::loadImageByData("picture.jpg", jpeg.data(), jpeg.size()));
     EXPECT_FALSE(KXFileUtil::loadImageByData("picture.jpg", png.data(), png.size()));

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "CacheFixture.h"
-#include "ImageBytes.h"
 #include "core/KXTextureCache.h"
 #include "engine/node/Sprite.h"
+#include "support/TestImages.h"
 
 using engine::PixelFormat;
 
@@ -164,7 +164,7 @@ TEST_F(TextureCacheTest, PixelFormatSlotAndScopedSwitchPutTheFormatBack) {
 }
 
 TEST_F(TextureCacheTest, EncipheredSpriteFileDecipheresOnceIntoTheTextureCache) {
-    std::string png = imagebytes::png(5, 7);
+    std::string png = testimages::png(5, 7);
     std::vector<unsigned char> sealed = KXTextureCache::encipherSpriteData(toBytes(png));
     ASSERT_FALSE(sealed.empty());
     EXPECT_EQ(sealed.size() % 16, 0u);
@@ -189,7 +189,7 @@ TEST_F(TextureCacheTest, EncipheredSpriteFileDecipheresOnceIntoTheTextureCache) 
 }
 
 TEST_F(TextureCacheTest, EncipheredSpriteFailuresGiveNoSprite) {
-    std::string png = imagebytes::png(4, 4);
+    std::string png = testimages::png(4, 4);
     write("plain.png", png + std::string(16 - png.size() % 16, '\0'));  // not enciphered
     write("cut.png", toText(KXTextureCache::encipherSpriteData(toBytes(png))).substr(0, 17));
     write("noise.png", toText(KXTextureCache::encipherSpriteData(toBytes("no image in here"))));

@@ -30,8 +30,8 @@ protected:
 };
 
 TEST(BillingLimits, FollowTheAgeBands) {
-    const std::pair<int, int> limits[] = {{0, 0},      {-3, 5000},  {1, 5000},  {15, 5000}, {16, 30000},
-                                          {19, 30000}, {20, -1},    {25, -1},   {99, -1}};
+    const std::pair<int, int> limits[] = {{0, 0},      {-3, 5000}, {1, 5000}, {15, 5000}, {16, 30000},
+                                          {19, 30000}, {20, -1},   {25, -1},  {99, -1}};
     for (const auto& [age, limit] : limits) EXPECT_EQ(Manager::getPurchaseLimitByAge(age), limit) << age;
 }
 
@@ -60,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(AgeBands, PurchaseStatus,
                                          StatusCase{20, 0.0f, 120, 0}, StatusCase{25, 1.0e6f, 99999, 0}));
 
 TEST_F(Billing, LimitLabelsShowTheLimitOrNoLimit) {
-    m_environment.writeTexts(
-        "UI_PURCHASE_VERIFY_NOLIMIT,No limit\nUI_PURCHASE_LABEL_PURCHASE_PRICE,<number> yen\n");
+    m_environment.writeTexts("UI_PURCHASE_VERIFY_NOLIMIT,No limit\nUI_PURCHASE_LABEL_PURCHASE_PRICE,<number> yen\n");
     EXPECT_EQ(Manager::getPurchaseLimitLabel(25), "No limit");
     EXPECT_EQ(Manager::getPurchaseLimitLabel(17), "30000 yen");
     EXPECT_EQ(Manager::getPurchaseLimitLabel(12), "5000 yen");

@@ -94,159 +94,215 @@ inline std::vector<FacadeCallCase> facadeCallCases() {
     const std::string serverUrl = KXApi::getServerUrl();
     const std::string landingPage = KXApi::getStaticServerUrl() + "lp/install.html";
     return {
-        {"DeviceName", kDevice, "getDeviceName", "()Ljava/lang/String;", "Pixel \xC3\xA9", [] {
-             return KXDevice::getDeviceName();
-         }, "Pixel \xC3\xA9", "getDeviceName()", ""},
+        {"DeviceName", kDevice, "getDeviceName", "()Ljava/lang/String;", "Pixel \xC3\xA9",
+         [] { return KXDevice::getDeviceName(); }, "Pixel \xC3\xA9", "getDeviceName()", ""},
         {"OSVersion", kDevice, "getOSVersion", "()Ljava/lang/String;", "14", [] { return KXDevice::getOSVersion(); },
          "14", "getOSVersion()", ""},
-        {"CachePath", kDevice, "getCachePath", "()Ljava/lang/String;", "/data/cache/", [] {
-             return KXDevice::getCachePath();
-         }, "/data/cache/", "getCachePath()", ""},
-        {"DeviceDIPScale", kDevice, "getDeviceDIPScale", "()F", "2.625", [] {
-             return text(KXDevice::getDeviceDIPScale());
-         }, "2.625", "getDeviceDIPScale()", "0"},
+        {"CachePath", kDevice, "getCachePath", "()Ljava/lang/String;", "/data/cache/",
+         [] { return KXDevice::getCachePath(); }, "/data/cache/", "getCachePath()", ""},
+        {"DeviceDIPScale", kDevice, "getDeviceDIPScale", "()F", "2.625",
+         [] { return text(KXDevice::getDeviceDIPScale()); }, "2.625", "getDeviceDIPScale()", "0"},
         {"TimeZone", kDevice, "getTimeZone", "()I", "-32400", [] { return text(KXDevice::getTimeZone()); }, "-32400",
          "getTimeZone()", "0"},
-        {"AppVersion", kEmberfall, "getAppVersion", "()Ljava/lang/String;", "2.4.1", [] {
-             return KXDevice::getAppVersion();
-         }, "2.4.1", "getAppVersion()", ""},
-        {"PlayMovie", kEmberfall, "playMovie", "(Ljava/lang/String;Z)V", "", [] {
+        {"AppVersion", kEmberfall, "getAppVersion", "()Ljava/lang/String;", "2.4.1",
+         [] { return KXDevice::getAppVersion(); }, "2.4.1", "getAppVersion()", ""},
+        {"PlayMovie", kEmberfall, "playMovie", "(Ljava/lang/String;Z)V", "",
+         [] {
              KXMoviePlayer player;
              return text(player.open("em_op.mp4", -1));
-         }, "true", "playMovie(\"em_op.mp4\", false)", "true"},
-        {"IsAppInstalled", kUtil, "isAppInstalled", "(Ljava/lang/String;)Z", "true", [] {
-             return text(KXOS::isAppInstalled("jp.naver.line.android"));
-         }, "true", "isAppInstalled(\"jp.naver.line.android\")", "false"},
-        {"SendMail", kUtil, "startMailUp", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", "", [] {
+         },
+         "true", "playMovie(\"em_op.mp4\", false)", "true"},
+        {"IsAppInstalled", kUtil, "isAppInstalled", "(Ljava/lang/String;)Z", "true",
+         [] { return text(KXOS::isAppInstalled("com.example.chat")); }, "true", "isAppInstalled(\"com.example.chat\")",
+         "false"},
+        {"SendMail", kUtil, "startMailUp", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", "",
+         [] {
              KXOS::sendMail("", "", "Join my guild: \"Ember\"");
              return std::string();
-         }, "", "startMailUp(\"\", \"\", \"Join my guild: \\\"Ember\\\"\")", ""},
-        {"OpenUrlScheme", kUtil, "openUrlScheme", "(Ljava/lang/String;)V", "", [] {
+         },
+         "", "startMailUp(\"\", \"\", \"Join my guild: \\\"Ember\\\"\")", ""},
+        {"OpenUrlScheme", kUtil, "openUrlScheme", "(Ljava/lang/String;)V", "",
+         [] {
              KXOS::openUrlScheme("line://msg/text/hello");
              return std::string();
-         }, "", "openUrlScheme(\"line://msg/text/hello\")", ""},
-        {"OpenBrowser", kEmberfall, "openBrowser", "(Ljava/lang/String;)V", "", [] {
+         },
+         "", "openUrlScheme(\"line://msg/text/hello\")", ""},
+        {"OpenBrowser", kEmberfall, "openBrowser", "(Ljava/lang/String;)V", "",
+         [] {
              KXOS::openBrowser("https://support.test/form/default?uid=1");
              return std::string();
-         }, "", "openBrowser(\"https://support.test/form/default?uid=1\")", ""},
-        {"GotoUpdateApplication", kEmberfall, "forceUpdateApplication", "(Ljava/lang/String;)V", "", [] {
+         },
+         "", "openBrowser(\"https://support.test/form/default?uid=1\")", ""},
+        {"GotoUpdateApplication", kEmberfall, "forceUpdateApplication", "(Ljava/lang/String;)V", "",
+         [] {
              KXOS::gotoUpdateApplication();
              return std::string();
-         }, "", "forceUpdateApplication(\"com.brightmoor.emberfall\")", ""},
-        {"GotoReview", kEmberfall, "forceUpdateApplication", "(Ljava/lang/String;)V", "", [] {
+         },
+         "", "forceUpdateApplication(\"com.brightmoor.emberfall\")", ""},
+        {"GotoReview", kEmberfall, "forceUpdateApplication", "(Ljava/lang/String;)V", "",
+         [] {
              KXOS::gotoReview();
              return std::string();
-         }, "", "forceUpdateApplication(\"com.brightmoor.emberfall\")", ""},
-        {"FinishApplication", kEmberfall, "finishApplication", "()V", "", [] {
+         },
+         "", "forceUpdateApplication(\"com.brightmoor.emberfall\")", ""},
+        {"FinishApplication", kEmberfall, "finishApplication", "()V", "",
+         [] {
              KXOS::finishApplication();
              return std::string();
-         }, "", "finishApplication()", ""},
+         },
+         "", "finishApplication()", ""},
         {"RegisterLocalNotification", kEmberfall, "registerNotification",
-         "(IILjava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", "", [] {
+         "(IILjava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", "",
+         [] {
              KXOS::registerLocalNotification(200, 86400, "", "Your shield ends soon", "");
              return std::string();
-         }, "", "registerNotification(200, 86400, \"\", \"Your shield ends soon\", \"\")", ""},
-        {"UnRegisterLocalNotification", kEmberfall, "unRegisterNotification", "(I)V", "", [] {
+         },
+         "", "registerNotification(200, 86400, \"\", \"Your shield ends soon\", \"\")", ""},
+        {"UnRegisterLocalNotification", kEmberfall, "unRegisterNotification", "(I)V", "",
+         [] {
              KXOS::unRegisterLocalNotification(104);
              return std::string();
-         }, "", "unRegisterNotification(104)", ""},
+         },
+         "", "unRegisterNotification(104)", ""},
         {"PushNotificationDeviceToken", kEmberfall, "getNotificationRegistraionId", "()Ljava/lang/String;", "APA91b",
          [] { return KXOS::getPushNotificationDeviceToken(); }, "APA91b", "getNotificationRegistraionId()", ""},
-        {"PreventScreenOut", kEmberfall, "setPreventScreenOut", "(Z)V", "", [] {
+        {"PreventScreenOut", kEmberfall, "setPreventScreenOut", "(Z)V", "",
+         [] {
              KXOS::setPreventScreenOut(true);
              return std::string();
-         }, "", "setPreventScreenOut(true)", ""},
-        {"CopyToClipboard", kEmberfall, "copyToClipboard", "(Ljava/lang/String;)V", "", [] {
+         },
+         "", "setPreventScreenOut(true)", ""},
+        {"IsDirectory", kEmberfall, "isDirectory", "(Ljava/lang/String;)Z", "true",
+         [] { return text(KXOS::isDirectory("/")); }, "true", "isDirectory(\"/\")", "false"},
+        {"MakeDirectory", kEmberfall, "makeDirectory", "(Ljava/lang/String;)Z", "true",
+         [] { return text(KXOS::makeDirectory("/")); }, "true", "makeDirectory(\"/\")", "false"},
+        {"CopyToClipboard", kEmberfall, "copyToClipboard", "(Ljava/lang/String;)V", "",
+         [] {
              KXOS::copyToClipboard("EMB-42-XY");
              return std::string();
-         }, "", "copyToClipboard(\"EMB-42-XY\")", ""},
-        {"GAdID", kEmberfall, "getGAdID", "()Ljava/lang/String;", "38400000-8cf0-11bd-b23e-10b96e40000d", [] {
-             return KXOS::getGAdID();
-         }, "38400000-8cf0-11bd-b23e-10b96e40000d", "getGAdID()", ""},
-        {"CorvexEvent", kEmberfall, "sendcorvexEvent", "(Ljava/lang/String;)V", "", [] {
+         },
+         "", "copyToClipboard(\"EMB-42-XY\")", ""},
+        {"GAdID", kEmberfall, "getGAdID", "()Ljava/lang/String;", "38400000-8cf0-11bd-b23e-10b96e40000d",
+         [] { return KXOS::getGAdID(); }, "38400000-8cf0-11bd-b23e-10b96e40000d", "getGAdID()", ""},
+        {"CorvexEvent", kEmberfall, "sendcorvexEvent", "(Ljava/lang/String;)V", "",
+         [] {
              corvexEvent_JNI("mv1", "u42", "600", "1", "120", "");
              return std::string();
-         }, "",
+         },
+         "",
          "sendcorvexEvent(\"{\\\"mv\\\":\\\"mv1\\\",\\\"userId\\\":\\\"u42\\\",\\\"sales\\\":\\\"600\\\","
          "\\\"volume\\\":\\\"1\\\",\\\"profit\\\":\\\"120\\\",\\\"others\\\":\\\"\\\"}\")",
          ""},
-        {"ShowOfferWall", kEmberfall, "showOfferWall", "(Ljava/lang/String;)V", "", [] {
+        {"ShowOfferWall", kEmberfall, "showOfferWall", "(Ljava/lang/String;)V", "",
+         [] {
              KXReward::showOfferWall("u42");
              return std::string();
-         }, "", "showOfferWall(\"u42\")", ""},
-        {"SetOfferWallUserId", kEmberfall, "sendOfferWallUserId", "(Ljava/lang/String;)V", "", [] {
+         },
+         "", "showOfferWall(\"u42\")", ""},
+        {"SetOfferWallUserId", kEmberfall, "sendOfferWallUserId", "(Ljava/lang/String;)V", "",
+         [] {
              KXReward::setOfferWallUserId("u42");
              return std::string();
-         }, "", "sendOfferWallUserId(\"u42\")", ""},
-        {"IsEnableShowOfferWall", kEmberfall, "isEnableOfferWall", "()Z", "true", [] {
+         },
+         "", "sendOfferWallUserId(\"u42\")", ""},
+        {"IsEnableShowOfferWall", kEmberfall, "isEnableOfferWall", "()Z", "true",
+         [] {
              offerWall();
              return text(KXReward::isEnableShowOfferWall());
-         }, "true", "isEnableOfferWall()", "false"},
-        {"OpenBanner", kEmberfall, "offerBannerOpen", "(ZZ)V", "", [] {
+         },
+         "true", "isEnableOfferWall()", "false"},
+        {"OpenBanner", kEmberfall, "offerBannerOpen", "(ZZ)V", "",
+         [] {
              offerWall();
              KXReward::openBanner(true, false);
              return std::string();
-         }, "", "offerBannerOpen(true, false)", ""},
-        {"CloseBanner", kEmberfall, "offerBannerClose", "()V", "", [] {
+         },
+         "", "offerBannerOpen(true, false)", ""},
+        {"CloseBanner", kEmberfall, "offerBannerClose", "()V", "",
+         [] {
              offerWall();
              KXReward::closeBanner();
              return std::string();
-         }, "", "offerBannerClose()", ""},
-        {"InstallLandingPage", kEmberfall, "reportInstallLandingPage", "(Ljava/lang/String;)V", "", [] {
+         },
+         "", "offerBannerClose()", ""},
+        {"InstallLandingPage", kEmberfall, "reportInstallLandingPage", "(Ljava/lang/String;)V", "",
+         [] {
              KXReward::reportInstallLandingPage();
              return std::string();
-         }, "", "reportInstallLandingPage(" + quoted(landingPage) + ")", ""},
-        {"TutorialEndEvent", kEmberfall, "reportTutorialEndEvent", "()V", "", [] {
+         },
+         "", "reportInstallLandingPage(" + quoted(landingPage) + ")", ""},
+        {"TutorialEndEvent", kEmberfall, "reportTutorialEndEvent", "()V", "",
+         [] {
              KXReward::endTutorialEvent("");
              return std::string();
-         }, "", "reportTutorialEndEvent()", ""},
-        {"PurchaseEvent", kEmberfall, "reportPurchaseEvent", "(Ljava/lang/String;)V", "", [] {
+         },
+         "", "reportTutorialEndEvent()", ""},
+        {"PurchaseEvent", kEmberfall, "reportPurchaseEvent", "(Ljava/lang/String;)V", "",
+         [] {
              KXReward::purchaseEvent("", 600, 1);
              return std::string();
-         }, "", "reportPurchaseEvent(\"600\")", ""},
-        {"LoginTwitter", kEmberfall, "startTwitterAuthorize", "()V", "", [] {
+         },
+         "", "reportPurchaseEvent(\"600\")", ""},
+        {"LoginTwitter", kEmberfall, "startTwitterAuthorize", "()V", "",
+         [] {
              KXSocialAccess::loginTwitter();
              return std::string();
-         }, "", "startTwitterAuthorize()", ""},
-        {"ConnectionState", kEmberfall, "getConnectionState", "()I", "200", [] {
-             return text(KXSocialAccess::getConnectionState());
-         }, "5", "getConnectionState()", "0"},
-        {"TwitterIdAboveThirtyOneBits", kEmberfall, "getTwitterId", "()J", "3000000000123", [] {
-             return text(KXSocialAccess::getTwitterId());
-         }, "3000000000123", "getTwitterId()", "0"},
-        {"Tweet", kEmberfall, "tweet", "(Ljava/lang/String;)V", "", [] {
+         },
+         "", "startTwitterAuthorize()", ""},
+        {"ConnectionState", kEmberfall, "getConnectionState", "()I", "200",
+         [] { return text(KXSocialAccess::getConnectionState()); }, "5", "getConnectionState()", "0"},
+        {"TwitterIdAboveThirtyOneBits", kEmberfall, "getTwitterId", "()J", "3000000000123",
+         [] { return text(KXSocialAccess::getTwitterId()); }, "3000000000123", "getTwitterId()", "0"},
+        {"Tweet", kEmberfall, "tweet", "(Ljava/lang/String;)V", "",
+         [] {
              KXSocialAccess::tweet("Defended my camp \xF0\x9F\x94\xA5");
              return std::string();
-         }, "", "tweet(\"Defended my camp \xF0\x9F\x94\xA5\")", ""},
-        {"SocialPluginFlag", kEmberfall, "setSocialPluginFlag", "(Z)V", "", [] {
+         },
+         "", "tweet(\"Defended my camp \xF0\x9F\x94\xA5\")", ""},
+        {"SocialPluginFlag", kEmberfall, "setSocialPluginFlag", "(Z)V", "",
+         [] {
              KXSocialAccess::setSocialPluginFlag(true);
              return std::string();
-         }, "", "setSocialPluginFlag(true)", ""},
+         },
+         "", "setSocialPluginFlag(true)", ""},
         {"OpenURL", kEmberfall, "openURLStatic", "(Ljava/lang/String;Z)Z", "true", [] { return openWebView(false); },
          "true", "openURLStatic(\"https://static.test/news?id=3\", true)", "false"},
         {"OpenCredit", kEmberfall, "openLocalHTML", "(Ljava/lang/String;)Z", "true", [] { return openWebView(true); },
          "true", "openLocalHTML(\"credit.html\")", "false"},
-        {"ExportAccount", kEmberfall, "linkAccount", "(Ljava/lang/String;Ljava/lang/String;)Z", "true", [] {
-             return runExchange(true);
-         }, "pending", "linkAccount(" + quoted(serverUrl) + ", \"uuid-7f3a\")", "10000"},
-        {"ImportAccount", kEmberfall, "migrateAccount", "(Ljava/lang/String;Ljava/lang/String;)Z", "true", [] {
-             return runExchange(false);
-         }, "pending", "migrateAccount(" + quoted(serverUrl) + ", \"uuid-7f3a\")", "10000"},
-        {"PriceById", kEmberfall, "getPriceById", "(Ljava/lang/String;)I", "600", [] {
-             return text(KXBillingManager::sharedManager()->getProductInfoByID("gem_600").price);
-         }, "600", "getPriceById(\"gem_600\")", "0"},
-        {"BeginPurchase", kEmberfall, "beginPurchaseItemStatic", "(Ljava/lang/String;Ljava/lang/String;)V", "", [] {
+        {"CloseWebView", kEmberfall, "closeURLStatic", "()V", "",
+         [] {
+             KXWebView* view = KXWebView::create(false);
+             view->openURL("https://static.test/news");
+             view->close();
+             return text(view->isOpen());
+         },
+         "false", "closeURLStatic()", "false"},
+        {"ExportAccount", kEmberfall, "linkAccount", "(Ljava/lang/String;Ljava/lang/String;)Z", "true",
+         [] { return runExchange(true); }, "pending", "linkAccount(" + quoted(serverUrl) + ", \"uuid-7f3a\")", "10000"},
+        {"ImportAccount", kEmberfall, "migrateAccount", "(Ljava/lang/String;Ljava/lang/String;)Z", "true",
+         [] { return runExchange(false); }, "pending", "migrateAccount(" + quoted(serverUrl) + ", \"uuid-7f3a\")",
+         "10000"},
+        {"PriceById", kEmberfall, "getPriceById", "(Ljava/lang/String;)I", "600",
+         [] { return text(KXBillingManager::sharedManager()->getProductInfoByID("gem_600").price); }, "600",
+         "getPriceById(\"gem_600\")", "0"},
+        {"BeginPurchase", kEmberfall, "beginPurchaseItemStatic", "(Ljava/lang/String;Ljava/lang/String;)V", "",
+         [] {
              KXBillingManager::sharedManager()->buyItem("gem_600", "session-3c9d");
              return std::string();
-         }, "", "beginPurchaseItemStatic(\"gem_600\", \"session-3c9d\")", ""},
-        {"CheckConsumeItem", kEmberfall, "checkConsumeItem", "(Ljava/lang/String;)V", "", [] {
+         },
+         "", "beginPurchaseItemStatic(\"gem_600\", \"session-3c9d\")", ""},
+        {"CheckConsumeItem", kEmberfall, "checkConsumeItem", "(Ljava/lang/String;)V", "",
+         [] {
              KXBillingManager::sharedManager()->checkRecover("session-3c9d");
              return text(KXBillingManager::sharedManager()->getResultCode());
-         }, "0", "checkConsumeItem(\"session-3c9d\")", "0"},
-        {"ProductsInfo", kEmberfall, "getProductsInfo", "([Ljava/lang/String;)I", "3", [] {
+         },
+         "0", "checkConsumeItem(\"session-3c9d\")", "0"},
+        {"ProductsInfo", kEmberfall, "getProductsInfo", "([Ljava/lang/String;)I", "3",
+         [] {
              KXBillingManager::sharedManager()->getProductList({"gem_120", "gem_600", "gem_1200"});
              return text(KXBillingManager::sharedManager()->isProductInfoReady());
-         }, "true", "getProductsInfo({\"gem_120\", \"gem_600\", \"gem_1200\"})", "false"},
+         },
+         "true", "getProductsInfo({\"gem_120\", \"gem_600\", \"gem_1200\"})", "false"},
     };
 }
 

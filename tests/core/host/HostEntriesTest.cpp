@@ -7,6 +7,7 @@
 #include "core/KXBackButton.h"
 #include "core/KXHostEntries.h"
 #include "core/KXNetwork.h"
+#include "fakejni/HostEvents.h"
 
 namespace {
 
@@ -96,6 +97,20 @@ TEST_F(HostEntries, APushKeyGoesToTheNetworkCacheAndANullOneIsDropped) {
     EXPECT_EQ(KXNetwork::sharedNetrork()->getNetworkCache()->getPushNeys(), (std::vector<std::string>{"1234567890"}));
 }
 
+TEST_F(HostEntries, APushKeyBeforeTheHostGaveItsDirectoriesWaitsForTheNextOne) {
+    const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
+    engine::FileUtils::getInstance()->setWritablePath("");
+    jstring early = string("111");
+    Java_com_brightmoor_emberfall_Emberfall_logRemoteNotification(env(), nullptr, early);
+    engine::FileUtils::getInstance()->setWritablePath(writable);
+    jstring later = string("222");
+    Java_com_brightmoor_emberfall_Emberfall_logRemoteNotification(env(), nullptr, later);
+    env()->DeleteLocalRef(early);
+    env()->DeleteLocalRef(later);
+
+    EXPECT_EQ(KXNetwork::sharedNetrork()->getNetworkCache()->getPushNeys(), (std::vector<std::string>{"111", "222"}));
+}
+
 TEST_F(HostEntries, MovieEndAndStopArePosted) {
     hosttest::NotificationRecorder recorder({"EndPlayMovie", "StopApplication"});
     Java_com_brightmoor_emberfall_Emberfall_endPlayMovie(env(), nullptr);
@@ -147,6 +162,25 @@ TEST(HostEntriesBeforeStart, EveryEntryIsSafeWithNullTexts) {
     EXPECT_EQ(KXBillingManager::sharedManager()->getResultCode(), KXBillingManager::kStateRecovered);
     KXNetwork::purgeSharedNetwork();
     KXBillingManager::sharedManager()->resetForTesting();
+}
+
+}  // namespace
+
+namespace {
+
+// The runner's host delivers its events through the same exported names.
+TEST_F(HostEntries, TheInProcessHostsEventsReachTheEntries) {
+    fakejni::HostEvents events(env());
+    hosttest::NotificationRecorder recorder({"BackButtonPushed", "EndPlayMovie", "billingResult"});
+
+    EXPECT_TRUE(events.backButton());
+    EXPECT_TRUE(events.movieEnded());
+    EXPECT_TRUE(events.billingCancel());
+    EXPECT_EQ(events.apiLog("/user/", "{}"), "X-VULMO:" + KXApi::createHash("{}", "/user/"));
+
+    EXPECT_EQ(recorder.posts(), (std::vector<std::string>{"BackButtonPushed", "EndPlayMovie", "billingResult"}));
+    EXPECT_EQ(KXBillingManager::sharedManager()->getResultCode(), KXBillingManager::kStateCancel);
+    EXPECT_EQ(vm().liveLocalReferences(), 0);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ public:
     explicit NotificationRecorder(std::vector<std::string> names) : m_names(std::move(names)) {
         for (const std::string& name : m_names) {
             m_observing.push_back(std::make_unique<Observer>(this, name));
-            engine::NotificationCenter::getInstance()->addObserver(
-                m_observing.back().get(), callfuncO_selector(Observer::received), name);
+            engine::NotificationCenter::getInstance()->addObserver(m_observing.back().get(),
+                                                                   callfuncO_selector(Observer::received), name);
         }
     }
     ~NotificationRecorder() override {

@@ -13,9 +13,9 @@
 #include "HiddenMethods.h"
 #include "core/KXAccountExchange.h"
 #include "core/KXApi.h"
-#include "core/KXBox.h"
 #include "core/KXBackButton.h"
 #include "core/KXBillingManager.h"
+#include "core/KXBox.h"
 #include "core/KXNetwork.h"
 #include "core/KXOS.h"
 #include "core/KXWebView.h"
@@ -207,7 +207,8 @@ TEST_F(RealJvm, TheCustomFontIsRegisteredWithTheJavaHost) {
     script("registerCustomFont", "true");
 
     EXPECT_TRUE(KXOS::registerCustomFont("map_bgm", m_environment.file("font.ttf")));
-    EXPECT_EQ(hostCalls().back(), "registerCustomFont(\"" + m_environment.file("font.ttf") + "\", \"TBUDGothic-B.ttf\")");
+    EXPECT_EQ(hostCalls().back(),
+              "registerCustomFont(\"" + m_environment.file("font.ttf") + "\", \"TBUDGothic-B.ttf\")");
     EXPECT_EQ(coretest::readFile(m_environment.file("font.ttf")), std::string(2048, 'f'));
 }
 
@@ -255,9 +256,8 @@ TEST_F(RealJvm, APushKeyCrossesWholeAndANullOneIsDropped) {
 TEST_F(RealJvm, TheHostSignsItsRequestsWithTheGamesSignature) {
     const std::string uri = "/purchase/verify?uid=42";
     const std::string body = "{\"receipt\":\"r\xC3\xA9\"}";
-    const auto header = JniHelper::callStaticStringMethod(kEmberfall, "signRequest",
-                                                          "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
-                                                          uri, body);
+    const auto header = JniHelper::callStaticStringMethod(
+        kEmberfall, "signRequest", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;", uri, body);
     ASSERT_TRUE(header);
     EXPECT_TRUE(std::regex_match(*header, std::regex("X-VULMO:[0-9a-f]{40}"))) << *header;
     EXPECT_EQ(*header, "X-VULMO:" + KXApi::createHash(body, uri));
@@ -309,8 +309,11 @@ TEST_F(RealJvm, TheStoresResultsReachTheBillingManager) {
         {[&] { deliver(kBillingCallback, "deliverSuccess", kTextArgument, "receipt"); }, 2},
         {[&] { deliver(kBillingCallback, "deliverCancel", "()V"); }, 3},
         {[&] { deliver(kBillingCallback, "deliverFailure", "(Ljava/lang/String;I)V", "declined", 7); }, 4},
-        {[&] { deliver(kBillingCallback, "deliverFailure", "(Ljava/lang/String;I)V",
-                       static_cast<const char*>(nullptr), 7); }, 4},
+        {[&] {
+             deliver(kBillingCallback, "deliverFailure", "(Ljava/lang/String;I)V", static_cast<const char*>(nullptr),
+                     7);
+         },
+         4},
         {[&] { deliver(kBillingCallback, "deliverRecover", "()V"); }, 5},
     };
     for (const auto& [result, state] : results) {

@@ -297,6 +297,22 @@ TEST_F(KXNetworkTest, DiscardingTheRequestInFlightSwallowsItsAnswer) {
     EXPECT_FALSE(network()->isDiscardConnection(sell));
 }
 
+TEST_F(KXNetworkTest, RetriedWriteInFlightWhenEverythingIsDiscardedIsNotSentAgain) {
+    gameServer.setFallback(kNoAnswer);
+    int move = recorder.send(KXApi::kBuildMove, "/build/move", "{}");
+    stepUntil([&] { return network()->isRequestInFlight(); });
+    network()->discardAllConnection();
+    idleFor(10);
+    EXPECT_EQ(gameServer.requestCount(), 1u) << "the move of the session left behind must not follow the next login";
+    EXPECT_TRUE(recorder.answers.empty());
+    EXPECT_FALSE(network()->isDiscardConnection(move));
+
+    gameServer.setFallback(CannedResponse::ok("{\"id\":\"u1\"}"));
+    recorder.send(KXApi::kLogin, "/login", "{}");
+    ASSERT_TRUE(stepUntilAnswers(1, 1)) << "no back-off holds the next login";
+    EXPECT_EQ(recorder.answers[0].type, KXApi::kLogin);
+}
+
 TEST_F(KXNetworkTest, DroppedRequestsLeaveTheDiscardListSoWrappedNumbersAreAnswered) {
     recorder.send(KXApi::kBuildSell, "/build/sell", "{}");
     int post = recorder.send(KXApi::kBuildCharge, "/build/charge", "{}");

@@ -166,6 +166,16 @@ TEST_P(UnreadableSaveFile, ReadsAsAFreshInstall) {
 INSTANTIATE_TEST_SUITE_P(Damage, UnreadableSaveFile,
                          ::testing::Values("other key material", "truncated", "empty", "plain text"));
 
+// A stored text the file is then refused for would cost the player the install UUID.
+TEST_F(SaveTest, VersionTextsWithUtf8AndLineBreaksKeepTheInstall) {
+    const std::string uuid = data()->getUUID();
+    for (const std::string version : {"2.0 \xE3\x83\x99\xE3\x83\xBC\xE3\x82\xBF", "2.1\tbeta\r\n3"}) {
+        data()->setLastVersion(version);
+        EXPECT_EQ(restart()->getLastVersion(), version);
+        EXPECT_EQ(data()->getUUID(), uuid);
+    }
+}
+
 TEST_F(SaveTest, AFileCutMidWriteNeverReplacesTheCompleteOne) {
     const std::string uuid = data()->getUUID();
     // What a save killed half way leaves behind next to the complete file.

@@ -216,6 +216,16 @@ TEST_F(StatusTest, FortressUnitsOnlyWithAFortress) {
     EXPECT_EQ(fortress->getHousingUnitsCount(), 0);
 }
 
+TEST_F(StatusTest, FortressInfoRefreshesOnlyARegisteredFortress) {
+    status()->updateFortressInfo();
+    auto* fortress = place<KXFortress>(kFortress, 1);
+    status()->updateFortressInfo();
+    EXPECT_EQ(fortress->getTileViewRefreshCount(), 1);
+    status()->clearBuildingData();
+    status()->updateFortressInfo();
+    EXPECT_EQ(fortress->getTileViewRefreshCount(), 1);
+}
+
 }  // namespace
 
 namespace {

@@ -107,6 +107,17 @@ TEST_F(StatusTest, ServerAnswerSetsCoinPanGemAndElixirOnlyWhenPresent) {
     EXPECT_EQ(status()->getCoin(), 1);
 }
 
+TEST_F(StatusTest, BuildingPriceInGemsIsForTheMissingPartOrElseTheWholeCost) {
+    status()->setCoinLimit(1000);
+    EXPECT_EQ(status()->calcGemForBuilding(kCannon, 1), 3);
+    status()->setCoin(25);
+    EXPECT_EQ(status()->calcGemForBuilding(kCannon, 1), 2);
+    status()->setCoin(100);
+    EXPECT_EQ(status()->calcGemForBuilding(kCannon, 1), 3);
+    EXPECT_EQ(status()->getCoin(), 100);
+    EXPECT_EQ(status()->calcGemForBuilding(99, 1), 0);
+}
+
 TEST_F(StatusTest, GainsSpreadOverStoragesByGradeThenTheCastle) {
     status()->setCoinLimit(100000);
     auto* vaultB = place<KXResourceCollector>(kCoinStorage, 2, 2);

@@ -39,7 +39,8 @@ protected:
     StatusTest() {
         m_env.write("constants.json",
                     R"({"constants":{"MaxSoul":500,"ConstructorGemCost2":250,"ConstructorGemCost3":500,
-                        "ConstructorGemCost4":1000,"ConstructorGemCost5":2000}})");
+                        "ConstructorGemCost4":1000,"ConstructorGemCost5":2000,
+                        "ResourceGemCost20":2,"ResourceGemCost200":11}})");
         m_env.write("user_levels.dat", coretest::gzip("100\n250\n500\n"));
         m_env.write("units.json", R"({"units":[{"TypeId":1,"Grade":1,"Type":"Warrior","HousingCost":1},
             {"TypeId":1,"Grade":2,"Type":"Warrior","HousingCost":1},{"TypeId":2,"Grade":1,"Type":"Giant","HousingCost":5}]})");
@@ -50,7 +51,7 @@ protected:
             {"TypeId":6,"Grade":1,"Type":"CoinStorage","MaxStoreCoin":100},
             {"TypeId":6,"Grade":2,"Type":"CoinStorage","MaxStoreCoin":1000},
             {"TypeId":7,"Grade":1,"Type":"Barracks","HousingSize":10},
-            {"TypeId":11,"Grade":1,"Type":"Cannon","BuildingTimeD":0,"BuildingTimeH":1,"BuildingTimeM":0},{"TypeId":11,"Grade":2,"Type":"Cannon","BuildingTimeD":0,"BuildingTimeH":2,"BuildingTimeM":0},
+            {"TypeId":11,"Grade":1,"Type":"Cannon","BuildingCost":30,"BuildingCostType":2,"BuildingTimeD":0,"BuildingTimeH":1,"BuildingTimeM":0},{"TypeId":11,"Grade":2,"Type":"Cannon","BuildingTimeD":0,"BuildingTimeH":2,"BuildingTimeM":0},
             {"TypeId":11,"Grade":3,"Type":"Cannon","BuildingTimeD":0,"BuildingTimeH":3,"BuildingTimeM":0},
             {"TypeId":15,"Grade":1,"Type":"Fortress","HousingSize":10},{"TypeId":16,"Grade":1,"Type":"Hut"},
             {"TypeId":23,"Grade":1,"Type":"ElixirStorage","MaxStoreElixir":100},

@@ -122,14 +122,13 @@ TEST(Geometry, RectContainsIsInclusiveAndTransformsRoundTrip) {
 }
 
 TEST(Log, AssertionLineHasTheFixedShapeAtErrorLevel) {
-    std::vector<std::pair<LogLevel, std::string>> lines;
-    Log::setSink([&](LogLevel level, const std::string& m) { lines.emplace_back(level, m); });
+    ScopedLogRecorder log;
     Log::debug("quiet %d", 1);
+    Log::info("loud %s", "enough");
     Log::assertion("Classes/shell/X.cpp", "onAssignMember", 42);
-    Log::setSink(nullptr);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1].first, LogLevel::Error);
-    EXPECT_EQ(lines[1].second, "Classes/shell/X.cpp function:onAssignMember line:42");
+    ASSERT_EQ(log.lines().size(), 3u);
+    EXPECT_EQ(log.lines()[0], std::make_pair(LogLevel::Debug, std::string("quiet 1")));
+    EXPECT_EQ(log.errorLines(), std::vector<std::string>{"Classes/shell/X.cpp function:onAssignMember line:42"});
 }
 
 TEST(ManualClock, SettingTheWallClockLeavesMonotonicTimeAlone) {

@@ -187,6 +187,19 @@ TEST_F(DirectorTest, AdvanceSecondsMovesTimeExactlyWithAShorterLastFrame) {
     EXPECT_NEAR(director()->getDeltaTime(), 0.016657f, 1e-7f);
 }
 
+TEST_F(DirectorTest, RealTimeFramesFollowTheMonotonicClockWhenTheDeviceTimeIsSet) {
+    director()->mainLoop();
+    EXPECT_EQ(director()->getDeltaTime(), 0.0f);  // nothing to measure the first frame against
+    m_clock.advanceMicros(20000);
+    m_clock.setMicros(m_clock.nowMicros() - 3600LL * 1000000);  // the user turns the device time back an hour
+    director()->mainLoop();
+    EXPECT_FLOAT_EQ(director()->getDeltaTime(), 0.02f);
+    m_clock.setMicros(m_clock.nowMicros() + 86400LL * 1000000);
+    m_clock.advanceMicros(10000);
+    director()->mainLoop();
+    EXPECT_FLOAT_EQ(director()->getDeltaTime(), 0.01f);
+}
+
 TEST_F(DirectorTest, WindowSizeFollowsTheContentScaleAndViewPointsFlipIntoGl) {
     EXPECT_EQ(director()->getWinSize(), Size(1280, 720));
     EXPECT_EQ(director()->convertToGL(Point(100, 20)), Point(100, 700));

@@ -166,6 +166,26 @@ TEST_F(NodeTest, RemovalRunsExitWhileStillAChildThenCleanupThenDetaches) {
     EXPECT_TRUE(journal.empty());
 }
 
+TEST_F(NodeTest, ChildThatDetachesItselfInItsOwnExitIsNotTouchedAfterItGoes) {
+    struct SelfDetaching : Node {
+        explicit SelfDetaching(bool* gone) : gone(gone) {}
+        ~SelfDetaching() override { *gone = true; }
+        void onExit() override {
+            Node::onExit();
+            removeFromParentAndCleanup(false);  // the parent's reference was the last one
+        }
+        bool* gone;
+    };
+    bool gone = false;
+    Scene* scene = runEmptyScene();
+    auto* child = new SelfDetaching(&gone);
+    scene->addChild(child);
+    child->release();
+    scene->removeChild(child, true);  // clean-up would follow the exit
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_TRUE(gone);
+}
+
 TEST_F(NodeTest, ChildAddedToANodeOutsideTheSceneDoesNotEnter) {
     std::vector<std::string> journal;
     Node* detached = Node::create();

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "TestImages.h"
 #include "engine/file/FileUtils.h"
 #include "engine/resource/Image.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 
 using engine::FileUtils;
 using engine::Image;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "TestImages.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Values.h"
 #include "engine/file/FileUtils.h"
@@ -13,6 +12,7 @@
 #include "engine/resource/Texture2D.h"
 #include "engine/resource/TextureCache.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 
 // Packaged resources in a fresh directory, and every cache torn down afterwards.
 class ResourceTest : public ::testing::Test {

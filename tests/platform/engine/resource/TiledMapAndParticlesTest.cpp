@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "TestImages.h"
 #include "engine/file/FileUtils.h"
 #include "engine/node/DrawLog.h"
 #include "engine/node/Scene.h"
@@ -9,6 +8,7 @@
 #include "engine/resource/TextureCache.h"
 #include "support/EngineTest.h"
 #include "support/TempDir.h"
+#include "support/TestImages.h"
 
 using namespace engine;
 

@@ -1,4 +1,6 @@
 #include "UiTestSupport.h"
+#include "engine/node/DrawLog.h"
+#include "engine/node/Layer.h"
 #include "engine/touch/Touch.h"
 #include "engine/ui/TableView.h"
 
@@ -167,6 +169,41 @@ TEST_F(TableViewTest, TouchCallbacksCalledDirectlyBehaveAsFromTheDispatcher) {
     EXPECT_TRUE(table->isDecelerating());
     EXPECT_TRUE(rows.touched.empty());
     touch->release();
+}
+
+class ScrollViewClipTest : public UiTest {
+protected:
+    static std::vector<int> drawnTags() {
+        std::vector<int> tags;
+        for (const DrawRecord& record : director()->getDrawLog().records()) {
+            if (record.tag > 0) tags.push_back(record.tag);
+        }
+        return tags;
+    }
+};
+
+TEST_F(ScrollViewClipTest, ChildrenWhollyOutsideTheViewAreNotDrawnAndScrollingBringsThemIn) {
+    ScrollView* view = ScrollView::create(Size(100, 100));
+    view->setPosition(Point(200, 200));
+    view->setContentSize(Size(400, 100));
+    scene->addChild(view);
+    auto place = [view](int tag, float x, Node* parent = nullptr) {
+        LayerColor* box = LayerColor::create(Color4B(255, 0, 0, 255), 40, 40);
+        box->setPosition(Point(x, 30));
+        (parent ? parent : view->getContainer())->addChild(box, 0, tag);
+        return box;
+    };
+    place(1, 10);               // inside
+    place(2, 80);               // half out on the right
+    place(3, 100);              // touches the right edge only
+    Node* far = place(4, 300);  // wholly outside
+    place(5, -290, far);        // outside parent, its own box inside
+    step();
+    EXPECT_EQ(drawnTags(), (std::vector<int>{1, 2, 5}));
+
+    view->setContentOffset(Point(-280, 0));
+    step();
+    EXPECT_EQ(drawnTags(), (std::vector<int>{4}));
 }
 
 TEST(ScrollViewBounds, SmallContentRestsAtTheLeftAndTheTop) {

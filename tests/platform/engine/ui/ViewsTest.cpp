@@ -1,8 +1,11 @@
+#include <cmath>
+
 #include "UiTestSupport.h"
 #include "engine/file/FileUtils.h"
 #include "engine/node/DrawLog.h"
 #include "engine/node/Sprite.h"
 #include "engine/resource/Image.h"
+#include "engine/resource/SpriteFrame.h"
 #include "engine/resource/Texture2D.h"
 #include "engine/resource/TextureCache.h"
 #include "engine/ui/ControlButton.h"
@@ -103,6 +106,29 @@ TEST_F(ViewsTest, NineSliceKeepsCornersAndStretchesEdgesAndCentre) {
     EXPECT_EQ(director()->getDrawLog().records().size() >= 9, true);
 }
 
+TEST_F(ViewsTest, NineSliceOfATurnedSheetFrameCutsItsUprightImage) {
+    // A 32 x 16 frame stored turned at (10, 20) of its sheet: it covers x 10..26, y 20..52 of the texture.
+    Image::registerVirtualImage("turned_sheet.png", 64, 64);
+    Texture2D* sheet = TextureCache::getInstance()->addImage("turned_sheet.png");
+    SpriteFrame* frame = SpriteFrame::create(sheet, Rect(10, 20, 32, 16), true, Point::ZERO, Size(32, 16));
+    Scale9Sprite* bar = Scale9Sprite::createWithSpriteFrame(frame, Rect(4, 4, 24, 8));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getOriginalSize(), Size(32, 16));
+    const Rect expected[9] = {Rect(10, 20, 4, 4), Rect(10, 24, 24, 4), Rect(10, 48, 4, 4),
+                              Rect(14, 20, 4, 8), Rect(14, 24, 24, 8), Rect(14, 48, 4, 8),
+                              Rect(22, 20, 4, 4), Rect(22, 24, 24, 4), Rect(22, 48, 4, 4)};
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(bar->piece(i)->getTextureRect(), expected[i]) << "piece " << i;
+        EXPECT_TRUE(bar->piece(i)->isTextureRectRotated()) << "piece " << i;
+    }
+    // The whole frame drawn upright and its bottom-left corner piece start at the same texture corner.
+    Sprite* whole = Sprite::createWithSpriteFrame(frame);
+    EXPECT_EQ(bar->piece(0)->getQuad().bl.texCoords.u, whole->getQuad().bl.texCoords.u);
+    EXPECT_EQ(bar->piece(0)->getQuad().bl.texCoords.v, whole->getQuad().bl.texCoords.v);
+    EXPECT_EQ(bar->piece(8)->getQuad().tr.texCoords.u, whole->getQuad().tr.texCoords.u);
+    EXPECT_EQ(bar->piece(8)->getQuad().tr.texCoords.v, whole->getQuad().tr.texCoords.v);
+}
+
 TEST_F(ViewsTest, ProgressBarShowsTheFractionFromItsMidpoint) {
     ProgressTimer* bar = ProgressTimer::create(Sprite::create("common_bar.png"));
     bar->setType(ProgressTimer::Type::Bar);
@@ -117,6 +143,42 @@ TEST_F(ViewsTest, ProgressBarShowsTheFractionFromItsMidpoint) {
     EXPECT_EQ(bar->getPercentage(), 100.0f);
     bar->setColor(Color3B::RED);
     EXPECT_EQ(bar->getSprite()->getColor(), Color3B::RED);
+}
+
+void expectPolygon(const std::vector<Point>& actual, const std::vector<Point>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_NEAR(actual[i].x, expected[i].x, 0.01f) << "vertex " << i;
+        EXPECT_NEAR(actual[i].y, expected[i].y, 0.01f) << "vertex " << i;
+    }
+}
+
+TEST_F(ViewsTest, RadialSweepsClockwiseFromTwelveAroundItsMidpoint) {
+    ProgressTimer* dial = ProgressTimer::create(Sprite::create("defaultWindow.png"));  // 32 x 32
+    EXPECT_EQ(dial->getType(), ProgressTimer::Type::Radial);
+    EXPECT_TRUE(dial->radialPolygon().empty());
+    dial->setPercentage(25);
+    expectPolygon(dial->radialPolygon(), {Point(16, 16), Point(16, 32), Point(32, 32), Point(32, 16)});
+    dial->setPercentage(60);  // 216 degrees: past the right corners, ending on the bottom edge
+    const float endX = 16.0f - 16.0f * std::tan(36.0f * 3.14159265f / 180.0f);
+    expectPolygon(dial->radialPolygon(), {Point(16, 16), Point(16, 32), Point(32, 32), Point(32, 0), Point(endX, 0)});
+    dial->setPercentage(100);
+    expectPolygon(dial->radialPolygon(), {Point(16, 16), Point(16, 32), Point(32, 32), Point(32, 0), Point(0, 0),
+                                          Point(0, 32), Point(16, 32)});
+    dial->setPercentage(25);
+    dial->setReverseProgress(true);
+    expectPolygon(dial->radialPolygon(), {Point(16, 16), Point(16, 32), Point(0, 32), Point(0, 16)});
+    dial->setReverseProgress(false);
+    dial->setMidpoint(Point(0, 0));
+    dial->setPercentage(20);  // 72 degrees from a corner
+    const float endY = 32.0f / std::tan(72.0f * 3.14159265f / 180.0f);
+    expectPolygon(dial->radialPolygon(), {Point(0, 0), Point(0, 32), Point(32, 32), Point(32, endY)});
+
+    scene->addChild(dial, 0, 77);
+    step();
+    ASSERT_EQ(director()->getDrawLog().withTag(77).size(), 1u);
+    const DrawRecord* record = director()->getDrawLog().withTag(77).front();
+    EXPECT_EQ(record->calls.back().rfind("radial polygon (0 0) (0 32) (32 32) (32 ", 0), 0u);
 }
 
 TEST_F(ViewsTest, ProgressToRunsFromTheCurrentPercentageOnTheFrameLoop) {

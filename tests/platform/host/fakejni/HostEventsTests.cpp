@@ -7,6 +7,7 @@
 #include "engine/core/Director.h"
 #include "engine/jni/EngineHostEntries.h"
 #include "engine/jni/JniHelper.h"
+#include "engine/ui/EditBox.h"
 #include "fakejni/FakeHost.h"
 #include "fakejni/HostEvents.h"
 
@@ -61,6 +62,28 @@ TEST_F(HostEventsTest, EachEventReachesTheLibrarysEntryWithItsArgumentsThroughTh
     EXPECT_EQ(s_delivered, (std::vector<std::string>{"back", "push push-key-1", "link 200", "failure declined 7"}));
     EXPECT_EQ(host.vm().liveLocalReferences(), 0);
     EXPECT_EQ(host.vm().heldStringChars(), 0);
+}
+
+class RecordingEditDelegate : public engine::EditBoxDelegate {
+public:
+    void editBoxEditingDidEnd(engine::EditBox*) override { s_delivered.push_back("editing ended"); }
+    void editBoxReturn(engine::EditBox*) override { s_delivered.push_back("return"); }
+};
+
+TEST_F(HostEventsTest, TheBackKeyEndsEditingBeforeTheLibraryHearsIt) {
+    RecordingEditDelegate delegate;
+    engine::EditBox* box = engine::EditBox::create(engine::Size(300, 60), nullptr);
+    box->setDelegate(&delegate);
+    box->openKeyboard();
+
+    EXPECT_TRUE(events.pressBackKey());
+    EXPECT_FALSE(box->isEditing());
+    EXPECT_EQ(engine::EditBox::editingBox(), nullptr);
+    EXPECT_EQ(s_delivered, (std::vector<std::string>{"editing ended", "back"}));
+
+    s_delivered.clear();
+    EXPECT_TRUE(events.pressBackKey());
+    EXPECT_EQ(s_delivered, (std::vector<std::string>{"back"}));
 }
 
 TEST_F(HostEventsTest, AnEntryTheLibraryDoesNotExportIsNotDelivered) {

@@ -1,6 +1,7 @@
-#include "TestImages.h"
+#include "support/TestImages.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
