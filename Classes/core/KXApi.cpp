@@ -240,9 +240,10 @@ const char* statusClass(int status) {
 }
 
 std::string bridgeUrl(const char* pattern, const std::string& uuid) {
-    char tail[256];
-    std::snprintf(tail, sizeof tail, pattern, kBridgeServiceNumber, KXApi::encodePathValue(uuid).c_str(),
-                  kBridgePageType);
+    const std::string encoded = KXApi::encodePathValue(uuid);
+    // Sized for the id it is given: a cut-off address would lose the page type.
+    std::string tail(std::snprintf(nullptr, 0, pattern, kBridgeServiceNumber, encoded.c_str(), kBridgePageType), '\0');
+    std::snprintf(tail.data(), tail.size() + 1, pattern, kBridgeServiceNumber, encoded.c_str(), kBridgePageType);
     return withoutTrailingSlash(KXBuildSettings::kBridgeBaseUrl) + tail;
 }
 

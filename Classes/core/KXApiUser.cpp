@@ -5,6 +5,7 @@
 
 #include "core/KXApiFamily.h"
 #include "core/KXDevice.h"
+#include "core/KXHostEntries.h"
 #include "core/KXJson.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXNetwork.h"
@@ -41,6 +42,7 @@ void KXApiUser::login(engine::Ref* target, KXApi::SEL_ApiResponse callback) {
     KXJson body = deviceBody();
     body.pushKV("clientVersion", KXDevice::getAppVersion());
     pushIfNotEmpty(body, "deviceToken", KXOS::getPushNotificationDeviceToken());
+    kxhost::handOverWaitingPushKeys();
     KXNetworkCache* cache = KXNetwork::sharedNetrork()->getNetworkCache();
     const std::vector<std::string>& pushKeys = cache->getPushNeys();
     if (!pushKeys.empty() && isDecimal(pushKeys.back())) body.pushKV("pushNotificationKey", pushKeys.back());

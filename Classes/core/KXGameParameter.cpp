@@ -376,14 +376,15 @@ const KXHeroCampData* KXGameParameter::getHeroCampData(int type, int grade) {
 }
 
 const KXCardListData* KXGameParameter::getCardListData(int typeId) {
-    if (m_cards.empty() && !loadCardData()) return nullptr;
+    // The cards stand on their own: a magic table that failed to load must not hide them.
+    if (m_cards.empty()) loadCardData();
     auto it = m_cardIndex.find(typeId);
     return it == m_cardIndex.end() ? nullptr : it->second;
 }
 
 const KXMagicCardData* KXGameParameter::getMagicCardData(int magicTypeId) {
     if (magicTypeId == 0) return nullptr;
-    if (m_magics.empty() && !loadCardData()) return nullptr;
+    if (m_magics.empty()) loadCardData();
     auto it = m_magicIndex.find(magicTypeId);
     return it == m_magicIndex.end() ? nullptr : it->second;
 }

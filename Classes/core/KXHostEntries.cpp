@@ -33,14 +33,15 @@ std::string text(JNIEnv* env, jstring value) {
 
 // Push keys delivered before the host handed the engine its directories wait here: loading the network cache
 // from a store that is not there yet would make its next save overwrite what the player had already seen.
-void storePushKey(const std::string& key) {
+std::vector<std::string>& waitingPushKeys() {
     static std::vector<std::string> waiting;
+    return waiting;
+}
+
+void storePushKey(const std::string& key) {
     if (key.empty()) return;
-    waiting.push_back(key);
-    if (engine::FileUtils::getInstance()->getWritablePath().empty()) return;
-    KXNetworkCache* cache = KXNetwork::sharedNetrork()->getNetworkCache();
-    for (const std::string& waitingKey : waiting) cache->addPushNotificationKey(waitingKey);
-    waiting.clear();
+    waitingPushKeys().push_back(key);
+    kxhost::handOverWaitingPushKeys();
 }
 
 void reportExchangeResult(jint code) {
@@ -48,6 +49,14 @@ void reportExchangeResult(jint code) {
 }
 
 }  // namespace
+
+void kxhost::handOverWaitingPushKeys() {
+    std::vector<std::string>& waiting = waitingPushKeys();
+    if (waiting.empty() || engine::FileUtils::getInstance()->getWritablePath().empty()) return;
+    KXNetworkCache* cache = KXNetwork::sharedNetrork()->getNetworkCache();
+    for (const std::string& key : waiting) cache->addPushNotificationKey(key);
+    waiting.clear();
+}
 
 extern "C" {
 

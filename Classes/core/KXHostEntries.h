@@ -29,3 +29,11 @@ JNIEXPORT void JNICALL Java_com_brightmoor_emberfall_KXBillingCallback_onResultF
 JNIEXPORT void JNICALL Java_com_brightmoor_emberfall_KXBillingCallback_onResultRecover(JNIEnv* env, jclass);
 
 }  // extern "C"
+
+namespace kxhost {
+
+// Push keys the host delivered before it gave the engine its directories wait; this hands them to the network
+// cache once the directories are there (the login asks, before it reads the keys).
+void handOverWaitingPushKeys();
+
+}  // namespace kxhost

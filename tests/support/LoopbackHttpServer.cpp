@@ -165,6 +165,14 @@ void LoopbackHttpServer::clearRequests() {
     m_requests.clear();
 }
 
+void LoopbackHttpServer::reset() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_queue.clear();
+    m_fallback = CannedResponse::ok("{}");
+    m_handler = nullptr;
+    m_requests.clear();
+}
+
 CannedResponse LoopbackHttpServer::answer(const RecordedRequest& request) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_requests.push_back(request);

@@ -83,6 +83,9 @@ public:
     std::vector<RecordedRequest> requests() const;
     std::size_t requestCount() const;
     void clearRequests();
+    // Back to the state of a newly started server (empty queue, default fallback, no handler, nothing recorded),
+    // for servers that several tests share because starting and stopping one takes a quarter of a second.
+    void reset();
 
     // Called on a server thread.
     CannedResponse answer(const RecordedRequest& request);

@@ -45,7 +45,17 @@ void LoopbackRoadEnvironment::TearDown() {
     m_packaged.reset();
 }
 
-LoopbackRoadFixture::LoopbackRoadFixture(LoopbackHttpServer::Certificate certificate) : gameServer(certificate) {}
+LoopbackRoadFixture::LoopbackRoadFixture(LoopbackHttpServer::Certificate certificate)
+    : m_ownGameServer(std::make_unique<LoopbackHttpServer>(certificate)),
+      m_ownStaticHost(std::make_unique<LoopbackHttpServer>(LoopbackHttpServer::Certificate::None)),
+      gameServer(*m_ownGameServer),
+      staticHost(*m_ownStaticHost) {}
+
+LoopbackRoadFixture::LoopbackRoadFixture(LoopbackHttpServer& sharedGameServer, LoopbackHttpServer& sharedStaticHost)
+    : gameServer(sharedGameServer), staticHost(sharedStaticHost) {
+    gameServer.reset();
+    staticHost.reset();
+}
 
 void LoopbackRoadFixture::SetUp() {
     m_clock = std::make_unique<engine::ScopedManualClock>();

@@ -33,6 +33,8 @@ class LoopbackRoadFixture : public ::testing::Test {
 protected:
     explicit LoopbackRoadFixture(
         LoopbackHttpServer::Certificate certificate = LoopbackHttpServer::Certificate::Trusted);
+    // With servers the caller keeps running across tests; each test starts with both reset.
+    LoopbackRoadFixture(LoopbackHttpServer& sharedGameServer, LoopbackHttpServer& sharedStaticHost);
     void SetUp() override;
     void TearDown() override;
 
@@ -44,8 +46,13 @@ protected:
     // Engine seconds since the fixture started.
     double elapsedSeconds() const;
 
-    LoopbackHttpServer gameServer;
-    LoopbackHttpServer staticHost{LoopbackHttpServer::Certificate::None};
+private:
+    std::unique_ptr<LoopbackHttpServer> m_ownGameServer;
+    std::unique_ptr<LoopbackHttpServer> m_ownStaticHost;
+
+protected:
+    LoopbackHttpServer& gameServer;
+    LoopbackHttpServer& staticHost;
 
 private:
     std::unique_ptr<engine::ScopedManualClock> m_clock;

@@ -62,7 +62,9 @@ ScopedLogRecorder::ScopedLogRecorder() {
     Log::setSink([this](LogLevel level, const std::string& line) { m_lines.emplace_back(level, line); });
 }
 
-ScopedLogRecorder::~ScopedLogRecorder() { Log::setSink(nullptr); }
+ScopedLogRecorder::~ScopedLogRecorder() {
+    Log::setSink(nullptr);
+}
 
 std::vector<std::string> ScopedLogRecorder::errorLines() const {
     std::vector<std::string> errors;

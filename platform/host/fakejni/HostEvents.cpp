@@ -3,8 +3,10 @@
 #include <dlfcn.h>
 
 #include "engine/core/Director.h"
+#include "engine/core/GLView.h"
 #include "engine/jni/EngineHostEntries.h"
 #include "engine/jni/JniHelper.h"
+#include "engine/node/Node.h"
 #include "engine/ui/EditBox.h"
 
 namespace fakejni {
@@ -19,6 +21,15 @@ using IntEntry = void(JNIEnv*, jclass, jint);
 using TextEntry = void(JNIEnv*, jclass, jstring);
 using TextIntEntry = void(JNIEnv*, jclass, jstring, jint);
 using TextPairToTextEntry = jstring(JNIEnv*, jclass, jstring, jstring);
+using TouchEntry = void (engine::GLView::*)(int, const int[], const float[], const float[]);
+
+void deliverTouch(TouchEntry entry, int id, const engine::Point& viewPixels) {
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    if (!view) return;
+    const float xs[] = {viewPixels.x};
+    const float ys[] = {viewPixels.y};
+    (view->*entry)(1, &id, xs, ys);
+}
 
 }  // namespace
 
@@ -115,6 +126,28 @@ bool HostEvents::billingFailure(const std::string& message, int code) {
 
 bool HostEvents::billingRecover() {
     return voidEntry(kBilling, "onResultRecover");
+}
+
+void HostEvents::touchDown(int id, const engine::Point& viewPixels) {
+    deliverTouch(&engine::GLView::handleTouchesBegin, id, viewPixels);
+}
+
+void HostEvents::touchMove(int id, const engine::Point& viewPixels) {
+    deliverTouch(&engine::GLView::handleTouchesMove, id, viewPixels);
+}
+
+void HostEvents::touchUp(int id, const engine::Point& viewPixels) {
+    deliverTouch(&engine::GLView::handleTouchesEnd, id, viewPixels);
+}
+
+void HostEvents::tap(int id, const engine::Point& viewPixels) {
+    touchDown(id, viewPixels);
+    touchUp(id, viewPixels);
+}
+
+engine::Point HostEvents::viewPixelsOf(const engine::Node* designRoot, const engine::Point& designPoint) {
+    const engine::Point world = designRoot ? designRoot->convertToWorldSpace(designPoint) : designPoint;
+    return engine::Director::getInstance()->convertToUI(world);
 }
 
 void HostEvents::spendInBackground(double seconds) {

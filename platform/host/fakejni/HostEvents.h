@@ -6,6 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "engine/base/Geometry.h"
+
+namespace engine {
+class Node;
+}
+
 namespace fakejni {
 
 // The host's side of the events it delivers to the library, for the runner and the tests: each calls the
@@ -36,6 +42,16 @@ public:
     bool billingCancel();
     bool billingFailure(const std::string& message, int code);
     bool billingRecover();
+
+    // One finger as the host's view reports it: view pixels (y down) and the host's pointer id. Several ids may
+    // be down at once. Nothing happens before the director has a GL view.
+    static void touchDown(int id, const engine::Point& viewPixels);
+    static void touchMove(int id, const engine::Point& viewPixels);
+    static void touchUp(int id, const engine::Point& viewPixels);
+    static void tap(int id, const engine::Point& viewPixels);
+    // Where a point of a design space lies in view pixels: the point is in `designRoot`'s own space, so the
+    // root's scale and offsets (the game's fit of its design area into the window) are applied.
+    static engine::Point viewPixelsOf(const engine::Node* designRoot, const engine::Point& designPoint);
 
     // The activity goes to the background for that long (time passes, no frame runs) and comes back.
     static void spendInBackground(double seconds);

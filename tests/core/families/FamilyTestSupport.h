@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/KXApi.h"
+#include "core/KXApiGuild.h"
 #include "core/KXNetwork.h"
 #include "core/KXUserStatus.h"
 #include "engine/base/Ref.h"
@@ -72,9 +73,22 @@ inline void joinGuild(const std::string& guildId) {
     KXUserStatus::sharedStatus()->setGuildData(guild);
 }
 
+// One game server and one static host for the whole program: stopping a server takes a quarter of a second,
+// which per test made the families' run several times longer than its requests. Every test gets them reset.
+class SharedServers : public ::testing::Environment {
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    static testsupport::LoopbackHttpServer& gameServer();
+    static testsupport::LoopbackHttpServer& staticHost();
+};
+
 // The road pointed at loopback servers, with a logged-in player "u-7" of guild "g-1".
 class FamilyRoadTest : public testsupport::LoopbackRoadFixture {
 protected:
+    FamilyRoadTest() : LoopbackRoadFixture(SharedServers::gameServer(), SharedServers::staticHost()) {}
+
     static constexpr const char* kUserId = "u-7";
     static constexpr const char* kGuildId = "g-1";
 

@@ -6,6 +6,7 @@
 #include "core/KXMoviePlayer.h"
 #include "core/KXMoviePlayerProtocol.h"
 #include "core/KXOS.h"
+#include "core/KXReward.h"
 #include "core/KXSocialAccess.h"
 
 namespace {
@@ -69,6 +70,19 @@ TEST_F(InProcessHost, PlatformAnswersNeedNoHost) {
 TEST_F(InProcessHost, ANullUrlSchemeReachesNoHost) {
     KXOS::openUrlScheme(nullptr);
     EXPECT_TRUE(registry().callsTo("openUrlScheme").empty());
+}
+
+// The offer wall is only offered where the game server switched it on for the player.
+TEST_F(InProcessHost, WithoutTheOfferWallFlagTheOfferWallAndItsBannersReachNoHost) {
+    registry().answer({fakejni::kEmberfallClass, "isEnableOfferWall", "()Z"}, true);
+    KXNetwork::sharedNetrork()->getNetworkCache()->setOfferWallAvailable(false);
+
+    EXPECT_FALSE(KXReward::isEnableShowOfferWall());
+    KXReward::openBanner(true, true);
+    KXReward::closeBanner();
+
+    for (const char* method : {"isEnableOfferWall", "offerBannerOpen", "offerBannerClose"})
+        EXPECT_TRUE(registry().callsTo(method).empty()) << method;
 }
 
 class ConnectionStates : public hosttest::HostTest, public testing::WithParamInterface<std::pair<int, int>> {};

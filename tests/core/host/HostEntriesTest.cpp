@@ -111,6 +111,21 @@ TEST_F(HostEntries, APushKeyBeforeTheHostGaveItsDirectoriesWaitsForTheNextOne) {
     EXPECT_EQ(KXNetwork::sharedNetrork()->getNetworkCache()->getPushNeys(), (std::vector<std::string>{"111", "222"}));
 }
 
+TEST_F(HostEntries, APushKeyBeforeTheHostGaveItsDirectoriesIsHandedOverWithoutAnotherKey) {
+    const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
+    engine::FileUtils::getInstance()->setWritablePath("");
+    jstring early = string("333");
+    Java_com_brightmoor_emberfall_Emberfall_logRemoteNotification(env(), nullptr, early);
+    env()->DeleteLocalRef(early);
+    kxhost::handOverWaitingPushKeys();
+    engine::FileUtils::getInstance()->setWritablePath(writable);
+
+    kxhost::handOverWaitingPushKeys();
+    kxhost::handOverWaitingPushKeys();
+
+    EXPECT_EQ(KXNetwork::sharedNetrork()->getNetworkCache()->getPushNeys(), (std::vector<std::string>{"333"}));
+}
+
 TEST_F(HostEntries, MovieEndAndStopArePosted) {
     hosttest::NotificationRecorder recorder({"EndPlayMovie", "StopApplication"});
     Java_com_brightmoor_emberfall_Emberfall_endPlayMovie(env(), nullptr);

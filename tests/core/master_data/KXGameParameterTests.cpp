@@ -218,6 +218,21 @@ TEST_F(MasterDataLookups, WithoutTheRarityTableNeitherCardsNorMagicLoad) {
     EXPECT_EQ(master()->getMagicCardData(7), nullptr);
 }
 
+TEST_F(MasterDataLookups, CardsAreFoundAtOnceEvenWhenTheMagicTableFailsToLoad) {
+    write("card_rarity.json", table("card_rarity", R"({"RareId":1,"DefaultMaxLevel":20})"));
+    write("cards.json", table("cards", R"({"TypeId":1,"Rarity":1,"MagicTypeId":7})"));
+    write("magic.json", "{\"magic\":[");
+    useOwnFiles(true);
+    const KXCardListData* card = master()->getCardListData(1);
+    ASSERT_NE(card, nullptr) << "the first look-up already finds the card";
+    EXPECT_EQ(card->DefaultMaxLevel, 20);
+    EXPECT_EQ(master()->getMagicCardData(7), nullptr);
+
+    write("magic.json", table("magic", R"({"MagicTypeId":7})"));
+    EXPECT_NE(master()->getMagicCardData(7), nullptr) << "the failed magic table is tried again";
+    EXPECT_EQ(master()->getCardListData(1), card);
+}
+
 TEST_F(MasterDataLookups, HeroExperienceColumnsKeepTheFirstRowsZeroAndMarkLaterZeros) {
     EXPECT_EQ(master()->getHeroRequiredXp(1, 1), 0);
     EXPECT_EQ(master()->getHeroRequiredXp(1, 2), 100);

@@ -91,6 +91,9 @@ TEST(KXApiBridgeUrls, CarryServiceUuidAndType) {
     EXPECT_NE(KXApi::getBrmxBridgeRegisterUrl("U-1").find("/ntv/23/reg/top?UUID=U-1&type=2"), std::string::npos);
     EXPECT_NE(KXApi::getBrmxBridgeUpfateUrl("U-1").find("/ntv/23/update/top?UUID=U-1&type=2"), std::string::npos);
     EXPECT_NE(KXApi::getBrmxBridgeRegisterUrl("a&type=9").find("UUID=a%26type%3D9&type=2"), std::string::npos);
+    const std::string longId(300, 'f');
+    const std::string url = KXApi::getBrmxBridgeUpfateUrl(longId);
+    EXPECT_NE(url.find("UUID=" + longId + "&type=2"), std::string::npos) << "a long id keeps the page type";
 }
 
 class KXApiAnswerCheck : public ::testing::Test {

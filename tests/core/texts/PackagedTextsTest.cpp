@@ -76,4 +76,13 @@ TEST_F(PackagedTextsTest, CoreTextsArePackaged) {
     EXPECT_FALSE(KXLocalizedString::getRandomHint(nullptr, nullptr).empty());
 }
 
+// The guild screens and the gem shop show these through the request families and the billing manager.
+TEST_F(PackagedTextsTest, GuildAndPurchaseLimitTextsArePackaged) {
+    for (const char* key : {"UI_CLAN_CONTENT_ANYONE", "UI_CLAN_CONTENT_CLOSED", "UI_CLAN_CONTENT_ROLEMEMBER",
+                            "UI_CLAN_CONTENT_ROLELEADER", "UI_CLAN_CONTENT_ROLEADMIN", "UI_PURCHASE_VERIFY_NOLIMIT",
+                            "UI_PURCHASE_LABEL_PURCHASE_PRICE"})
+        EXPECT_TRUE(KXLocalizedString::hasLocalizeKey(key)) << key;
+    EXPECT_NE(KXLocalizedString::get("UI_PURCHASE_LABEL_PURCHASE_PRICE").find("<number>"), std::string::npos);
+}
+
 }  // namespace

@@ -5,8 +5,12 @@
 #include "engine/base/Clock.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/core/GLView.h"
 #include "engine/jni/EngineHostEntries.h"
 #include "engine/jni/JniHelper.h"
+#include "engine/node/Node.h"
+#include "engine/touch/Touch.h"
+#include "engine/touch/TouchDispatcher.h"
 #include "engine/ui/EditBox.h"
 #include "fakejni/FakeHost.h"
 #include "fakejni/HostEvents.h"
@@ -125,6 +129,53 @@ TEST(HostEventsBackground, TheApplicationHearsBothCallbacksWithTheTimeAwayBetwee
                                                "foreground at " + std::to_string(start + 301000000)}));
     engine::EngineHostEntries::resetForTesting();
     engine::EngineHostEntries::setApplicationFactory(nullptr);
+    engine::Director::destroyInstance();
+}
+
+}  // namespace
+
+namespace {
+
+// Where each finger was seen, in the node space of a design root.
+struct FingerRecorder : engine::Ref, engine::TouchDelegate {
+    bool onTouchBegan(engine::Touch* touch) override {
+        record("began", touch);
+        return true;
+    }
+    void onTouchMoved(engine::Touch* touch) override { record("moved", touch); }
+    void onTouchEnded(engine::Touch* touch) override { record("ended", touch); }
+    void record(const char* phase, engine::Touch* touch) {
+        const engine::Point at = designRoot->convertToNodeSpace(touch->getLocation());
+        seen.push_back(std::string(phase) + " " + std::to_string(touch->getID()) + " " +
+                       std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y)));
+    }
+    engine::Node* designRoot = nullptr;
+    std::vector<std::string> seen;
+};
+
+TEST(HostEventsTouches, DesignPointsReachHandlersThroughTheRootsFitAsViewPixels) {
+    engine::AutoreleasePool pool;
+    auto* view = engine::GLView::create();
+    view->setFrameSize(1280, 720);
+    engine::Director::getInstance()->setOpenGLView(view);
+    // A design area fitted into the window at half size, 100 points in and 50 up.
+    engine::Node* root = engine::Node::create();
+    root->setScale(0.5f);
+    root->setPosition(engine::Point(100, 50));
+    FingerRecorder fingers;
+    fingers.designRoot = root;
+    engine::TouchDispatcher::getInstance()->addTargetedDelegate(&fingers, 0, true);
+
+    const engine::Point pixels = fakejni::HostEvents::viewPixelsOf(root, engine::Point(400, 300));
+    EXPECT_EQ(pixels, engine::Point(300, 720 - 200));
+    fakejni::HostEvents::touchDown(4, pixels);
+    fakejni::HostEvents::tap(9, fakejni::HostEvents::viewPixelsOf(root, engine::Point(20, 40)));
+    fakejni::HostEvents::touchMove(4, fakejni::HostEvents::viewPixelsOf(root, engine::Point(420, 300)));
+    fakejni::HostEvents::touchUp(4, fakejni::HostEvents::viewPixelsOf(root, engine::Point(420, 300)));
+
+    EXPECT_EQ(fingers.seen, (std::vector<std::string>{"began 4 400,300", "began 9 20,40", "ended 9 20,40",
+                                                      "moved 4 420,300", "ended 4 420,300"}));
+    engine::TouchDispatcher::destroyInstance();
     engine::Director::destroyInstance();
 }
 
