@@ -14,6 +14,7 @@
 #include "core/KXJson.h"
 #include "core/KXMasterField.h"
 #include "core/KXUserStatus.h"
+#include "engine/base/Random.h"
 #include "engine/file/FileUtils.h"
 
 namespace {
@@ -427,7 +428,7 @@ int KXGameParameter::choiceHero(int excludedTypeId) {
         if (hero.RarityId > 3 && hero.TypeId != excludedTypeId) candidates.push_back(hero.TypeId);
     }
     if (candidates.empty()) return 0;
-    return candidates[arc4random() % candidates.size()];
+    return candidates[engine::Random::uniform(static_cast<uint32_t>(candidates.size()))];
 }
 
 KXGameParameter::BuildingNum* KXGameParameter::buildNumForType(int type) {

@@ -8,12 +8,12 @@
 #include <ctime>
 #include <functional>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <unordered_map>
 
 #include "core/KXGameParameter.h"
 #include "core/KXSaveData.h"
+#include "engine/base/Random.h"
 #include "engine/file/FileUtils.h"
 
 namespace {
@@ -107,11 +107,6 @@ std::string truncatedText(std::string text, std::size_t limit) {
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
     text.resize(end);
     return text;
-}
-
-std::mt19937& hintRandom() {
-    static std::mt19937 generator{std::random_device{}()};
-    return generator;
 }
 
 }  // namespace
@@ -351,13 +346,13 @@ std::string KXLocalizedString::getFavoriteTarget(int kind) {
 std::string KXLocalizedString::getRandomHint(int* outCategory, int* outIndex) {
     int categories = countKeys([](int n) { return formatted("UI_HINT_%d", n); });
     if (categories == 0) return std::string();
-    int category = static_cast<int>(hintRandom()() % static_cast<unsigned>(categories)) + 1;
+    int category = static_cast<int>(engine::Random::uniform(static_cast<uint32_t>(categories))) + 1;
     auto entryKey = [category](int n) {
         return "UI_HINT_" + std::to_string(category) + "_" + std::to_string(n) + "_CONTENT";
     };
     int entries = countKeys(entryKey);
     if (entries == 0) return std::string();
-    int index = static_cast<int>(hintRandom()() % static_cast<unsigned>(entries)) + 1;
+    int index = static_cast<int>(engine::Random::uniform(static_cast<uint32_t>(entries))) + 1;
     if (outCategory) *outCategory = category;
     if (outIndex) *outIndex = index;
     return get(entryKey(index));

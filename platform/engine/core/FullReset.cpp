@@ -9,6 +9,7 @@
 #include "engine/node/DrawLog.h"
 #include "engine/resource/ServiceReset.h"
 #include "engine/touch/TouchDispatcher.h"
+#include "engine/ui/MessageBox.h"
 
 namespace engine {
 
@@ -23,6 +24,7 @@ void resetEngineForTesting() {
     DrawLog::setEnabled(true);
     Log::setSink(nullptr);
     Random::unseed();
+    MessageBoxRecorder::clear();
     Application::setCurrentLanguageForTesting(kLanguageJapanese);
 }
 

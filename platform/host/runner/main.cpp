@@ -16,6 +16,7 @@
 #include "engine/file/FileUtils.h"
 #include "engine/jni/EngineHostEntries.h"
 #include "engine/node/Scene.h"
+#include "engine/storage/UserDefault.h"
 #include "fakejni/FakeHost.h"
 
 namespace {
@@ -93,6 +94,8 @@ void run(const runner::RunnerOptions& options) {
     engine::EngineHostEntries::surfaceCreated(options.width, options.height);
     runFrames(options, trace);
     engine::Director::destroyInstance();
+    // As the host's stop does: nothing the game stored may be lost with the process.
+    engine::UserDefault::destroyInstance();
 }
 
 }  // namespace

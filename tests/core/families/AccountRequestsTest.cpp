@@ -6,9 +6,11 @@
 #include "core/KXApiAsset.h"
 #include "core/KXApiTutorial.h"
 #include "core/KXApiUser.h"
+#include "core/KXHostEntries.h"
 #include "core/KXJson.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXSaveData.h"
+#include "engine/file/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "fakejni/FakeHost.h"
 
@@ -140,6 +142,21 @@ TEST_F(DeviceRequests, LoginLeavesOutALastPushKeyThatIsNotDecimalAndStillClearsE
     network()->getNetworkCache()->addPushNotificationKey("12");
     network()->getNetworkCache()->addPushNotificationKey("abc");
     expectLogin(deviceHead() + R"(,"clientVersion":"2.1.0","deviceToken":"tok","idfa":"ad-1"})");
+    EXPECT_TRUE(network()->getNetworkCache()->getPushNeys().empty());
+}
+
+// A tapped notification can start the host before the engine has its directories.
+TEST_F(DeviceRequests, LoginSendsAPushKeyTheHostDeliveredBeforeTheEngineHadItsDirectories) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string writable = files->getWritablePath();
+    files->setWritablePath("");
+    jstring key = host.env()->NewStringUTF("56");
+    Java_com_brightmoor_emberfall_Emberfall_logRemoteNotification(host.env(), nullptr, key);
+    host.env()->DeleteLocalRef(key);
+    files->setWritablePath(writable);
+
+    expectLogin(deviceHead() +
+                R"(,"clientVersion":"2.1.0","deviceToken":"tok","pushNotificationKey":"56","idfa":"ad-1"})");
     EXPECT_TRUE(network()->getNetworkCache()->getPushNeys().empty());
 }
 
