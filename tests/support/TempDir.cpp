@@ -17,6 +17,8 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(m_path, ignored);
 }
 
-std::string TempDir::file(const std::string& name) const { return (std::filesystem::path(m_path) / name).string(); }
+std::string TempDir::file(const std::string& name) const {
+    return (std::filesystem::path(m_path) / name).string();
+}
 
 }  // namespace testsupport

@@ -11,9 +11,13 @@ const SystemClock kSystemClock;
 const Clock* g_clock = &kSystemClock;
 }  // namespace
 
-const Clock& Clock::current() { return *g_clock; }
+const Clock& Clock::current() {
+    return *g_clock;
+}
 
-void Clock::install(const Clock* clock) { g_clock = clock ? clock : &kSystemClock; }
+void Clock::install(const Clock* clock) {
+    g_clock = clock ? clock : &kSystemClock;
+}
 
 int64_t SystemClock::nowMicros() const {
     using namespace std::chrono;

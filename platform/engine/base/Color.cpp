@@ -21,9 +21,13 @@ const BlendFunc BlendFunc::ADDITIVE{blend::kSrcAlpha, blend::kOne};
 const BlendFunc BlendFunc::DISABLE{blend::kOne, blend::kZero};
 
 namespace {
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 }  // namespace
 
-Color4B Color4F::toColor4B() const { return Color4B(toByte(r), toByte(g), toByte(b), toByte(a)); }
+Color4B Color4F::toColor4B() const {
+    return Color4B(toByte(r), toByte(g), toByte(b), toByte(a));
+}
 
 }  // namespace engine

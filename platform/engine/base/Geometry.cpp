@@ -33,7 +33,9 @@ AffineTransform AffineTransform::translate(float x, float y) const {
     return make(a, b, c, d, tx + a * x + c * y, ty + b * x + d * y);
 }
 
-AffineTransform AffineTransform::scale(float sx, float sy) const { return make(a * sx, b * sx, c * sy, d * sy, tx, ty); }
+AffineTransform AffineTransform::scale(float sx, float sy) const {
+    return make(a * sx, b * sx, c * sy, d * sy, tx, ty);
+}
 
 AffineTransform AffineTransform::rotate(float radians) const {
     float s = std::sin(radians);

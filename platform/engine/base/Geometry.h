@@ -14,8 +14,16 @@ struct Point {
     Point operator-(const Point& o) const { return {x - o.x, y - o.y}; }
     Point operator-() const { return {-x, -y}; }
     Point operator*(float s) const { return {x * s, y * s}; }
-    Point& operator+=(const Point& o) { x += o.x; y += o.y; return *this; }
-    Point& operator-=(const Point& o) { x -= o.x; y -= o.y; return *this; }
+    Point& operator+=(const Point& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Point& operator-=(const Point& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     bool operator==(const Point& o) const { return x == o.x && y == o.y; }
     bool operator!=(const Point& o) const { return !(*this == o); }
     float length() const { return std::sqrt(x * x + y * y); }
@@ -86,7 +94,11 @@ struct AffineTransform {
     }
 };
 
-inline Point pointApplyAffine(const Point& p, const AffineTransform& t) { return t.apply(p); }
-inline Rect rectApplyAffine(const Rect& r, const AffineTransform& t) { return t.apply(r); }
+inline Point pointApplyAffine(const Point& p, const AffineTransform& t) {
+    return t.apply(p);
+}
+inline Rect rectApplyAffine(const Rect& r, const AffineTransform& t) {
+    return t.apply(r);
+}
 
 }  // namespace engine

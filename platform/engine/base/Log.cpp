@@ -56,7 +56,9 @@ void Log::assertion(const char* file, const char* function, int line) {
     write(LogLevel::Error, buffer);
 }
 
-void Log::setSink(Sink s) { sink() = std::move(s); }
+void Log::setSink(Sink s) {
+    sink() = std::move(s);
+}
 
 ScopedLogRecorder::ScopedLogRecorder() {
     Log::setSink([this](LogLevel level, const std::string& line) { m_lines.emplace_back(level, line); });

@@ -31,9 +31,13 @@ std::string demangle(const char* name) {
 
 }  // namespace
 
-Ref::Ref() { liveObjects().insert(this); }
+Ref::Ref() {
+    liveObjects().insert(this);
+}
 
-Ref::~Ref() { liveObjects().erase(this); }
+Ref::~Ref() {
+    liveObjects().erase(this);
+}
 
 void Ref::retain() {
     assert(m_referenceCount > 0);
@@ -62,7 +66,9 @@ int Ref::liveObjectCount(const std::string& className) {
     return it == counts.end() ? 0 : it->second;
 }
 
-AutoreleasePool::AutoreleasePool() { poolStack().push_back(this); }
+AutoreleasePool::AutoreleasePool() {
+    poolStack().push_back(this);
+}
 
 AutoreleasePool::~AutoreleasePool() {
     drain();

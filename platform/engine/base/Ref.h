@@ -32,7 +32,7 @@ private:
 // One pending release per autorelease() call, applied in call order when the pool drains.
 class AutoreleasePool {
 public:
-    AutoreleasePool();  // pushes itself on the pool stack
+    AutoreleasePool();   // pushes itself on the pool stack
     ~AutoreleasePool();  // drains, then pops itself
     AutoreleasePool(const AutoreleasePool&) = delete;
     AutoreleasePool& operator=(const AutoreleasePool&) = delete;

@@ -27,33 +27,59 @@ String* String::createWithFormat(const char* format, ...) {
     return create(text);
 }
 
-int String::compare(const char* other) const { return std::strcmp(m_text.c_str(), other ? other : ""); }
+int String::compare(const char* other) const {
+    return std::strcmp(m_text.c_str(), other ? other : "");
+}
 
 bool String::isEqual(const Ref* other) const {
     auto* s = dynamic_cast<const String*>(other);
     return s && s->m_text == m_text;
 }
 
-int String::intValue() const { return std::atoi(m_text.c_str()); }
+int String::intValue() const {
+    return std::atoi(m_text.c_str());
+}
 
-unsigned int String::uintValue() const { return static_cast<unsigned int>(std::strtoul(m_text.c_str(), nullptr, 10)); }
+unsigned int String::uintValue() const {
+    return static_cast<unsigned int>(std::strtoul(m_text.c_str(), nullptr, 10));
+}
 
-int64_t String::int64Value() const { return std::strtoll(m_text.c_str(), nullptr, 10); }
+int64_t String::int64Value() const {
+    return std::strtoll(m_text.c_str(), nullptr, 10);
+}
 
-float String::floatValue() const { return static_cast<float>(std::atof(m_text.c_str())); }
+float String::floatValue() const {
+    return static_cast<float>(std::atof(m_text.c_str()));
+}
 
-double String::doubleValue() const { return std::atof(m_text.c_str()); }
+double String::doubleValue() const {
+    return std::atof(m_text.c_str());
+}
 
-bool String::boolValue() const { return !(m_text.empty() || m_text == "0" || m_text == "false"); }
+bool String::boolValue() const {
+    return !(m_text.empty() || m_text == "0" || m_text == "false");
+}
 
-Integer* Integer::create(int value) { return static_cast<Integer*>((new Integer(value))->autorelease()); }
-Float* Float::create(float value) { return static_cast<Float*>((new Float(value))->autorelease()); }
-Double* Double::create(double value) { return static_cast<Double*>((new Double(value))->autorelease()); }
-Bool* Bool::create(bool value) { return static_cast<Bool*>((new Bool(value))->autorelease()); }
+Integer* Integer::create(int value) {
+    return static_cast<Integer*>((new Integer(value))->autorelease());
+}
+Float* Float::create(float value) {
+    return static_cast<Float*>((new Float(value))->autorelease());
+}
+Double* Double::create(double value) {
+    return static_cast<Double*>((new Double(value))->autorelease());
+}
+Bool* Bool::create(bool value) {
+    return static_cast<Bool*>((new Bool(value))->autorelease());
+}
 
-Array::~Array() { removeAllObjects(); }
+Array::~Array() {
+    removeAllObjects();
+}
 
-Array* Array::create() { return static_cast<Array*>((new Array())->autorelease()); }
+Array* Array::create() {
+    return static_cast<Array*>((new Array())->autorelease());
+}
 
 Array* Array::createWithCapacity(std::size_t capacity) {
     auto* a = create();
@@ -73,9 +99,13 @@ void Array::insertObject(Ref* object, std::size_t index) {
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_items.size())), object);
 }
 
-Ref* Array::objectAtIndex(std::size_t index) const { return index < m_items.size() ? m_items[index] : nullptr; }
+Ref* Array::objectAtIndex(std::size_t index) const {
+    return index < m_items.size() ? m_items[index] : nullptr;
+}
 
-Ref* Array::lastObject() const { return m_items.empty() ? nullptr : m_items.back(); }
+Ref* Array::lastObject() const {
+    return m_items.empty() ? nullptr : m_items.back();
+}
 
 void Array::removeObjectAtIndex(std::size_t index) {
     if (index >= m_items.size()) return;
@@ -84,7 +114,9 @@ void Array::removeObjectAtIndex(std::size_t index) {
     object->release();
 }
 
-void Array::removeObject(Ref* object) { removeObjectAtIndex(indexOfObject(object)); }
+void Array::removeObject(Ref* object) {
+    removeObjectAtIndex(indexOfObject(object));
+}
 
 void Array::removeLastObject() {
     if (!m_items.empty()) removeObjectAtIndex(m_items.size() - 1);
@@ -96,7 +128,9 @@ void Array::removeAllObjects() {
     for (Ref* object : items) object->release();
 }
 
-bool Array::containsObject(const Ref* object) const { return indexOfObject(object) != npos; }
+bool Array::containsObject(const Ref* object) const {
+    return indexOfObject(object) != npos;
+}
 
 std::size_t Array::indexOfObject(const Ref* object) const {
     auto it = std::find(m_items.begin(), m_items.end(), object);
@@ -111,9 +145,13 @@ Array::Snapshot::~Snapshot() {
     for (Ref* object : m_items) object->release();
 }
 
-Dictionary::~Dictionary() { removeAllObjects(); }
+Dictionary::~Dictionary() {
+    removeAllObjects();
+}
 
-Dictionary* Dictionary::create() { return static_cast<Dictionary*>((new Dictionary())->autorelease()); }
+Dictionary* Dictionary::create() {
+    return static_cast<Dictionary*>((new Dictionary())->autorelease());
+}
 
 Ref* Dictionary::objectForKey(const std::string& key) const {
     for (const auto& entry : m_entries)
@@ -169,7 +207,9 @@ Set::~Set() {
     for (Ref* object : m_items) object->release();
 }
 
-Set* Set::create() { return static_cast<Set*>((new Set())->autorelease()); }
+Set* Set::create() {
+    return static_cast<Set*>((new Set())->autorelease());
+}
 
 void Set::addObject(Ref* object) {
     if (!object || containsObject(object)) return;

@@ -100,14 +100,12 @@ TEST_P(StringReadings, FollowTheLenientCParsing) {
     EXPECT_EQ(s.boolValue(), GetParam().boolValue);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StringReadings,
-                         ::testing::Values(NumberCase{"", 0, 0, 0.0, false}, NumberCase{"0", 0, 0, 0.0, false},
-                                           NumberCase{"false", 0, 0, 0.0, false},
-                                           NumberCase{"true", 0, 0, 0.0, true},
-                                           NumberCase{"-12abc", -12, -12, -12.0, true},
-                                           NumberCase{"1.5", 1, 1, 1.5, true},
-                                           NumberCase{"4102444800", -192522496 /* atoi wraps */, 4102444800LL,
-                                                      4102444800.0, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StringReadings,
+    ::testing::Values(NumberCase{"", 0, 0, 0.0, false}, NumberCase{"0", 0, 0, 0.0, false},
+                      NumberCase{"false", 0, 0, 0.0, false}, NumberCase{"true", 0, 0, 0.0, true},
+                      NumberCase{"-12abc", -12, -12, -12.0, true}, NumberCase{"1.5", 1, 1, 1.5, true},
+                      NumberCase{"4102444800", -192522496 /* atoi wraps */, 4102444800LL, 4102444800.0, true}));
 
 TEST(Geometry, RectContainsIsInclusiveAndTransformsRoundTrip) {
     Rect r(0, 0, 10, 10);
