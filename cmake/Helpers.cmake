@@ -42,3 +42,21 @@ function(emberfall_add_subdirs)
         endif()
     endforeach()
 endfunction()
+
+# A test program that starts the real JVM in-process (one VM per process) with the Java host classes on its
+# class path. Without a JDK's libjvm or without javac its tests skip themselves. LeakSanitizer's final scan
+# faults on the JVM's reserved memory, so callers turn leak detection off for these programs only.
+function(emberfall_jvm_test target)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/platform/host/jvm/InProcessJvm.cpp)
+    target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+    set(jar "")
+    if(TARGET emberfall_host_jar)
+        get_target_property(jar emberfall_host_jar JAR_FILE)
+        add_dependencies(${target} emberfall_host_jar)
+    endif()
+    set(jvm "")
+    if(JAVA_JVM_LIBRARY)
+        set(jvm ${JAVA_JVM_LIBRARY})
+    endif()
+    target_compile_definitions(${target} PRIVATE EMBERFALL_HOST_JAR="${jar}" EMBERFALL_JVM_LIBRARY="${jvm}")
+endfunction()

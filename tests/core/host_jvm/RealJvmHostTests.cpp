@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "../../platform/host/jvm/CountingEnv.h"
+#include "../../platform/host/jvm/InProcessJvm.h"
 #include "../CoreTestSupport.h"
 #include "../host/FacadeCallCases.h"
 #include "../host/NotificationRecorder.h"
@@ -34,35 +35,13 @@ constexpr const char* kBillingCallback = "com/brightmoor/emberfall/KXBillingCall
 constexpr const char* kTextPair = "(Ljava/lang/String;Ljava/lang/String;)V";
 constexpr const char* kTextArgument = "(Ljava/lang/String;)V";
 
-// One VM per process, made on first use and kept to the end, with the game library loaded by Java as the host
-// loads it; null (with the reason) when there is no JDK.
+// The process's JVM with the game library loaded by Java, as the host loads it; null (with the reason) when
+// there is no JDK.
 JavaVM* sharedVM(std::string& reason) {
     static std::string why;
     static JavaVM* vm = []() -> JavaVM* {
-        const std::string jar = EMBERFALL_HOST_JAR;
-        if (jar.empty() || !std::filesystem::exists(jar)) {
-            why = "no host jar (javac missing)";
-            return nullptr;
-        }
-        void* library = *EMBERFALL_JVM_LIBRARY ? dlopen(EMBERFALL_JVM_LIBRARY, RTLD_NOW | RTLD_GLOBAL) : nullptr;
-        using CreateVM = jint (*)(JavaVM**, void**, void*);
-        auto create = library ? reinterpret_cast<CreateVM>(dlsym(library, "JNI_CreateJavaVM")) : nullptr;
-        if (!create) {
-            why = "no libjvm";
-            return nullptr;
-        }
-        std::string classPath = "-Djava.class.path=" + jar;
-        JavaVMOption options[] = {{const_cast<char*>(classPath.c_str()), nullptr},
-                                  {const_cast<char*>("-Xcheck:jni"), nullptr},
-                                  {const_cast<char*>("-Xrs"), nullptr},
-                                  {const_cast<char*>("-Xmx64m"), nullptr}};
-        JavaVMInitArgs args{JNI_VERSION_1_8, 4, options, JNI_FALSE};
-        JavaVM* created = nullptr;
-        JNIEnv* env = nullptr;
-        if (create(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK) {
-            why = "the JVM did not start";
-            return nullptr;
-        }
+        JavaVM* created = testsupport::inProcessJvm(why);
+        if (!created) return nullptr;
         JniHelper::setJavaVM(created);
         if (!JniHelper::callStaticVoidMethod(engine::enginehost::kClassPath, "loadLibrary", kTextArgument,
                                              EMBERFALL_GAME_LIBRARY)) {

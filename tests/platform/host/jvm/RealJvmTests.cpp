@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +6,7 @@
 
 #include "../HostCallCases.h"
 #include "CountingEnv.h"
+#include "InProcessJvm.h"
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/jni/EngineHost.h"
@@ -21,40 +21,6 @@ using engine::JniHelper;
 constexpr const char* kHostScript = "com/brightmoor/emberfall/HostScript";
 constexpr const char* kBillingCallback = "com/brightmoor/emberfall/KXBillingCallback";
 constexpr const char* kTextPair = "(Ljava/lang/String;Ljava/lang/String;)V";
-
-// One VM per process, made on first use and kept to the end; null (with the reason) when there is no JDK.
-JavaVM* sharedVM(std::string& reason) {
-    static std::string why;
-    static JavaVM* vm = []() -> JavaVM* {
-        const std::string jar = EMBERFALL_HOST_JAR;
-        if (jar.empty() || !std::filesystem::exists(jar)) {
-            why = "no host jar (javac missing)";
-            return nullptr;
-        }
-        void* library = *EMBERFALL_JVM_LIBRARY ? dlopen(EMBERFALL_JVM_LIBRARY, RTLD_NOW | RTLD_GLOBAL) : nullptr;
-        if (!library) {
-            why = "no libjvm";
-            return nullptr;
-        }
-        using CreateVM = jint (*)(JavaVM**, void**, void*);
-        auto create = reinterpret_cast<CreateVM>(dlsym(library, "JNI_CreateJavaVM"));
-        std::string classPath = "-Djava.class.path=" + jar;
-        JavaVMOption options[] = {{const_cast<char*>(classPath.c_str()), nullptr},
-                                  {const_cast<char*>("-Xcheck:jni"), nullptr},
-                                  {const_cast<char*>("-Xrs"), nullptr},
-                                  {const_cast<char*>("-Xmx64m"), nullptr}};
-        JavaVMInitArgs args{JNI_VERSION_1_8, 4, options, JNI_FALSE};
-        JavaVM* created = nullptr;
-        JNIEnv* env = nullptr;
-        if (!create || create(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK) {
-            why = "the JVM did not start";
-            return nullptr;
-        }
-        return created;
-    }();
-    reason = why;
-    return vm;
-}
 
 class JavaScriptedHost : public hostcases::ScriptedHost {
 public:
@@ -89,7 +55,7 @@ class RealJvm : public testing::Test {
 protected:
     void SetUp() override {
         std::string reason;
-        JavaVM* vm = sharedVM(reason);
+        JavaVM* vm = testsupport::inProcessJvm(reason);
         if (!vm) GTEST_SKIP() << reason;
         counting = std::make_unique<CountingEnv>(vm);
         JniHelper::setJavaVM(counting->javaVM());
@@ -204,7 +170,7 @@ bool registerNative(JavaVM* vm, const char* classPath, const char* name, const c
 
 TEST_F(RealJvm, ANativeEntryCalledFromJavaReachesTheCppSide) {
     std::string reason;
-    JavaVM* vm = sharedVM(reason);
+    JavaVM* vm = testsupport::inProcessJvm(reason);
     ASSERT_TRUE(registerNative(vm, hostcases::kEmberfall, "apiLog",
                                "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
                                reinterpret_cast<void*>(signRequestForTest)));
