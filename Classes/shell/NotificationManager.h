@@ -17,6 +17,11 @@ public:
     void setShieldTime(int seconds) { m_shieldSeconds = seconds; }
     int getShieldTime() const { return m_shieldSeconds; }
 
+    // Going to the background: the device notifications that are due, nothing while the switch is off.
+    void registerLocalNotification();
+    // Coming back (and at launch): every id this manager may have scheduled is cancelled.
+    void unRegisterLocalNotification();
+
 private:
     NotificationManager();
 

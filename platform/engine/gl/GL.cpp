@@ -1,7 +1,10 @@
 #include "engine/gl/GL.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "engine/gl/GLNames.h"
 #include "engine/node/DrawLog.h"
@@ -25,6 +28,9 @@ struct State {
     AttribPointer pointers[3];
     Color4F clearColor{0, 0, 0, 0};
     unsigned int drawCalls = 0;
+    // What each buffer holds, so attributes read from a bound array buffer record the uploaded values.
+    std::map<unsigned int, std::vector<unsigned char>> buffers;
+    unsigned int boundArrayBuffer = 0;
 };
 
 State& state() {
@@ -84,6 +90,12 @@ void enableVertexAttribs(unsigned int flags) {
 
 void vertexAttribPointer(unsigned int attrib, int size, unsigned int type, bool, int stride, const void* pointer) {
     if (attrib >= 3) return;
+    auto bound = state().buffers.find(state().boundArrayBuffer);
+    if (bound != state().buffers.end()) {
+        // With an array buffer bound, the pointer is a byte offset into it.
+        std::size_t offset = reinterpret_cast<std::size_t>(pointer);
+        pointer = offset < bound->second.size() ? bound->second.data() + offset : nullptr;
+    }
     state().pointers[attrib] = AttribPointer{size, type, stride, pointer};
 }
 
@@ -136,14 +148,23 @@ unsigned int genBuffer() {
 }
 
 void bindBuffer(unsigned int target, unsigned int buffer) {
+    if (target == kArrayBuffer) state().boundArrayBuffer = buffer;
     record("bindBuffer " + std::to_string(target) + " " + std::to_string(buffer));
 }
 
-void bufferData(unsigned int target, std::size_t size, const void*, unsigned int usage) {
+void bufferData(unsigned int target, std::size_t size, const void* data, unsigned int usage) {
+    if (target == kArrayBuffer && state().boundArrayBuffer != 0) {
+        std::vector<unsigned char>& bytes = state().buffers[state().boundArrayBuffer];
+        const auto* from = static_cast<const unsigned char*>(data);
+        bytes.assign(size, 0);
+        if (from) std::copy(from, from + size, bytes.begin());
+    }
     record("bufferData " + std::to_string(target) + " " + std::to_string(size) + " " + std::to_string(usage));
 }
 
 void deleteBuffer(unsigned int buffer) {
+    state().buffers.erase(buffer);
+    if (state().boundArrayBuffer == buffer) state().boundArrayBuffer = 0;
     record("deleteBuffer " + std::to_string(buffer));
 }
 

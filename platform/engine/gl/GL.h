@@ -57,6 +57,7 @@ void activeTexture(unsigned int unit);  // kTexture0 + n
 void blendFunc(unsigned int source, unsigned int destination);
 void setTextureLinearFilter(unsigned int texture, bool linear);
 
+// Buffers keep what was uploaded; while an array buffer is bound, attribute pointers are byte offsets into it.
 unsigned int genBuffer();
 void bindBuffer(unsigned int target, unsigned int buffer);
 void bufferData(unsigned int target, std::size_t size, const void* data, unsigned int usage);

@@ -15,31 +15,17 @@
 #include "engine/core/Director.h"
 #include "engine/file/FileUtils.h"
 #include "engine/jni/EngineHostEntries.h"
-#include "engine/node/Scene.h"
 #include "engine/storage/UserDefault.h"
 #include "fakejni/FakeHost.h"
+#include "shell/GameApplication.h"
 
 namespace {
 
 constexpr std::chrono::microseconds kFrameInterval(16667);
 
-// Until the game's application is wired in: the engine with an empty scene.
-class EmptySceneApplication : public engine::Application {
-public:
-    bool applicationDidFinishLaunching() override {
-        engine::Director* director = engine::Director::getInstance();
-        director->setOpenGLView(engine::EngineHostEntries::glView());
-        setAnimationInterval(1.0 / 60.0);
-        director->runWithScene(engine::Scene::create());
-        return true;
-    }
-    void applicationDidEnterBackground() override { engine::Director::getInstance()->stopAnimation(); }
-    void applicationWillEnterForeground() override { engine::Director::getInstance()->startAnimation(); }
-};
-
 // The one place that decides which application the first surface starts.
 engine::Application* makeApplication() {
-    return new EmptySceneApplication();
+    return new GameApplication();
 }
 
 std::string cachePathOf(const runner::RunnerOptions& options) {

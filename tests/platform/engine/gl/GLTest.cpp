@@ -126,4 +126,19 @@ TEST_F(GLTest, BuffersAndTheRestartSequenceAreRecorded) {
     EXPECT_EQ(calls().back(), "initPrimitives");
 }
 
+TEST_F(GLTest, AttributesOfABoundBufferRecordTheUploadedVertices) {
+    const float uploaded[] = {1, 2, 3, 4, 5, 6};
+    unsigned int buffer = gl::genBuffer();
+    gl::bindBuffer(gl::kArrayBuffer, buffer);
+    gl::bufferData(gl::kArrayBuffer, sizeof uploaded, uploaded, gl::kStaticDraw);
+    gl::enableVertexAttribs(gl::kVertexAttribFlagPosition);
+    // Offsets into the buffer, as drawing from a buffer passes them.
+    gl::vertexAttribPointer(gl::kVertexAttribPosition, 2, gl::kFloat, false, 8, reinterpret_cast<const void*>(8));
+    gl::drawArrays(gl::kPoints, 0, 2);
+    gl::bindBuffer(gl::kArrayBuffer, 0);
+    gl::deleteBuffer(buffer);
+    EXPECT_NE(std::find(calls().begin(), calls().end(), "drawArrays POINTS 0 2 a_position=[(3,4),(5,6)]"),
+              calls().end());
+}
+
 }  // namespace
