@@ -1,5 +1,7 @@
 #include "Hero/HeroDataManager.h"
 
+#include <algorithm>
+
 #include "engine/base/Clock.h"
 
 namespace Tovin {
@@ -33,6 +35,13 @@ bool HeroDataManager::isAnyHeroOnMap(bool& stillHealing) const {
         }
     }
     return ready;
+}
+
+int HeroDataManager::getAllHeroRevivedTime() const {
+    if (m_stale) return 0;
+    int64_t longest = 0;
+    for (const auto& hero : m_heroes) longest = std::max(longest, hero->remainingRecoveryTime());
+    return static_cast<int>(longest);
 }
 
 }  // namespace Tovin

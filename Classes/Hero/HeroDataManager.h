@@ -31,9 +31,14 @@ public:
     HeroData* addHero(std::unique_ptr<HeroData> hero);
     // True when a hero placed on the map has finished healing; stillHealing is set when one on the map has not.
     bool isAnyHeroOnMap(bool& stillHealing) const;
+    // Whole seconds until the last hero has healed, 0 when none heals. A battle result makes the healing times
+    // stale until the next user data, and stale times say 0.
+    int getAllHeroRevivedTime() const;
+    void setStale(bool stale) { m_stale = stale; }
 
 private:
     std::vector<std::unique_ptr<HeroData>> m_heroes;
+    bool m_stale = false;
 };
 
 }  // namespace Tovin

@@ -24,6 +24,10 @@ public:
     // When work on (type, grade) started at the tile record's time stamp ends.
     KXTimeStamp calcFinishBuilding(int type, int grade) const;
 
+    // Tells the device notifications of the work on the next grade, or that the work is over.
+    void registerLocalNotification() const;
+    void unRegisterLocalNotification() const;
+
 protected:
     KXTileData m_tileData;
 };

@@ -2,6 +2,8 @@
 
 #include "core/KXHostClasses.h"
 #include "engine/jni/JniHelper.h"
+#include "shell/KXMenu.h"
+#include "shell/KXTouchBlocker.h"
 
 using engine::JniHelper;
 
@@ -22,6 +24,8 @@ KXWebView* KXWebView::create(bool optionFlag) {
     return engine::createWithInit<KXWebView>(optionFlag);
 }
 
+KXWebView::KXWebView() : KXUILayer(kTouchPriority, kDefaultMenuZOrder) {}
+
 KXWebView::~KXWebView() {
     closeHostView();
     // A host report arriving after this view went must find no callback.
@@ -29,9 +33,24 @@ KXWebView::~KXWebView() {
 }
 
 bool KXWebView::init(bool optionFlag) {
-    if (!engine::Layer::init()) return false;
+    if (!KXUILayer::init()) return false;
     m_optionFlag = optionFlag;
+    m_blocker = KXTouchBlocker::create(kTouchPriority + 1);
+    if (!m_blocker) return false;
+    addChild(m_blocker);
     return true;
+}
+
+void KXWebView::removeBlocker() {
+    if (m_blocker && m_blocker->getParent()) m_blocker->removeFromParentAndCleanup(true);
+    m_blocker = nullptr;
+}
+
+void KXWebView::onEnter() {
+    KXUILayer::onEnter();
+    m_defaultMenu->setVisible(true);
+    m_defaultMenu->setEnabled(true);
+    m_defaultMenu->setTouchEnabled(true);
 }
 
 bool KXWebView::openURL(const std::string& url) {
@@ -67,7 +86,7 @@ bool KXWebView::closeHostView() {
 // Already leaving its parent: only the host's view is closed here, the parent finishes the removal.
 void KXWebView::onExit() {
     closeHostView();
-    engine::Layer::onExit();
+    KXUILayer::onExit();
 }
 
 void KXWebView::hostViewClosed() {

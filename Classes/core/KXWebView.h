@@ -3,17 +3,23 @@
 #include <string>
 
 #include "engine/base/Selectors.h"
-#include "engine/node/Layer.h"
+#include "shell/KXUILayer.h"
+
+class KXTouchBlocker;
 
 // A page shown in the host's web view over the game. The host owns the view; this layer stands for it in the
 // scene, so leaving the scene or going away closes the host's view too. When the host reports that the user
-// closed its view, the view opened last is closed through the process-wide finish callback.
-class KXWebView : public engine::Layer {
+// closed its view, the view opened last is closed through the process-wide finish callback. It takes touches
+// ahead of every other layer, and its blocker keeps the game below from reacting while the host's view shows.
+class KXWebView : public KXUILayer {
 public:
+    static constexpr int kTouchPriority = -3000;
+
     static KXWebView* create(bool optionFlag);
+    KXWebView();
     ~KXWebView() override;
 
-    using engine::Layer::init;
+    using KXUILayer::init;
     // The option flag goes to the host with every page opened.
     bool init(bool optionFlag);
 
@@ -32,6 +38,12 @@ public:
     void validateMenu() {}
     void showWebView() {}
 
+    // Lets touches through to the layers below while the view stays.
+    void removeBlocker();
+    KXTouchBlocker* getBlocker() const { return m_blocker; }
+
+    void onEnter() override;
+    // Closes the host's view, then the panel's finish callback runs.
     void onExit() override;
 
     // The host's report that its view closed: calls the finish callback once and forgets it.
@@ -42,6 +54,7 @@ private:
     // Closes the host's view; false when it was not open.
     bool closeHostView();
 
+    KXTouchBlocker* m_blocker = nullptr;
     bool m_open = false;
     bool m_optionFlag = false;
 };

@@ -19,6 +19,7 @@
 #include "shell/KXAppLifecycleListener.h"
 #include "shell/KXConnectingLayer.h"
 #include "shell/KXLoadingLayer.h"
+#include "shell/KXMaintenanceNotice.h"
 #include "shell/KXUtil.h"
 
 namespace {
@@ -41,7 +42,8 @@ int intFromBody(const engine::Dictionary* body, const char* key) {
     return value ? value->intValue() : 0;
 }
 
-// Publishes the running scene's app flag to the host's back key, and the loading layer to the request road.
+// Publishes the running scene's app flag to the host's back key, and the loading layer and the maintenance notice
+// to the request road.
 void connectSharedHooks() {
     KXBackButton::setAppFlagSource([] {
         const KXRootScene* scene = KXUtil::getRootScene();
@@ -50,6 +52,7 @@ void connectSharedHooks() {
     KXNetworkScreens::hooks().removeLoadingLayer = [] {
         if (KXRootScene* scene = KXUtil::getRootScene()) scene->removeLoadingLayer();
     };
+    KXNetworkScreens::hooks().showMaintenanceNotice = KXMaintenanceNotice::showOnRunningScene;
 }
 
 }  // namespace
@@ -143,7 +146,7 @@ void KXRootScene::addLoadingLayer(engine::Ref* target, engine::SEL_SCHEDULE sele
         }
         return;
     }
-    KXLoadingLayer* layer = KXLoadingLayer::create();
+    KXLoadingLayer* layer = KXLoadingLayer::createFromLayout();
     if (!layer) return;
     layer->setTouchPriority(priority);
     layer->setStartCallfunc(target, selector);

@@ -1,9 +1,13 @@
+#include <vector>
+
 #include "FacadeCallCases.h"
 #include "HostTestSupport.h"
 #include "core/KXAccountExchange.h"
 #include "core/KXHostEntries.h"
 #include "core/KXWebView.h"
 #include "engine/node/Node.h"
+#include "shell/KXMenu.h"
+#include "shell/KXTouchBlocker.h"
 
 namespace {
 
@@ -77,6 +81,45 @@ TEST_F(WebView, LeavingTheSceneClosesTheHostsViewAndALateReportReachesNothing) {
 
     Java_com_brightmoor_emberfall_Emberfall_closeWebViewCallback(env(), nullptr);
     EXPECT_EQ(closes(), 1u);
+}
+
+class FinishListener : public engine::Ref {
+public:
+    void finished(engine::Node* view) { views.push_back(view); }
+    std::vector<engine::Node*> views;
+};
+
+TEST_F(WebView, TakesTouchesAheadOfEveryLayerBehindItsBlocker) {
+    EXPECT_EQ(m_view->getTouchPriority(), -3000);
+    EXPECT_EQ(m_view->getDefaultMenu()->getMenuPriority(), -3001);
+    EXPECT_EQ(m_view->getDefaultMenu()->getZOrder(), 6);
+    EXPECT_TRUE(m_view->getDefaultMenu()->isEnabled());
+    KXTouchBlocker* blocker = m_view->getBlocker();
+    ASSERT_NE(blocker, nullptr);
+    EXPECT_EQ(blocker->getParent(), m_view);
+    EXPECT_EQ(blocker->getTouchPriority(), -2999);
+
+    m_view->removeBlocker();
+    EXPECT_EQ(blocker->getParent(), nullptr);
+    m_view->removeBlocker();
+}
+
+TEST_F(WebView, ClosingRunsTheFinishCallbackOnceAfterTheHostsViewCloses) {
+    FinishListener listener;
+    registry().answer(kOpenUrl, true);
+    ASSERT_TRUE(m_view->openURL("https://static.test/release/ja/maintenance.html"));
+    m_view->setFinishCallback(&listener, callfuncN_selector(FinishListener::finished));
+    m_view->retain();
+
+    Java_com_brightmoor_emberfall_Emberfall_closeWebViewCallback(env(), nullptr);
+    EXPECT_EQ(closes(), 1u);
+    ASSERT_EQ(listener.views.size(), 1u);
+    EXPECT_EQ(listener.views[0], m_view);
+
+    m_parent->addChild(m_view);
+    m_view->removeFromParentAndCleanup(true);
+    EXPECT_EQ(listener.views.size(), 1u);
+    m_view->release();
 }
 
 TEST_F(WebView, WithoutAnyViewTheReportDoesNothing) {
