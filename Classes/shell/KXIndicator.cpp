@@ -1,0 +1,75 @@
+#include "shell/KXIndicator.h"
+
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/resource/SpriteFrameCache.h"
+
+using namespace engine;
+
+namespace {
+
+float rotationFor(int direction) {
+    switch (direction) {
+        case KXIndicator::kUp:
+            return -90.0f;
+        case KXIndicator::kLeft:
+            return 180.0f;
+        case KXIndicator::kDown:
+            return 90.0f;
+        default:
+            return 0.0f;
+    }
+}
+
+Point unitFor(int direction) {
+    switch (direction) {
+        case KXIndicator::kUp:
+            return Point(0, 1);
+        case KXIndicator::kLeft:
+            return Point(-1, 0);
+        case KXIndicator::kDown:
+            return Point(0, -1);
+        case KXIndicator::kRight:
+            return Point(1, 0);
+        default:
+            return Point(0, 0);
+    }
+}
+
+}  // namespace
+
+KXIndicator* KXIndicator::createWithFileName(const std::string& image, int imageDirection) {
+    auto* indicator = new KXIndicator();
+    if (!indicator->initWithImage(image, imageDirection)) {
+        delete indicator;
+        return nullptr;
+    }
+    indicator->autorelease();
+    return indicator;
+}
+
+KXIndicator* KXIndicator::create() {
+    return createWithFileName("to_left.png", kLeft);
+}
+
+bool KXIndicator::initWithImage(const std::string& image, int imageDirection) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->spriteFrameByName(image);
+    if (!(frame ? initWithSpriteFrame(frame) : initWithFile(image))) return false;
+    // A picture that already points some way needs turning back before it can be turned anywhere.
+    m_rotationOffset = -rotationFor(imageDirection);
+    m_direction = imageDirection;
+    setRotation(0.0f);
+    return true;
+}
+
+void KXIndicator::setDirection(int direction) {
+    m_direction = direction;
+    setRotation(rotationFor(direction) + m_rotationOffset);
+}
+
+void KXIndicator::run() {
+    stopAllActions();
+    const Point delta = unitFor(m_direction) * (getContentSize().width / 4);
+    auto* move = EaseIn::create(MoveBy::create(0.5f, delta), 0.7f);
+    runAction(RepeatForever::create(Sequence::create({move, DelayTime::create(0.1f), move->reverse()})));
+}
