@@ -19,6 +19,7 @@
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/resource/Texture2D.h"
 #include "engine/resource/TextureCache.h"
+#include "support/SpriteSheets.h"
 #include "support/TempDir.h"
 
 // Sheets and files in a fresh directory searched before the packaged assets (for the master data); the save
@@ -61,17 +62,7 @@ protected:
 
     // A sheet of 8 x 8 frames on the virtual image `image`.
     void writeSheet(const std::string& sheet, const std::string& image, const std::vector<std::string>& frames) const {
-        std::string body = "<dict><key>frames</key><dict>";
-        int x = 0;
-        for (const std::string& frame : frames) {
-            body += "<key>" + frame + "</key><dict><key>frame</key><string>{{" + std::to_string(x) +
-                    ",0},{8,8}}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
-                    "<key>sourceSize</key><string>{8,8}</string></dict>";
-            x += 8;
-        }
-        body +=
-            "</dict><key>metadata</key><dict><key>textureFileName</key><string>" + image + "</string></dict></dict>";
-        write(sheet, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>\n");
+        write(sheet, testsupport::spriteSheetText(image, frames));
         engine::Image::registerVirtualImage(image, 256, 256);
     }
 

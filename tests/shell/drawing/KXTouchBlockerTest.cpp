@@ -4,20 +4,13 @@
 #include "engine/touch/Touch.h"
 #include "engine/touch/TouchDispatcher.h"
 #include "shell/KXTouchBlocker.h"
+#include "support/CountingLayer.h"
 
 using namespace engine;
 
 namespace {
 
-// A handler further down that counts the touches that reach it.
-class CountingLayer : public Layer {
-public:
-    bool onTouchBegan(Touch*) override {
-        ++began;
-        return true;
-    }
-    int began = 0;
-};
+using testsupport::CountingLayer;
 
 class KXTouchBlockerTest : public DrawingTest {
 protected:

@@ -6,6 +6,7 @@
 #include "engine/touch/TouchDispatcher.h"
 #include "engine/ui/MenuItem.h"
 #include "shell/KXMenu.h"
+#include "support/CountingLayer.h"
 
 using namespace engine;
 
@@ -27,14 +28,7 @@ public:
     int activations = 0;
 };
 
-class CountingLayer : public Layer {
-public:
-    bool onTouchBegan(Touch*) override {
-        ++began;
-        return true;
-    }
-    int began = 0;
-};
+using testsupport::CountingLayer;
 
 class KXMenuTest : public MenuTest {
 protected:

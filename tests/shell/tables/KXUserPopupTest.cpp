@@ -8,19 +8,13 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItem.h"
 #include "shell/KXUserPopup.h"
+#include "support/CountingLayer.h"
 
 using namespace engine;
 
 namespace {
 
-class CountingLayer : public Layer {
-public:
-    bool onTouchBegan(Touch*) override {
-        ++began;
-        return true;
-    }
-    int began = 0;
-};
+using testsupport::CountingLayer;
 
 class Listener : public KXUserPopupDelegate {
 public:

@@ -3,19 +3,13 @@
 #include "TablesTest.h"
 #include "engine/node/Layer.h"
 #include "shell/TouchBlock.h"
+#include "support/CountingLayer.h"
 
 using namespace engine;
 
 namespace {
 
-class CountingLayer : public Layer {
-public:
-    bool onTouchBegan(Touch*) override {
-        ++began;
-        return true;
-    }
-    int began = 0;
-};
+using testsupport::CountingLayer;
 
 class TouchBlockTest : public TablesTest {
 protected:

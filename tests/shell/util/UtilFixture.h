@@ -16,6 +16,7 @@
 #include "engine/resource/SpriteFrame.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/resource/TextureCache.h"
+#include "support/SpriteSheets.h"
 
 namespace utiltest {
 
@@ -58,17 +59,7 @@ public:
 
     // A sheet file of 8 x 8 frames on a virtual image.
     void writeSheet(const std::string& sheet, const std::string& image, const std::vector<std::string>& frames) const {
-        std::string body = "<dict><key>frames</key><dict>";
-        int x = 0;
-        for (const std::string& frame : frames) {
-            body += "<key>" + frame + "</key><dict><key>frame</key><string>{{" + std::to_string(x) +
-                    ",0},{8,8}}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
-                    "<key>sourceSize</key><string>{8,8}</string></dict>";
-            x += 8;
-        }
-        body +=
-            "</dict><key>metadata</key><dict><key>textureFileName</key><string>" + image + "</string></dict></dict>";
-        m_env.write(sheet, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>\n");
+        m_env.write(sheet, testsupport::spriteSheetText(image, frames));
         addImage(image, 256, 256);
     }
 
