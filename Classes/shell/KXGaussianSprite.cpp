@@ -3,6 +3,7 @@
 #include "engine/gl/GL.h"
 #include "engine/gl/ShaderCache.h"
 #include "engine/resource/Texture2D.h"
+#include "shell/KXShaderProgram.h"
 
 namespace {
 
@@ -43,22 +44,7 @@ void main() {
 )";
 
 engine::GLProgram* buildProgram() {
-    auto* program = new engine::GLProgram();
-    bool built = program->initWithVertexShaderByteArray(kVertexShader, kFragmentShader);
-    if (built) {
-        program->addAttribute(engine::GLProgram::kAttributeNamePosition, engine::gl::kVertexAttribPosition);
-        program->addAttribute(engine::GLProgram::kAttributeNameColor, engine::gl::kVertexAttribColor);
-        program->addAttribute(engine::GLProgram::kAttributeNameTexCoord, engine::gl::kVertexAttribTexCoords);
-        built = program->link();
-    }
-    if (!built) {
-        program->release();
-        return nullptr;
-    }
-    program->updateUniforms();
-    engine::ShaderCache::getInstance()->addProgram(program, KXGaussianSprite::kShaderKey);
-    program->release();
-    return program;
+    return KXShaderProgram::buildTextured(kVertexShader, kFragmentShader, KXGaussianSprite::kShaderKey);
 }
 
 float inverse(float length) {

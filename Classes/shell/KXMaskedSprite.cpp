@@ -4,6 +4,7 @@
 #include "engine/gl/ShaderCache.h"
 #include "engine/resource/SpriteFrame.h"
 #include "engine/resource/TextureCache.h"
+#include "shell/KXShaderProgram.h"
 #include "shell/KXStringBuffer.h"
 
 namespace {
@@ -42,22 +43,7 @@ void main() {
 )";
 
 engine::GLProgram* buildProgram() {
-    auto* program = new engine::GLProgram();
-    bool built = program->initWithVertexShaderByteArray(kVertexShader, kFragmentShader);
-    if (built) {
-        program->addAttribute(engine::GLProgram::kAttributeNamePosition, engine::gl::kVertexAttribPosition);
-        program->addAttribute(engine::GLProgram::kAttributeNameColor, engine::gl::kVertexAttribColor);
-        program->addAttribute(engine::GLProgram::kAttributeNameTexCoord, engine::gl::kVertexAttribTexCoords);
-        built = program->link();
-    }
-    if (!built) {
-        program->release();
-        return nullptr;
-    }
-    program->updateUniforms();
-    engine::ShaderCache::getInstance()->addProgram(program, KXMaskedSprite::kShaderKey);
-    program->release();
-    return program;
+    return KXShaderProgram::buildTextured(kVertexShader, kFragmentShader, KXMaskedSprite::kShaderKey);
 }
 
 template <typename Arg>
