@@ -8,19 +8,12 @@
 #include "engine/touch/Touch.h"
 #include "engine/touch/TouchDispatcher.h"
 #include "shell/KXRootScene.h"
+#include "support/CountingLayer.h"
 #include "support/EngineTest.h"
 
 namespace popuptest {
 
-// Takes every touch the layers above let through.
-class CountingLayer : public engine::Layer {
-public:
-    bool onTouchBegan(engine::Touch*) override {
-        ++began;
-        return true;
-    }
-    int began = 0;
-};
+using testsupport::CountingLayer;
 
 // A running root scene with the popups' texts and images, and a layer below that counts the touches reaching it.
 class PopupTest : public testsupport::EngineTest {

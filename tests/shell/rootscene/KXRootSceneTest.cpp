@@ -17,6 +17,7 @@
 #include "shell/KXLoadingLayer.h"
 #include "shell/KXRootScene.h"
 #include "shell/KXUtil.h"
+#include "support/CountingLayer.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -228,14 +229,7 @@ TEST_F(KXRootSceneTest, LoadingLayerMovesToTheNextSceneWithoutAGap) {
 
 // --- Modal layers take the touches of everything below
 
-class CountingLayer : public engine::Layer {
-public:
-    bool onTouchBegan(engine::Touch*) override {
-        ++began;
-        return true;
-    }
-    int began = 0;
-};
+using testsupport::CountingLayer;
 
 class KXRootSceneModalTest : public KXRootSceneTest {
 protected:

@@ -11,19 +11,12 @@
 #include "engine/touch/TouchDispatcher.h"
 #include "engine/ui/EditBox.h"
 #include "shell/KXTextEdit.h"
+#include "support/CountingLayer.h"
 #include "support/EngineTest.h"
 
 namespace textinputtest {
 
-// Takes every touch the layers above let through.
-class CountingLayer : public engine::Layer {
-public:
-    bool onTouchBegan(engine::Touch*) override {
-        ++began;
-        return true;
-    }
-    int began = 0;
-};
+using testsupport::CountingLayer;
 
 // A running scene with the panel's texts and frame image, and a layer below counting the touches that reach it.
 class TextInputTest : public testsupport::EngineTest {
