@@ -1,6 +1,7 @@
 #include "core/KXApiCard.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "core/KXApiFamily.h"
 #include "core/KXGameParameter.h"
