@@ -69,7 +69,7 @@ void HeroDataManager::purgeData() {
 
 void HeroDataManager::setHeroes(engine::Array* heroes) {
     if (!heroes) return;
-    std::vector<KXStaticObject*> camps = KXUserStatus::sharedStatus()->getHeroCamps();
+    std::vector<KXCampObject*> camps = KXUserStatus::sharedStatus()->getHeroCamps();
     for (std::size_t i = 0; i < heroes->count(); ++i) {
         const auto* entry = dynamic_cast<engine::Dictionary*>(heroes->objectAtIndex(i));
         if (!entry) continue;
@@ -80,7 +80,7 @@ void HeroDataManager::setHeroes(engine::Array* heroes) {
         const std::string buildingId = entry->valueForKey("buildingId")->getCString();
         if (buildingId.empty()) continue;
         // A camp holds one hero: once bound it leaves the copy, so a second hero naming it finds nothing.
-        auto camp = std::find_if(camps.begin(), camps.end(), [&buildingId](const KXStaticObject* object) {
+        auto camp = std::find_if(camps.begin(), camps.end(), [&buildingId](const KXCampObject* object) {
             return object->getTileID() == buildingId;
         });
         if (camp == camps.end()) continue;

@@ -33,7 +33,9 @@ TEST_F(HeroModel, HitPointsClimbToFullAtTheCampsRecoverySpeed) {
         hero.setHealingCompleteTime(c.secondsLeft == 0 ? 0 : serverNow() + c.secondsLeft);
         EXPECT_EQ(hero.currentHp(), c.hp) << c.secondsLeft;
         EXPECT_EQ(hero.isRecovered(), c.hp == 500) << c.secondsLeft;
-        if (c.secondsLeft != 0) EXPECT_EQ(hero.remainingRecoveryTime(), c.secondsLeft);
+        if (c.secondsLeft != 0) {
+            EXPECT_EQ(hero.remainingRecoveryTime(), c.secondsLeft);
+        }
     }
 }
 
