@@ -315,7 +315,8 @@ int CardManager::getCurrentSortType() const {
 
 void CardManager::saveSort() const {
     KXJson json;
-    for (int editType = 0; editType < kStoredSortTypes; ++editType) json.pushKV(kSortKeys[editType], m_sortTypes[editType]);
+    for (int editType = 0; editType < kStoredSortTypes; ++editType)
+        json.pushKV(kSortKeys[editType], m_sortTypes[editType]);
     engine::UserDefault* store = engine::UserDefault::getInstance();
     store->setStringForKey(kStoredSortTypeKey, json.getJsonString());
     store->flush();

@@ -34,7 +34,9 @@ public:
     void setSelectCard(CardData* card);
     bool isUsingCard(const CardData* card) const;
     void setCardAtIndex(std::size_t slot, CardData* card, int deckType);
-    Deck getStoredDeck(int deckType) const { return deckType == CardManager::kAttackDeck ? m_attackDeck : m_defenceDeck; }
+    Deck getStoredDeck(int deckType) const {
+        return deckType == CardManager::kAttackDeck ? m_attackDeck : m_defenceDeck;
+    }
     void setDeck(const Deck& attack, const Deck& defence);
     // Some chosen material is rarer than the two lowest rarities.
     bool warnHighRarity() const;

@@ -151,8 +151,7 @@ void CardUtil::updateParameter(CardData* card) {
     if (magic->GrowType == kGrowEffect) {
         card->effectValue = valueAtLevel(card->level, card->maxLevel, magic->EffectValue1Base, magic->EffectValue1Max);
     } else if (magic->GrowType == kGrowDuration) {
-        card->duration =
-            valueAtLevel(card->level, card->maxLevel, magic->DurationValue1Base, magic->DurationValue1Max);
+        card->duration = valueAtLevel(card->level, card->maxLevel, magic->DurationValue1Base, magic->DurationValue1Max);
     }
 }
 

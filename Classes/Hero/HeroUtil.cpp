@@ -132,8 +132,8 @@ KXMessageLayer* HeroUtil::createAutoCompositeMessage(const HeroData* hero) {
 }
 
 KXMessageLayer* HeroUtil::createAutoConvertMessage(const HeroData* hero) {
-    const std::string text = KXLocalizedString::replaceWithName(
-        KXLocalizedString::get("UI_HERO_POP_LEVELLIMIT_CONTENT"), heroName(hero));
+    const std::string text =
+        KXLocalizedString::replaceWithName(KXLocalizedString::get("UI_HERO_POP_LEVELLIMIT_CONTENT"), heroName(hero));
     return message(KXLocalizedString::get("UI_HERO_POP_LEVELLIMIT_TITLE"),
                    KXLocalizedString::replaceWithNumber(text, getImportanceOfHeroLife(hero)));
 }

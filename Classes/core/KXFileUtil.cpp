@@ -78,9 +78,8 @@ std::string KXFileUtil::bannerFileName(const std::string& url) {
     if (pathStart == std::string::npos) return std::string();
     std::string path = url.substr(pathStart, url.find_first_of("?#", pathStart) - pathStart);
     std::string name = path.substr(path.find_last_of('/') + 1);
-    const bool plain = std::all_of(name.begin(), name.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '-' || c == '_' || c == '.';
-    });
+    const bool plain = std::all_of(name.begin(), name.end(),
+                                   [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_' || c == '.'; });
     if (!plain || name.empty() || name == "." || name == "..") return std::string();
     return name;
 }

@@ -44,11 +44,11 @@ inline std::string cardsJson(const std::vector<CardRow>& rows) {
     for (const CardRow& row : rows) {
         if (text.back() == '}') text += ',';
         text += "{\"TypeId\":" + std::to_string(row.typeId) + ",\"RoleId\":" + std::to_string(row.role) +
-                ",\"XpLvUpType\":" + std::to_string(row.xpLvUpType) + ",\"WheatCost\":" +
-                std::to_string(row.wheatCost) + ",\"Cost\":" + std::to_string(row.cost) + ",\"Rarity\":" +
-                std::to_string(row.rarity) + ",\"MagicTypeId\":" + std::to_string(row.magicTypeId) +
-                ",\"TargetCharacterType\":" + std::to_string(row.targetCharacter) + ",\"TargetBuildingType\":" +
-                std::to_string(row.targetBuilding) + "}";
+                ",\"XpLvUpType\":" + std::to_string(row.xpLvUpType) +
+                ",\"WheatCost\":" + std::to_string(row.wheatCost) + ",\"Cost\":" + std::to_string(row.cost) +
+                ",\"Rarity\":" + std::to_string(row.rarity) + ",\"MagicTypeId\":" + std::to_string(row.magicTypeId) +
+                ",\"TargetCharacterType\":" + std::to_string(row.targetCharacter) +
+                ",\"TargetBuildingType\":" + std::to_string(row.targetBuilding) + "}";
     }
     return text + "]}";
 }
@@ -57,12 +57,15 @@ inline std::string magicJson(const std::vector<MagicRow>& rows) {
     std::string text = R"({"magic":[)";
     for (const MagicRow& row : rows) {
         if (text.back() == '}') text += ',';
-        text += "{\"MagicTypeId\":" + std::to_string(row.magicTypeId) + ",\"GrowType\":" +
-                std::to_string(row.growType) + ",\"EffectValue1Base\":" + std::to_string(row.effectBase) +
-                ",\"EffectValue1Max\":" + std::to_string(row.effectMax) + ",\"DurationValue1Base\":" +
-                std::to_string(row.durationBase) + ",\"DurationValue1Max\":" + std::to_string(row.durationMax) +
-                ",\"TargetType\":" + std::to_string(row.targetType) + ",\"TargetValue1\":" +
-                std::to_string(row.targetValue1) + ",\"TargetValue2\":" + std::to_string(row.targetValue2) + "}";
+        text += "{\"MagicTypeId\":" + std::to_string(row.magicTypeId) +
+                ",\"GrowType\":" + std::to_string(row.growType) +
+                ",\"EffectValue1Base\":" + std::to_string(row.effectBase) +
+                ",\"EffectValue1Max\":" + std::to_string(row.effectMax) +
+                ",\"DurationValue1Base\":" + std::to_string(row.durationBase) +
+                ",\"DurationValue1Max\":" + std::to_string(row.durationMax) +
+                ",\"TargetType\":" + std::to_string(row.targetType) +
+                ",\"TargetValue1\":" + std::to_string(row.targetValue1) +
+                ",\"TargetValue2\":" + std::to_string(row.targetValue2) + "}";
     }
     return text + "]}";
 }

@@ -40,7 +40,8 @@ TEST_F(CardManagerTest, SortingOrdersByTypeThenStablyByTheKey) {
     useCards({{1, 1}, {3, 1}, {5, 1}, {7, 1}});
     CardManager manager;
     for (auto [type, level] : std::vector<std::pair<int, int>>{{7, 3}, {3, 3}, {5, 8}, {1, 1}}) {
-        manager.addCard(CardData("c" + std::to_string(type), static_cast<int16_t>(type), 0, static_cast<int16_t>(level)));
+        manager.addCard(
+            CardData("c" + std::to_string(type), static_cast<int16_t>(type), 0, static_cast<int16_t>(level)));
     }
     manager.setEditType(CardManager::kEditSell);
     manager.sortCardList(CardManager::kSortLevel);
@@ -58,7 +59,8 @@ TEST_F(CardManagerTest, SortingOrdersByTypeThenStablyByTheKey) {
 TEST_F(CardManagerTest, RoleEditTypesShowTheirSliceOfThePartitionedList) {
     useCards({{1, 2}, {2, 1}, {3, 10}, {4, 1}, {5, 2}});
     CardManager manager;
-    for (int type = 1; type <= 5; ++type) manager.addCard(CardData("c" + std::to_string(type), static_cast<int16_t>(type), 0, 1));
+    for (int type = 1; type <= 5; ++type)
+        manager.addCard(CardData("c" + std::to_string(type), static_cast<int16_t>(type), 0, 1));
     EXPECT_EQ(manager.getAttackCardCount(), 2);
     EXPECT_EQ(manager.getDefenceCardCount(), 2);
     struct Case {
@@ -105,8 +107,8 @@ TEST_F(CardManagerTest, SortTypesAreStoredPerEditTypeAndReadBack) {
         const char* text;
         std::vector<int> sortTypes;
     };
-    const std::vector<Case> cases{{R"({"4":6})", {0, 0, 0, 0, 6, 0}}, {"garbage", {1, 1, 1, 1, 1, 1}},
-                                  {"", {1, 1, 1, 1, 1, 1}}};
+    const std::vector<Case> cases{
+        {R"({"4":6})", {0, 0, 0, 0, 6, 0}}, {"garbage", {1, 1, 1, 1, 1, 1}}, {"", {1, 1, 1, 1, 1, 1}}};
     for (const Case& c : cases) {
         engine::UserDefault::getInstance()->setStringForKey(CardManager::kStoredSortTypeKey, c.text);
         CardManager manager;
@@ -115,7 +117,9 @@ TEST_F(CardManagerTest, SortTypesAreStoredPerEditTypeAndReadBack) {
 }
 
 TEST_F(CardManagerTest, DecksArePackedAndFeedTheBonusTables) {
-    useCards({{1, 1, 1, 1, 1, 1, 0, 3}, {2, 2, 1, 1, 1, 1, 0, 1, 29}, {3, 1, 1, 1, 1, 1, 0, 14},
+    useCards({{1, 1, 1, 1, 1, 1, 0, 3},
+              {2, 2, 1, 1, 1, 1, 0, 1, 29},
+              {3, 1, 1, 1, 1, 1, 0, 14},
               {4, 2, 1, 1, 1, 1, 0, 1, -1}});
     CardManager manager;
     CardData* attack = manager.addCard(CardData("a", 1, 0, 1));

@@ -22,7 +22,7 @@ TEST_F(CardRules, ExperienceThresholdsGrowWithLevelToTheOnePointThree) {
         int level;
         int threshold;
     };
-    const std::vector<Case> cases{{1, 1, 100}, {1, 2, 247}, {1, 3, 418}, {1, 4, 607}, {1, 5, 811},
+    const std::vector<Case> cases{{1, 1, 100},   {1, 2, 247}, {1, 3, 418}, {1, 4, 607}, {1, 5, 811},
                                   {1, 10, 1996}, {2, 1, 7},   {2, 2, 18},  {2, 3, 30},  {99, 3, 0}};
     for (const Case& c : cases) {
         const CardData data = card(c.typeId);
@@ -109,15 +109,14 @@ TEST_F(CardRules, ADeckMayCostUpToTheCastleLimit) {
 }
 
 TEST_F(CardRules, LotteryPricesFollowTheDrawAndThePremiumCount) {
-    useConstants(
-        R"("GachaSoulCost1":100,"PremiumGachaGemCost1":50,"FirstDiscountedGachaGemCost1":0,)"
-        R"("SecondDiscountedGachaGemCost1":25)");
+    useConstants(R"("GachaSoulCost1":100,"PremiumGachaGemCost1":50,"FirstDiscountedGachaGemCost1":0,)"
+                 R"("SecondDiscountedGachaGemCost1":25)");
     struct Case {
         int apiType;
         int premiumCount;
         int price;
     };
-    const std::vector<Case> cases{{160, 0, 100}, {160, 7, 100}, {161, 0, 0},  {161, 1, 25},
+    const std::vector<Case> cases{{160, 0, 100}, {160, 7, 100}, {161, 0, 0}, {161, 1, 25},
                                   {161, 2, 50},  {162, 0, 500}, {170, 0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(CardUtil::getLotteryCost(c.apiType, c.premiumCount), c.price) << c.apiType << "/" << c.premiumCount;
@@ -145,9 +144,9 @@ TEST_F(CardRules, EffectAndDurationGrowWithTheLevelByGrowType) {
         float effect;
         float duration;
     };
-    const std::vector<Case> cases{{1, 4, 10, 133, 30},   {1, 10, 10, 200, 30}, {1, 1, 0, 100, 30},
-                                  {1, 1, 1, 100, 30},    {1, 5, 0, 100, 30},   {2, 10, 10, 10, 3000},
-                                  {2, 4, 10, 10, 1666},  {2, 3, 1, 10, 1000}};
+    const std::vector<Case> cases{{1, 4, 10, 133, 30},  {1, 10, 10, 200, 30}, {1, 1, 0, 100, 30},
+                                  {1, 1, 1, 100, 30},   {1, 5, 0, 100, 30},   {2, 10, 10, 10, 3000},
+                                  {2, 4, 10, 10, 1666}, {2, 3, 1, 10, 1000}};
     for (const Case& c : cases) {
         CardData data = card(c.typeId, c.level);
         data.maxLevel = static_cast<int16_t>(c.maxLevel);

@@ -16,9 +16,9 @@
 
 namespace herotest {
 
-constexpr int kKnight = 1001;   // rarity 3, skill 501 (3 levels), camp 10001
-constexpr int kHealer = 1002;   // rarity 5, no skill, heals, camp limit speed 0
-constexpr int kRookie = 1003;   // rarity 1, whose experience column ends after level 2
+constexpr int kKnight = 1001;  // rarity 3, skill 501 (3 levels), camp 10001
+constexpr int kHealer = 1002;  // rarity 5, no skill, heals, camp limit speed 0
+constexpr int kRookie = 1003;  // rarity 1, whose experience column ends after level 2
 constexpr int kCampType = 10001;
 constexpr int kServerBehind = 1000;  // the server's clock runs this many seconds behind the device's
 

@@ -69,8 +69,8 @@ TEST_F(HeroModel, TheCampGradeLimitFollowsTheHerosLimit) {
     };
     // Knight: master 3 / 2, camp 2 / 1. The healer's limit speed is 0, grade 9 has no camp record and 4242 has
     // no master: each keeps the camp where it stands.
-    const std::vector<Case> cases{{kKnight, 5, 1, 3}, {kKnight, 4, 1, 2}, {kHealer, 9, 1, 1},
-                                  {kKnight, 5, 9, 9}, {4242, 5, 2, 2}};
+    const std::vector<Case> cases{
+        {kKnight, 5, 1, 3}, {kKnight, 4, 1, 2}, {kHealer, 9, 1, 1}, {kKnight, 5, 9, 9}, {4242, 5, 2, 2}};
     for (const Case& c : cases) {
         const HeroData hero = HeroDataManager::createData(c.typeId, 1, c.gradeLimit, c.campGrade);
         EXPECT_EQ(hero.heroCampGradeLimit, c.campLimit) << c.typeId << " " << c.gradeLimit << "/" << c.campGrade;
@@ -179,8 +179,9 @@ TEST_F(HeroModel, UserDataBindsEachCampOnceAndSkipsUnknownHeroes) {
 }
 
 TEST_F(HeroModel, RaritySortPutsHeroesWithoutAMasterLast) {
-    std::vector<HeroData> values{HeroDataManager::createData(4242, 1, 1, 1), HeroDataManager::createData(kKnight, 1, 3, 1),
-                                 HeroDataManager::createData(4343, 1, 1, 1), HeroDataManager::createData(kHealer, 1, 3, 1)};
+    std::vector<HeroData> values{
+        HeroDataManager::createData(4242, 1, 1, 1), HeroDataManager::createData(kKnight, 1, 3, 1),
+        HeroDataManager::createData(4343, 1, 1, 1), HeroDataManager::createData(kHealer, 1, 3, 1)};
     std::vector<const HeroData*> order;
     for (const HeroData& value : values) order.push_back(&value);
     std::sort(order.begin(), order.end(), &HeroData::compRarity);

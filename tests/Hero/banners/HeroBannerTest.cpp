@@ -14,9 +14,9 @@
 
 namespace {
 
+using testsupport::CannedResponse;
 using Tovin::HeroBanner;
 using Tovin::HeroDataManager;
-using testsupport::CannedResponse;
 
 auto* const kRoad = ::testing::AddGlobalTestEnvironment(new testsupport::LoopbackRoadEnvironment);
 
@@ -117,9 +117,9 @@ TEST_F(HeroBanners, TheQueueFetchesOneAtATimeInListOrderAndSkipsWhatFails) {
     ASSERT_GE(all.size(), inOrder.size());
     EXPECT_EQ(std::vector<std::string>(all.end() - static_cast<std::ptrdiff_t>(inOrder.size()), all.end()), inOrder)
         << "the new queue is fetched whole, in order";
-    EXPECT_EQ(cachedFiles(), (std::vector<std::string>{"banners/a.png", "banners/d.png", "banners/e.png",
-                                                       "banners/f.png", "banners/g.png", "banners/h.png",
-                                                       "banners/i.png"}))
+    EXPECT_EQ(cachedFiles(),
+              (std::vector<std::string>{"banners/a.png", "banners/d.png", "banners/e.png", "banners/f.png",
+                                        "banners/g.png", "banners/h.png", "banners/i.png"}))
         << "the missing and the broken picture are skipped";
     EXPECT_EQ(cached("banners/a.png"), other) << "the later address wrote the shared file last";
     EXPECT_EQ(cached("banners/d.png"), image);
