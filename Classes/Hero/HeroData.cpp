@@ -15,7 +15,7 @@ namespace Tovin {
 namespace {
 
 constexpr int64_t kMicrosPerSecond = 1000000;
-constexpr int kFlyingMoveType = 2;
+constexpr int kMoveTypeYes = 2;
 
 int64_t secondsUntil(int32_t serverSeconds) {
     return (KXTimeStamp(serverSeconds).microseconds() - KXTimeStamp().microseconds()) / kMicrosPerSecond;
@@ -166,8 +166,8 @@ std::string HeroData::favoriteString() const {
 }
 
 std::string HeroData::moveTypeString() const {
-    const bool flies = master && master->MoveType == kFlyingMoveType;
-    return KXLocalizedString::get(flies ? "UI_HERO_STATUS_MOVE_TYPE_YES" : "UI_HERO_STATUS_MOVE_TYPE_NO");
+    const bool moves = master && master->MoveType == kMoveTypeYes;
+    return KXLocalizedString::get(moves ? "UI_HERO_STATUS_MOVE_TYPE_YES" : "UI_HERO_STATUS_MOVE_TYPE_NO");
 }
 
 bool HeroData::compCreatedDate(const HeroData* a, const HeroData* b) {

@@ -7,6 +7,7 @@
 #include "core/KXJson.h"
 #include "core/KXResourceData.h"
 #include "engine/base/Values.h"
+#include "engine/file/FileUtils.h"
 
 namespace herotest {
 namespace {
@@ -276,6 +277,23 @@ TEST_F(HeroModel, ImageNamesAreCutOnACharacterBoundary) {
     // 30 ASCII bytes and a three-byte character straddle the limit: the character goes whole.
     const std::string mixed = std::string(30, 'a') + "\xE5\x90\x8D" + ".webp";
     EXPECT_EQ(HeroUtil::imageName(mixed), std::string(30, 'a'));
+}
+
+TEST(PackagedHeroes, AHealerAndAHeroWithoutASkillComeWithTheGame) {
+    engine::AutoreleasePool pool;
+    engine::FileUtils::getInstance()->setResourceRoot(EMBERFALL_RESOURCES_DIR);
+    engine::FileUtils::getInstance()->setSearchPaths({EMBERFALL_RESOURCES_DIR});
+    KXGameParameter::destroy();
+    const HeroData healer = HeroDataManager::createData(2007, 25, 25, 3);
+    EXPECT_TRUE(healer.isHealer());
+    EXPECT_NE(healer.getSkill(), nullptr);
+    EXPECT_GT(healer.damage(), HeroDataManager::createData(2007, 1, 25, 1).damage()) << "healing grows with the level";
+    const HeroData squire = HeroDataManager::createData(2008, 1, 10, 1);
+    EXPECT_EQ(squire.getSkill(), nullptr);
+    EXPECT_GT(squire.bonusHp(), 0);
+    EXPECT_GT(HeroUtil::requiredXpForLv(1, 15), 0) << "the first column reaches the squire's cap";
+    EXPECT_EQ(HeroUtil::requiredXpForLv(1, 16), -1);
+    KXGameParameter::destroy();
 }
 
 }  // namespace
