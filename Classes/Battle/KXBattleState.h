@@ -150,7 +150,7 @@ public:
     int getDestructionStarCount() const;
     bool setMaxHitPoint(const BuildingData& record, int value);
     void consumeAmmo(const BuildingData& record);
-    void consumeTrap(const BuildingData& record) {}
+    void consumeTrap(const BuildingData&) {}
 
     // The result document and its entries.
     void updateResultJson(int endTurn);
@@ -248,20 +248,19 @@ public:
     int getRaidMatchType() const { return m_raidMatchType; }
 
 private:
-    void sendRequest(int kind);
+    bool loadAnswer(engine::Dictionary* answer, const std::string& body);
     void loadDeck(engine::Array* entries, std::vector<CardData>& deck);
     void loadWalls(engine::Array* walls);
     void loadBuildings(engine::Array* buildings);
     void loadHeroes(engine::Array* heroes, bool defender);
+    void loadArmy(engine::Dictionary* user);
     static void loadClanUnits(engine::Array* fortress, ClanUnitQueue& queue);
-    bool addBuilding(BuildingData record);
+    bool addBuilding(BuildingData record, engine::Dictionary* entry);
     bool takeDropSlot();
     void recordUnitInput(int x, int y, int typeId);
-    void addCardInputEntry(int typeId, int level, int x, int y, int turn);
     BuildingData* findInGrid(const BuildingData& record);
     void takeLoot(BuildingData& building, int hitPointBefore, bool destroyed);
     void loadReplayInputs(engine::Dictionary* answer);
-    void readServerDictionary(const std::string& body, bool replay);
 
     // 1. progress
     int32_t m_phase = kPhaseBefore;
