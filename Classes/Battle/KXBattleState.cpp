@@ -629,7 +629,8 @@ std::pair<bool, int> KXBattleState::addDamage(const BuildingData& record, int da
     if (destroyed) {
         if (isKeyBuilding(master)) m_keyBuildingDestroyed = 1;
         if (master.TypeId == m_raidBossTypeId) m_raidWon = 1;
-        if (!isWall(master)) m_destroyedWeight += master.Hp;
+        // Only what the total counts may count as destroyed, or the percentage would pass what was there.
+        if (countsForDestruction(master)) m_destroyedWeight += master.Hp;
         post("UpdateDestroyRatio", this);
     }
     if (loot && !m_replay) takeLoot(*building, before, destroyed);
