@@ -20,7 +20,10 @@ public:
 
         Bonus() = default;
         Bonus(float attackValue, float hitPointValue, float rangeValue, float intervalValue, float speedValue)
-            : attack(attackValue), hitPoint(hitPointValue), range(rangeValue), interval(intervalValue),
+            : attack(attackValue),
+              hitPoint(hitPointValue),
+              range(rangeValue),
+              interval(intervalValue),
               speed(speedValue) {}
         void add(const Bonus& other);
         // Every field that is not 0 changes its sign, so adding the reverse undoes the bonus.

@@ -18,7 +18,7 @@ namespace {
 constexpr int kFieldWidth = 4800;  // the battle field in map pixels
 constexpr int kFieldHeight = 3600;
 constexpr int kHeroTypeIdFloor = 1000;  // drop type ids above 999 are heroes
-constexpr int kRaidBossShopId = 5;       // with the castle, the key buildings
+constexpr int kRaidBossShopId = 5;      // with the castle, the key buildings
 constexpr int kTutorialUnitCount = 10;
 
 engine::Dictionary* dictionaryOf(const engine::Dictionary* object, const char* key) {
@@ -354,8 +354,8 @@ bool KXBattleState::loadMatchingDataResult(engine::Dictionary* rival) {
     if (m_raid) {
         m_raidBossTypeId = intOf(rival, "id");
         m_raidBossLevel = intOf(rival, "level");
-        m_opponentName = KXLocalizedString::getBuildingNameByID(m_raidBossTypeId) + " Lv." +
-                         std::to_string(m_raidBossLevel);
+        m_opponentName =
+            KXLocalizedString::getBuildingNameByID(m_raidBossTypeId) + " Lv." + std::to_string(m_raidBossLevel);
     }
     loadDeck(arrayOf(rival, "defenceDeck"), m_defenceDeck);
     loadWalls(arrayOf(rival, "walls"));
@@ -639,8 +639,7 @@ std::pair<bool, int> KXBattleState::addDamage(const BuildingData& record, int da
 
 void KXBattleState::takeLoot(BuildingData& building, int hitPointBefore, bool destroyed) {
     const int hp = building.master->Hp;
-    const float ratio =
-        hp > 0 ? static_cast<float>(hitPointBefore - building.hitPoint) / static_cast<float>(hp) : 0.0f;
+    const float ratio = hp > 0 ? static_cast<float>(hitPointBefore - building.hitPoint) / static_cast<float>(hp) : 0.0f;
     KXUserStatus* status = KXUserStatus::sharedStatus();
     if (const int take = takeShare(building.coin, building.initialCoin, ratio, destroyed)) {
         m_takenCoin += take;
@@ -698,12 +697,8 @@ void KXBattleState::updateResultJson(int endTurn) {
 }
 
 void KXBattleState::updateResultJson(int typeId, int x, int y) {
-    m_turnEntries.push_back(KXJson()
-                                .pushKV("turn", m_currentTurn)
-                                .pushKV("typeId", typeId)
-                                .pushKV("x", x)
-                                .pushKV("y", y)
-                                .getJsonString());
+    m_turnEntries.push_back(
+        KXJson().pushKV("turn", m_currentTurn).pushKV("typeId", typeId).pushKV("x", x).pushKV("y", y).getJsonString());
 }
 
 void KXBattleState::updateResultCardJson(int typeId, int x, int y, int level, int turn) {

@@ -10,8 +10,7 @@ namespace {
 using Building = KXBattleState::BuildingData;
 
 // An answer whose rival holds the given buildings, and an attacker with nothing.
-std::string campAnswer(const std::string& buildings, const std::string& walls = "[]",
-                       const std::string& head = "") {
+std::string campAnswer(const std::string& buildings, const std::string& walls = "[]", const std::string& head = "") {
     return "{" + head + R"("rival":{"buildings":)" + buildings + R"(,"walls":)" + walls +
            R"(},"user":{"maxCoin":100000,"maxPan":100000,"maxElixir":100000,"lab":{}}})";
 }
@@ -40,14 +39,11 @@ TEST_F(BattleDamage, DestructionAndStarsFollowTheCountingBuildings) {
         int percentage, stars;
     };
     const Step steps[] = {
-        {5, 5, 20, 0},     // the storage
-        {40, 1, 20, 0},    // walls never count
-        {41, 1, 20, 0},
-        {20, 20, 20, 0},   // nor do traps, decorations and hero camps
-        {21, 21, 20, 0},
-        {30, 30, 20, 0},
-        {15, 15, 70, 2},   // the castle
-        {10, 10, 100, 3},  // the pan storage
+        {5, 5, 20, 0},                                       // the storage
+        {40, 1, 20, 0},                                      // walls never count
+        {41, 1, 20, 0},   {20, 20, 20, 0},                   // nor do traps, decorations and hero camps
+        {21, 21, 20, 0},  {30, 30, 20, 0}, {15, 15, 70, 2},  // the castle
+        {10, 10, 100, 3},                                    // the pan storage
     };
     for (const Step& step : steps) {
         destroy(*state, step.x, step.y);
@@ -73,22 +69,34 @@ TEST_F(BattleDamage, StarRule) {
         {"fortyWithCastle",
          R"([{"typeId":2,"grade":1,"x":15,"y":15},{"typeId":4,"grade":1,"x":5,"y":5},)"
          R"({"typeId":12,"grade":1,"x":25,"y":25},{"typeId":6,"grade":1,"x":35,"y":35}])",
-         {{15, 15}}, 40, 1},
-        {"fiftyWithCastle", R"([{"typeId":2,"grade":1,"x":15,"y":15},{"typeId":2,"grade":1,"x":25,"y":25}])",
-         {{15, 15}}, 50, 2},
+         {{15, 15}},
+         40,
+         1},
+        {"fiftyWithCastle",
+         R"([{"typeId":2,"grade":1,"x":15,"y":15},{"typeId":2,"grade":1,"x":25,"y":25}])",
+         {{15, 15}},
+         50,
+         2},
         {"allWithCastle", R"([{"typeId":2,"grade":1,"x":15,"y":15}])", {{15, 15}}, 100, 3},
         // A building that arrives at 0 in an ordinary battle weighs but never falls.
-        {"castleArrivingAtZero", R"([{"typeId":6,"grade":1,"x":5,"y":5},{"typeId":2,"grade":1,"x":15,"y":15,"hp":0}])",
-         {{5, 5}, {15, 15}}, 28, 0},
-        {"hundredWithoutCastle", R"([{"typeId":6,"grade":1,"x":5,"y":5}])", {{5, 5}}, 100, 2},
-        {"fortyNine", R"([{"typeId":9,"grade":1,"x":5,"y":5},{"typeId":10,"grade":1,"x":9,"y":9}])", {{5, 5}}, 49,
+        {"castleArrivingAtZero",
+         R"([{"typeId":6,"grade":1,"x":5,"y":5},{"typeId":2,"grade":1,"x":15,"y":15,"hp":0}])",
+         {{5, 5}, {15, 15}},
+         28,
          0},
-        {"shopFiveIsKey", R"([{"typeId":40,"grade":1,"x":15,"y":15},{"typeId":6,"grade":1,"x":25,"y":25}])",
-         {{15, 15}}, 71, 2},
+        {"hundredWithoutCastle", R"([{"typeId":6,"grade":1,"x":5,"y":5}])", {{5, 5}}, 100, 2},
+        {"fortyNine", R"([{"typeId":9,"grade":1,"x":5,"y":5},{"typeId":10,"grade":1,"x":9,"y":9}])", {{5, 5}}, 49, 0},
+        {"shopFiveIsKey",
+         R"([{"typeId":40,"grade":1,"x":15,"y":15},{"typeId":6,"grade":1,"x":25,"y":25}])",
+         {{15, 15}},
+         71,
+         2},
         {"oneOfTwoThousandStanding",
          R"([{"typeId":4,"grade":1,"x":5,"y":5},{"typeId":2,"grade":1,"x":15,"y":15},)"
          R"({"typeId":14,"grade":1,"x":25,"y":25},{"typeId":17,"grade":1,"x":30,"y":30}])",
-         {{5, 5}, {15, 15}, {25, 25}}, 99, 2},
+         {{5, 5}, {15, 15}, {25, 25}},
+         99,
+         2},
     };
     for (const Case& c : cases) {
         KXBattleState* s = KXBattleState::create();
@@ -141,18 +149,32 @@ TEST_F(BattleDamage, LootIsTheHitsShareAndTheRestOnDestruction) {
         bool replay;
     };
     const Case cases[] = {
-        {"storageQuarterHits", R"({"typeId":6,"grade":1,"x":5,"y":5,"coin":1000})", {100, 100, 100, 100},
-         {250, 500, 750, 1000}, true, false},
-        {"destroyingHitTakesTheRest", R"({"typeId":6,"grade":1,"x":5,"y":5,"coin":1000})", {390, 10},
-         {975, 1000}, true, false},
-        {"singlePrecisionShare", R"({"typeId":5,"grade":1,"x":5,"y":5,"coin":100})", {53, 47}, {52, 100}, true,
+        {"storageQuarterHits",
+         R"({"typeId":6,"grade":1,"x":5,"y":5,"coin":1000})",
+         {100, 100, 100, 100},
+         {250, 500, 750, 1000},
+         true,
          false},
-        {"trainingCentreKeepsNoLoot", R"({"typeId":7,"grade":1,"x":5,"y":5,"coin":1000})", {100, 100}, {0, 0},
-         true, false},
-        {"cardDamageFreesNothing", R"({"typeId":6,"grade":1,"x":5,"y":5,"coin":1000})", {100, 300}, {0, 0},
-         false, false},
-        {"replayCreditsNothing", R"({"typeId":6,"grade":1,"x":5,"y":5,"coin":1000})", {100, 300}, {0, 0}, true,
-         true},
+        {"destroyingHitTakesTheRest",
+         R"({"typeId":6,"grade":1,"x":5,"y":5,"coin":1000})",
+         {390, 10},
+         {975, 1000},
+         true,
+         false},
+        {"singlePrecisionShare", R"({"typeId":5,"grade":1,"x":5,"y":5,"coin":100})", {53, 47}, {52, 100}, true, false},
+        {"trainingCentreKeepsNoLoot",
+         R"({"typeId":7,"grade":1,"x":5,"y":5,"coin":1000})",
+         {100, 100},
+         {0, 0},
+         true,
+         false},
+        {"cardDamageFreesNothing",
+         R"({"typeId":6,"grade":1,"x":5,"y":5,"coin":1000})",
+         {100, 300},
+         {0, 0},
+         false,
+         false},
+        {"replayCreditsNothing", R"({"typeId":6,"grade":1,"x":5,"y":5,"coin":1000})", {100, 300}, {0, 0}, true, true},
     };
     for (const Case& c : cases) {
         KXUserStatus::purgeSharedStatus();

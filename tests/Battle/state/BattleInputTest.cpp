@@ -1,8 +1,8 @@
 #include <string>
 #include <tuple>
 
-#include "BattleTestSupport.h"
 #include "Battle/KXBattleDataReader.h"
+#include "BattleTestSupport.h"
 #include "core/KXResourceData.h"
 
 namespace battletest {
