@@ -61,6 +61,9 @@ TEST_F(BattleInput, ArmyRunsOutEntryByEntry) {
     EXPECT_FALSE(state->isEmptyUnitArray());
     atTurn(3);
     EXPECT_FALSE(state->addInputUnit(1, 1, 1));
+    EXPECT_TRUE(state->addClanUnitInput(1, 1));  // the refused drop used up the turn
+    EXPECT_EQ(state->getUnitInputs().size(), 3u);
+    EXPECT_FALSE(state->isClanUnitUsed());
     atTurn(4);
     EXPECT_TRUE(state->useAttackerCard(1));
     EXPECT_FALSE(state->useAttackerCard(2));
