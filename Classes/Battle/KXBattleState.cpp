@@ -719,8 +719,11 @@ std::string KXBattleState::rewriteRaidRetry(const std::string& document) {
 
 // ---- replays
 
+// A replay answer always shows somebody's past battle, so the flag holds from the first loader on, whenever the
+// screen sets it.
 void KXBattleState::loadReplayInputFromJson(const std::string& body) {
     m_loadCode = kLoadWaiting;
+    m_replay = 1;
     engine::Dictionary* answer = KXJson::parseJsonToDictionary(body);
     if (!answer) return;
     loadAnswer(answer, body);

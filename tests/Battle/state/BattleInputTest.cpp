@@ -149,8 +149,8 @@ TEST_F(BattleReplay, LogBecomesInputsWithoutTouchingTheArmyOrTheViewer) {
     KXUserStatus* status = KXUserStatus::sharedStatus();
     status->setResourceLimit(5000, KXResourceData::kCoin);
     status->setCoin(4321);
-    state->setReplay(true);
     state->loadReplayInputFromJson(fixture("replay.json"));
+    EXPECT_TRUE(state->isReplay());
     ASSERT_EQ(state->getLoadCode(), KXBattleState::kLoaded);
     EXPECT_EQ(state->getEndTurn(), 1234);
     EXPECT_EQ(status->getCoin(), 4321);

@@ -155,6 +155,15 @@ TEST_F(BattleStateLoad, FailedLoadsGiveTheirCodes) {
     }
 }
 
+TEST_F(BattleStateLoad, HandlersWithoutAnAnswerPostOnceAndWait) {
+    NotificationCounter matched("BattleMatch");
+    state->asyncLoadMatchingDataResult(nullptr, nullptr);
+    EXPECT_EQ(state->getLoadCode(), KXBattleState::kLoadWaiting);
+    state->asyncLoadReplayDataResult(nullptr, nullptr);
+    EXPECT_EQ(state->getLoadCode(), KXBattleState::kLoadWaiting);
+    EXPECT_EQ(matched.count, 2);
+}
+
 TEST_F(BattleStateLoad, RaidAnswerReadsItsDataAndDefaults) {
     load(fixture("raid_help.json"));
     ASSERT_EQ(state->getLoadCode(), KXBattleState::kLoaded);
