@@ -413,17 +413,20 @@ bool KXBattleState::loadRaidBossData(engine::Dictionary* answer) {
     m_raidMatchType = matchType == "help" ? kRaidHelp : matchType == "retry" ? kRaidRetry : kRaidOrdinary;
     engine::Dictionary* constants = dictionaryOf(answer, "const");
     if (!constants) return false;
+    // A key the answer leaves out keeps its default: a bonus read as 0 would wipe out what it multiplies.
     m_raidBossId = textOf(answer, "raidbossId");
-    m_bossBonus = intOf(constants, "bossBonus");
-    m_helpBonus = intOf(constants, "helpBonus");
-    m_continueRatio = intOf(constants, "continueRatio");
+    m_bossBonus = intOr(constants, "bossBonus", m_bossBonus);
+    m_helpBonus = intOr(constants, "helpBonus", m_helpBonus);
+    m_continueRatio = intOr(constants, "continueRatio", m_continueRatio);
     for (int n = 0; n < kSpecialCardCount; ++n) {
         const std::string suffix = std::to_string(n + 1);
-        m_specialCards[n] = intOf(answer, ("specialcard" + suffix).c_str());
-        m_specialCardTargetBonus[n] = intOf(constants, ("specialCardTargetBonus" + suffix).c_str());
-        m_specialCardDurationBonus[n] = intOf(constants, ("specialCardDurationBonus" + suffix).c_str());
+        m_specialCards[n] = intOr(answer, ("specialcard" + suffix).c_str(), m_specialCards[n]);
+        m_specialCardTargetBonus[n] =
+            intOr(constants, ("specialCardTargetBonus" + suffix).c_str(), m_specialCardTargetBonus[n]);
+        m_specialCardDurationBonus[n] =
+            intOr(constants, ("specialCardDurationBonus" + suffix).c_str(), m_specialCardDurationBonus[n]);
     }
-    m_retryPrice = intOf(answer, "retryGem");
+    m_retryPrice = intOr(answer, "retryGem", m_retryPrice);
     return true;
 }
 

@@ -177,8 +177,9 @@ TEST_F(BattleStateLoad, RaidAnswerReadsItsDataAndDefaults) {
               std::make_tuple(1200, 1100, 2));
     EXPECT_EQ(state->getRetryPrice(), 150);
     EXPECT_EQ(std::make_tuple(state->getSpecialCard(0), state->getSpecialCard(1), state->getSpecialCard(2)),
-              std::make_tuple(301, 302, 0));
+              std::make_tuple(301, 302, -1));
     EXPECT_EQ(state->getSpecialCardTargetBonus(0), 1500);
+    EXPECT_EQ(state->getSpecialCardTargetBonus(1), 1000);
     EXPECT_EQ(state->getSpecialCardDurationBonus(1), 900);
     ASSERT_NE(state->getRaidBossData(), nullptr);
     EXPECT_EQ(state->getRaidBossData()->master->TypeId, 40);
