@@ -131,10 +131,12 @@ void NotificationManager::pushBackbuttonHandler(engine::Ref* object, engine::SEL
 }
 
 void NotificationManager::popBackButtonHandler(engine::Ref* object) {
-    if (m_backButtonHandlers.empty() || m_backButtonHandlers.back().first != object) return;
-    stopListening(m_backButtonHandlers.back());
-    m_backButtonHandlers.pop_back();
-    if (!m_backButtonHandlers.empty()) listen(m_backButtonHandlers.back());
+    const bool topIsObject = !m_backButtonHandlers.empty() && m_backButtonHandlers.back().first == object;
+    if (topIsObject) stopListening(m_backButtonHandlers.back());
+    m_backButtonHandlers.erase(std::remove_if(m_backButtonHandlers.begin(), m_backButtonHandlers.end(),
+                                              [object](const BackButtonHandler& h) { return h.first == object; }),
+                               m_backButtonHandlers.end());
+    if (topIsObject && !m_backButtonHandlers.empty()) listen(m_backButtonHandlers.back());
 }
 
 void NotificationManager::listen(const BackButtonHandler& handler) {
