@@ -131,12 +131,13 @@ void NotificationManager::pushBackbuttonHandler(engine::Ref* object, engine::SEL
 }
 
 void NotificationManager::popBackButtonHandler(engine::Ref* object) {
-    const bool topIsObject = !m_backButtonHandlers.empty() && m_backButtonHandlers.back().first == object;
-    if (topIsObject) stopListening(m_backButtonHandlers.back());
-    m_backButtonHandlers.erase(std::remove_if(m_backButtonHandlers.begin(), m_backButtonHandlers.end(),
-                                              [object](const BackButtonHandler& h) { return h.first == object; }),
-                               m_backButtonHandlers.end());
-    if (topIsObject && !m_backButtonHandlers.empty()) listen(m_backButtonHandlers.back());
+    auto entry = std::find_if(m_backButtonHandlers.rbegin(), m_backButtonHandlers.rend(),
+                              [object](const BackButtonHandler& handler) { return handler.first == object; });
+    if (entry == m_backButtonHandlers.rend()) return;
+    const bool onTop = entry == m_backButtonHandlers.rbegin();
+    if (onTop) stopListening(*entry);
+    m_backButtonHandlers.erase(std::next(entry).base());
+    if (onTop && !m_backButtonHandlers.empty()) listen(m_backButtonHandlers.back());
 }
 
 void NotificationManager::listen(const BackButtonHandler& handler) {

@@ -52,8 +52,8 @@ public:
     // The object becomes the only one to hear the back key, until it pops itself; the pair already in the stack
     // is not pushed again.
     void pushBackbuttonHandler(engine::Ref* object, engine::SEL_CallFuncO selector);
-    // Takes the object's handlers out wherever they stand, so screens may leave in any order; when the top
-    // went, the new top hears the back key.
+    // Takes the object's topmost entry out wherever it stands, so screens may leave in any order; when that
+    // was the top, the new top hears the back key.
     void popBackButtonHandler(engine::Ref* object);
 
 private:
