@@ -25,7 +25,6 @@ class KXLoadingLayer : public KXUILayer, public engine::LayoutMemberAssigner, pu
 public:
     static constexpr int kTouchPriority = -777;
     static constexpr const char* kLayoutName = "Loading";
-    static constexpr const char* kClassName = "KXLoadingLayer";
     static constexpr float kStartCallbackDelay = 0.55f;
     static constexpr float kRemoveDelay = 0.67f;
     static constexpr int kCharacterCount = 17;
