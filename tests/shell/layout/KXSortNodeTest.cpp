@@ -59,7 +59,10 @@ TEST_F(KXSortNodeTest, ThePackagedLayoutBindsTheButtonTheLabelAndTheColumn) {
     EXPECT_NE(m_node->getOpenSortItem(), nullptr);
     EXPECT_NE(m_node->getSortMenu(), nullptr);
     EXPECT_NE(m_node->getCurrentSortLabel(), nullptr);
-    // The button's action is the node's own.
+    // The button's action is the node's own; the node names it for itself only.
+    engine::Node* other = engine::Node::create();
+    EXPECT_EQ(m_node->onResolveMenuSelector(other, "openSortList"), nullptr);
+    EXPECT_EQ(m_node->onResolveMenuSelector(m_node, "sendSortRequest"), nullptr);
     m_node->getOpenSortItem()->activate();
     EXPECT_TRUE(m_node->isOpen());
 }

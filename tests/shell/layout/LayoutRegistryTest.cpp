@@ -9,6 +9,7 @@
 #include "engine/layout/EngineLoaders.h"
 #include "engine/layout/NodeLoaderLibrary.h"
 #include "engine/node/Layer.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TableView.h"
 #include "shell/LayoutLoader.h"
@@ -205,6 +206,39 @@ TEST_F(LayoutRegistryTest, ATableTakesTheScrollViewsPlace) {
         EXPECT_EQ(table->getZOrder(), 0);
         EXPECT_EQ(table->getTag(), -1);
     }
+}
+
+struct Owner : engine::Ref, engine::LayoutMemberAssigner {
+    bool onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) override {
+        if (target != this || name != "row") return false;
+        row = node;
+        return true;
+    }
+    engine::Node* row = nullptr;
+};
+
+TEST_F(LayoutRegistryTest, OwnerBindingsGoToTheOwnerAndRootBindingsToTheRoot) {
+    writeLayout("Owned", R"({ "format": 1, "root": { "class": "ParamaterNode", "children": [
+        { "class": "LabelTTF", "member": { "target": "root", "name": "valueLabel" } },
+        { "class": "Node", "member": { "target": "owner", "name": "row" } } ] } })");
+    Owner owner;
+    auto* root = dynamic_cast<ParamaterNode*>(Tovin::LayoutLoader::createNodeByLayoutName("Owned", &owner));
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root->getValueLabel(), nullptr);
+    ASSERT_NE(owner.row, nullptr);
+    EXPECT_EQ(owner.row->getParent(), root);
+}
+
+// A class takes only its own names, and only for itself.
+TEST_F(LayoutRegistryTest, AMemberNameOfAnotherTargetOrClassIsNotTaken) {
+    ParamaterNode* row = ParamaterNode::create();
+    engine::Node* label = engine::LabelTTF::create();
+    Owner other;
+    EXPECT_FALSE(row->onAssignMember(&other, "valueLabel", label));
+    EXPECT_FALSE(row->onAssignMember(row, "sortMenu", label));
+    EXPECT_EQ(row->getValueLabel(), nullptr);
+    EXPECT_TRUE(row->onAssignMember(row, "valueLabel", label));
+    EXPECT_EQ(row->getValueLabel(), label);
 }
 
 }  // namespace
