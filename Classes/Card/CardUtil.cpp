@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Card/View/ParamaterNode.h"
 #include "core/KXCardListData.h"
 #include "core/KXGameParameter.h"
 #include "core/KXMagicCardData.h"
@@ -168,6 +169,14 @@ bool CardUtil::getDoubleMagicParamater(const CardData* card, CardData& first, Ca
         *records[i] = part;
     }
     return true;
+}
+
+void CardUtil::updateDoubleMagicParamater(const CardData* card, int extraLevelCount, ParamaterNode* first,
+                                          ParamaterNode* second) {
+    CardData records[2];
+    if (!getDoubleMagicParamater(card, records[0], records[1])) return;
+    if (first) first->setCardStatus(records[0], card->level, extraLevelCount);
+    if (second) second->setCardStatus(records[1], card->level, extraLevelCount);
 }
 
 engine::Sprite* CardUtil::getRarityImage(int rarity) {

@@ -10,6 +10,8 @@ class LabelTTF;
 class Sprite;
 }  // namespace engine
 
+class ParamaterNode;
+
 namespace Tovin {
 
 // The card rules of the client: experience, prices, deck cost, lottery prices and a card's effect at its level,
@@ -39,6 +41,10 @@ public:
     // The two single-effect records a two-effect card combines, at the card's experience and levels; false (and
     // nothing written) for a card that is not a two-effect card.
     static bool getDoubleMagicParamater(const CardData* card, CardData& first, CardData& second);
+    // Shows the two effects of a two-effect card on their rows at the card's level and the extra level count;
+    // either row may be null.
+    static void updateDoubleMagicParamater(const CardData* card, int extraLevelCount, ParamaterNode* first,
+                                           ParamaterNode* second);
 
     static engine::Sprite* getRarityImage(int rarity);
     // White when the player can pay the amount in the resource, red when not.

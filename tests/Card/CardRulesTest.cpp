@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "Card/CardUtil.h"
+#include "Card/View/ParamaterNode.h"
 #include "CardFixture.h"
 #include "core/KXResourceData.h"
 #include "core/KXUserStatus.h"
@@ -178,6 +179,15 @@ TEST_F(CardRules, ATwoEffectCardFillsOneRecordForEachOfItsTypes) {
     EXPECT_NE(second.cardListData, nullptr);
     CardData single = card(1, 10);
     EXPECT_FALSE(CardUtil::getDoubleMagicParamater(&single, first, second));
+
+    // The rows hear of a two-effect card only; either may be missing.
+    ParamaterNode* rows[] = {ParamaterNode::create(), ParamaterNode::create()};
+    CardUtil::updateDoubleMagicParamater(&single, 1, rows[0], rows[1]);
+    EXPECT_TRUE(rows[0]->isVisible());
+    CardUtil::updateDoubleMagicParamater(&both, 1, rows[0], nullptr);
+    EXPECT_FALSE(rows[0]->isVisible()) << "the row took the card's status";
+    CardUtil::updateDoubleMagicParamater(&both, 1, nullptr, rows[1]);
+    EXPECT_FALSE(rows[1]->isVisible());
 }
 
 TEST_F(CardRules, RarityBadgesAndLabels) {
