@@ -84,11 +84,17 @@ void BM_EditTypeRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_EditTypeRoundTrip)->Unit(benchmark::kMicrosecond);
 
-// What each stored sort adds: the sort types written and the key-value store flushed to its file.
+// What each stored sort adds: the sort types written and the key-value store flushed to its file. The stored
+// type alternates so that every flush has a change to write; the library is empty, so no sort is timed.
 void BM_SaveSort(benchmark::State& state) {
     prepareFiles();
     CardManager manager;
-    for (auto _ : state) manager.saveSort();
+    manager.setEditType(CardManager::kEditSell);
+    int sortType = CardManager::kSortLevel;
+    for (auto _ : state) {
+        sortType = sortType == CardManager::kSortLevel ? CardManager::kSortRarity : CardManager::kSortLevel;
+        manager.sortCardList(sortType);
+    }
 }
 BENCHMARK(BM_SaveSort)->Unit(benchmark::kMicrosecond);
 
