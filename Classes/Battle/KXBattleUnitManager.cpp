@@ -27,8 +27,10 @@ float lowerBound(float minDistance) {
     return minDistance > 0.0f ? minDistance * minDistance : -1.0f;
 }
 
+// The bit tests come before the virtual ones; every test is free of side effects, so their order changes
+// nothing but the cost.
 bool meetsFilter(const KXBattleUnit& unit, const KXBattleUnit& self, unsigned mask, unsigned exclusion) {
-    return unit.isAttackable() && (unit.getKind() & exclusion) == 0 && (unit.getKind() & mask) != 0 && &unit != &self;
+    return (unit.getKind() & exclusion) == 0 && (unit.getKind() & mask) != 0 && &unit != &self && unit.isAttackable();
 }
 
 // The closest search keeps the first candidate on equal distance: only a strictly nearer one replaces it.
@@ -37,11 +39,10 @@ struct ClosestSearch {
     float best;
     KXBattleUnit* unit = nullptr;
 
-    void offer(KXBattleUnit* candidate, float d) {
-        if (lower < d && d < best) {
-            best = d;
-            unit = candidate;
-        }
+    bool improves(float d) const { return lower < d && d < best; }
+    void take(KXBattleUnit* candidate, float d) {
+        best = d;
+        unit = candidate;
     }
 };
 
@@ -197,23 +198,26 @@ KXBattleUnit* KXBattleUnitManager::getClosestUnitWithChecker(const Checker& chec
     ClosestSearch search{lowerBound(minDistance), maxDistance * maxDistance};
     if (!m_buildings.empty() && (mask & kBuildingSearchMask) != 0) {
         for (const auto& [index, ref] : m_buildings) {
-            if (meetsFilter(*ref.unit, self, mask, exclusion) && checker(*ref.unit)) {
-                search.offer(ref.unit, ref.position.distanceSq(centre));
+            const float d = ref.position.distanceSq(centre);
+            if (search.improves(d) && meetsFilter(*ref.unit, self, mask, exclusion) && checker(*ref.unit)) {
+                search.take(ref.unit, d);
             }
         }
     }
     // Walls are never excluded nor hidden: a wall in the way is always a target.
     if (!m_walls.empty() && (mask & KXBattleUnit::kKindWall) != 0) {
         for (const auto& [index, ref] : m_walls) {
-            if (ref.unit->isAlive() && checker(*ref.unit)) {
-                search.offer(ref.unit, ref.position.distanceSq(centre));
+            const float d = ref.position.distanceSq(centre);
+            if (search.improves(d) && ref.unit->isAlive() && checker(*ref.unit)) {
+                search.take(ref.unit, d);
             }
         }
     }
     const auto searchList = [&](const std::vector<KXBattleMoveUnit*>& list) {
         for (KXBattleMoveUnit* unit : list) {
-            if (meetsFilter(*unit, self, mask, exclusion) && checker(*unit)) {
-                search.offer(unit, unit->getPosition().distanceSq(centre));
+            const float d = unit->getPosition().distanceSq(centre);
+            if (search.improves(d) && meetsFilter(*unit, self, mask, exclusion) && checker(*unit)) {
+                search.take(unit, d);
             }
         }
     };
@@ -259,34 +263,33 @@ void KXBattleUnitManager::getKNearestNeighborWithChecker(const Checker& checker,
     if (!m_buildings.empty() && (mask & kBuildingSearchMask) != 0) {
         for (const auto& [index, ref] : m_buildings) {
             KXBattleBuilding& building = *ref.unit;
-            if (!meetsFilter(building, self, mask, exclusion)) {
-                continue;
-            }
             const KXiVec2 anchor = building.getAnchorTile();
-            const int anchorIndex = tileIndex(anchor.x, anchor.y);
             const bool anchorInGrid = insideGrid(anchor.x, anchor.y);
-            if ((anchorInGrid && isInScratch(anchorIndex)) || !checker(building)) {
+            const int anchorIndex = anchorInGrid ? tileIndex(anchor.x, anchor.y) : 0;
+            if (anchorInGrid && isInScratch(anchorIndex)) {
                 continue;
             }
-            if (inBand(building.getClosestTilePos(point).distanceSq(point))) {
+            // Every test answers the same for each tile of a footprint, so a building is decided once.
+            if (anchorInGrid) {
+                enterScratch(anchorIndex);
+            }
+            if (meetsFilter(building, self, mask, exclusion) &&
+                inBand(building.getClosestTilePos(point).distanceSq(point)) && checker(building)) {
                 out.push_back(&building);
-                if (anchorInGrid) {
-                    enterScratch(anchorIndex);
-                }
             }
         }
     }
     if (!m_walls.empty() && (mask & KXBattleUnit::kKindWall) != 0) {
         for (const auto& [index, ref] : m_walls) {
-            if (ref.unit->isAlive() && checker(*ref.unit) && inBand(ref.position.distanceSq(point))) {
+            if (inBand(ref.position.distanceSq(point)) && ref.unit->isAlive() && checker(*ref.unit)) {
                 out.push_back(ref.unit);
             }
         }
     }
     const auto searchList = [&](const std::vector<KXBattleMoveUnit*>& list) {
         for (KXBattleMoveUnit* unit : list) {
-            if (meetsFilter(*unit, self, mask, exclusion) && checker(*unit) &&
-                inBand(unit->getPosition().distanceSq(point))) {
+            if (inBand(unit->getPosition().distanceSq(point)) && meetsFilter(*unit, self, mask, exclusion) &&
+                checker(*unit)) {
                 out.push_back(unit);
             }
         }

@@ -106,7 +106,7 @@ private:
     bool isInScratch(int anchor) const { return m_scratch[anchor] == m_scratchStamp; }
     void enterScratch(int anchor) { m_scratch[anchor] = m_scratchStamp; }
 
-    // The anchors already answered by the current band search, stamped with the search's number so that
+    // The anchors already decided by the current band search, stamped with the search's number so that
     // emptying it costs nothing.
     std::array<uint32_t, KXBattleWallCluster::kGridSize * KXBattleWallCluster::kGridSize> m_scratch{};
     uint32_t m_scratchStamp = 0;

@@ -117,6 +117,11 @@ bool KXPathFinder::search(const KXiVec2& start, const KXiVec2& goal) {
         if (node.x == goal.x && node.y == goal.y) {
             return true;
         }
+        // A node improved after it was queued was already expanded with its better score; expanding the
+        // stale entry could set nothing, so it is skipped.
+        if (!(node.x == start.x && node.y == start.y) && node.score > m_cells[cellIndex(node.x, node.y)].bestScore) {
+            continue;
+        }
         expand(node, goal);
     }
     return false;
