@@ -217,3 +217,37 @@ INSTANTIATE_TEST_SUITE_P(Openings, FanShape,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(UnitTiming, WaitsForItsIntervalUnlessAnAttackIsWindingUp) {
+    struct Paced : simtest::TestUnit {
+        using TestUnit::TestUnit;
+        void attackNow(int interval) {
+            m_lastActionTurn = getCurrentTurn();
+            m_interval = interval;
+        }
+    };
+    SimBattle battle;
+    battle.state.startBattle();
+    Paced unit(0x001, battle.util(), {0.0f, 0.0f});
+    EXPECT_FALSE(unit.isWaitingTurn());
+    unit.attackNow(3);
+    EXPECT_TRUE(unit.isWaitingTurn());
+    unit.setState(KXBattleUnit::kStateWindUp);
+    EXPECT_FALSE(unit.isWaitingTurn());
+    unit.clearState(KXBattleUnit::kStateWindUp);
+    battle.state.setCurrentTurn(3);
+    EXPECT_FALSE(unit.isWaitingTurn());
+
+    auto& hero = battle.addUnit({30.0f, 40.0f}, 0x400, 1001);
+    EXPECT_FALSE(unit.isTargetAlive());
+    EXPECT_EQ(KXVec2(), unit.getTargetPosition());
+    unit.setTarget(&hero);
+    EXPECT_TRUE(unit.isTargetIsMoveUnit());
+    EXPECT_TRUE(unit.isTargetAlive());
+    EXPECT_EQ(KXVec2(30.0f, 40.0f), unit.getTargetDirection());
+    EXPECT_EQ(std::vector<KXBattleMoveUnit*>{&hero}, battle.manager.getHeroList());
+}
+
+}  // namespace
