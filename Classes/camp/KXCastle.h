@@ -3,12 +3,12 @@
 #include "camp/KXStaticObject.h"
 
 // The main building. Besides the storages it holds coin and pan, each up to its grade's maximum.
-class KXCastle : public KXStaticObject {
+class KXCastle : public KXStaticObject, public KXCampCastle {
 public:
     explicit KXCastle(const KXTileData& tile) : KXStaticObject(tile) {}
 
     // Type 2 changes the stored coin, any other the stored pan.
-    void addResource(int amount, int resourceType);
+    void addResource(int amount, int resourceType) override;
     int getStoredCoin() const { return m_coin; }
     int getStoredPan() const { return m_pan; }
 

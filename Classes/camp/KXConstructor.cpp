@@ -1,8 +1,8 @@
 #include "camp/KXConstructor.h"
 
-void KXConstructor::submitConstruction(KXStaticObject* building, bool /*fromHut*/) {
+void KXConstructor::submitConstruction(KXCampObject* building, bool /*fromHut*/) {
     if (m_busy) return;
-    m_target = building;
+    m_target = dynamic_cast<KXStaticObject*>(building);
     dispatchConstructor();
     m_busy = true;
 }

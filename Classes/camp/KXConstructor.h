@@ -3,20 +3,20 @@
 #include "camp/KXStaticObject.h"
 
 // A builder hut. While busy its builder works on one target building.
-class KXConstructor : public KXStaticObject {
+class KXConstructor : public KXStaticObject, public KXCampBuilder {
 public:
     explicit KXConstructor(const KXTileData& tile) : KXStaticObject(tile) {}
 
-    // Nothing while busy; otherwise the building becomes the target and the builder goes to work.
-    void submitConstruction(KXStaticObject* building, bool fromHut);
-    void dispatchConstructor();
-    void freeConstruction();
-    void fairyInvisible();
-    // When the target's work ends; now when idle.
-    KXTimeStamp getConstructionTargetTime() const;
+    // Nothing while busy; otherwise the building becomes the target and the builder goes to work. The camp map
+    // only ever hands in its own buildings.
+    void submitConstruction(KXCampObject* building, bool fromHut) override;
+    void dispatchConstructor() override;
+    void freeConstruction() override;
+    void fairyInvisible() override;
+    KXTimeStamp getConstructionTargetTime() const override;
 
-    bool isBusy() const { return m_busy; }
-    KXStaticObject* getTarget() const { return m_target; }
+    bool isBusy() const override { return m_busy; }
+    KXStaticObject* getTarget() const override { return m_target; }
     bool isFairyVisible() const { return m_fairyVisible; }
 
 private:

@@ -5,7 +5,7 @@
 #include "camp/KXStaticObject.h"
 
 // The guild fortress: holds the units guild members donated.
-class KXFortress : public KXStaticObject {
+class KXFortress : public KXStaticObject, public KXCampFortress {
 public:
     struct Character {
         int type = 0;
@@ -15,14 +15,14 @@ public:
 
     explicit KXFortress(const KXTileData& tile) : KXStaticObject(tile) {}
 
-    void resetUnit() { m_units.clear(); }
-    void setUnit(int type, int grade, int count) { m_units.push_back({type, count, grade}); }
+    void resetUnit() override { m_units.clear(); }
+    void setUnit(int type, int grade, int count) override { m_units.push_back({type, count, grade}); }
     // The housing the donated units take (grade-1 records).
-    int getHousingUnitsCount() const;
+    int getHousingUnitsCount() const override;
     const std::vector<Character>& getUnits() const { return m_units; }
     // Has the tile view draw the guild plate again. The tile view comes with the camp map; until then the
     // requests are only counted.
-    void refreshTileView() { ++m_tileViewRefreshes; }
+    void refreshTileView() override { ++m_tileViewRefreshes; }
     int getTileViewRefreshCount() const { return m_tileViewRefreshes; }
 
 private:

@@ -3,7 +3,7 @@
 #include "camp/KXStaticObject.h"
 
 // A training building: queues units up to its grade's "HousingSize" of housing.
-class KXMercenaryCenter : public KXStaticObject {
+class KXMercenaryCenter : public KXStaticObject, public KXCampTraining {
 public:
     explicit KXMercenaryCenter(const KXTileData& tile) : KXStaticObject(tile) {}
 
@@ -13,7 +13,7 @@ public:
     bool isSatisfyTrainingCenterLevel(int type) const;
     bool isAbleTraining(int type) const;
     // The housing the queued units take.
-    int getHousingSize() const { return m_queueHousing; }
+    int getHousingSize() const override { return m_queueHousing; }
     int getHousingSizeMax() const;
 
 private:

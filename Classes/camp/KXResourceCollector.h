@@ -3,17 +3,17 @@
 #include "camp/KXStaticObject.h"
 
 // A storage building: holds part of the player's stock of one resource, up to its grade's storage maximum.
-class KXResourceCollector : public KXStaticObject {
+class KXResourceCollector : public KXStaticObject, public KXCampStorage {
 public:
     KXResourceCollector(const KXTileData& tile, int resourceType)
         : KXStaticObject(tile), m_resourceType(resourceType) {}
 
-    int getResourceType() const { return m_resourceType; }
+    int getResourceType() const override { return m_resourceType; }
     int getStoredResource() const { return m_stored; }
     int getStorageMax() const { return getStorageMax(getGrade()); }
     int getStorageMax(int grade) const;
     // Adds a signed amount, keeping the stock within 0 and the maximum; answers the part actually added.
-    int addResource(int amount);
+    int addResource(int amount) override;
 
 private:
     int m_resourceType;

@@ -1,8 +1,8 @@
 #include "core/KXApiBattle.h"
 
-#include "Hero/HeroDataManager.h"
 #include "core/KXApiFamily.h"
 #include "core/KXGameParameter.h"
+#include "core/KXHeroReads.h"
 
 void KXApiBattle::match(engine::Ref* target, KXApi::SEL_ApiResponse callback) {
     kxapi::send(KXApi::kBattleMatch, std::string(), target, callback);
@@ -30,8 +30,7 @@ void KXApiBattle::spy(const std::string& rivalUserId, engine::Ref* target, KXApi
 
 int KXApiBattle::validateBattleFighter(int unitCount) {
     if (unitCount > 0) return kValid;
-    bool stillHealing = false;
-    return Tovin::HeroDataManager::Instance()->isAnyHeroOnMap(stillHealing) ? kValid : kNoFighter;
+    return KXHeroReads::isAnyHeroReadyOnMap() ? kValid : kNoFighter;
 }
 
 int KXApiBattle::validateMatch(int coins, int unitCount) {

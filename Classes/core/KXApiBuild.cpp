@@ -1,7 +1,7 @@
 #include "core/KXApiBuild.h"
 
-#include "camp/KXStaticObject.h"
 #include "core/KXApiFamily.h"
+#include "core/KXCampObject.h"
 #include "core/KXJson.h"
 
 namespace {
@@ -68,10 +68,10 @@ void KXApiBuild::replaceBuildingType(const std::string& buildingId, int type, en
                 KXJson().pushKV("buildingId", buildingId).pushKV("typeId", type).getJsonString(), target, callback);
 }
 
-void KXApiBuild::moveWalls(const std::vector<KXStaticObject*>& walls, engine::Ref* target,
+void KXApiBuild::moveWalls(const std::vector<KXCampObject*>& walls, engine::Ref* target,
                            KXApi::SEL_ApiResponse callback) {
     KXJson objects;
-    for (const KXStaticObject* wall : walls) {
+    for (const KXCampObject* wall : walls) {
         KXJson place;
         place.pushKV("buildingId", wall->getTileID()).pushKV("x", wall->getTileX()).pushKV("y", wall->getTileY());
         objects.pushKV("", place.getJsonString());

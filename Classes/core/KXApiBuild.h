@@ -5,7 +5,7 @@
 
 #include "core/KXApi.h"
 
-class KXStaticObject;
+class KXCampObject;
 
 // Building on the camp: new buildings, moves, upgrades, sales, collection and weeds.
 class KXApiBuild {
@@ -27,7 +27,7 @@ public:
     static void replaceBuildingType(const std::string& buildingId, int type, engine::Ref* target,
                                     KXApi::SEL_ApiResponse callback);
     // The new places of a line of walls, in the given order.
-    static void moveWalls(const std::vector<KXStaticObject*>& walls, engine::Ref* target,
+    static void moveWalls(const std::vector<KXCampObject*>& walls, engine::Ref* target,
                           KXApi::SEL_ApiResponse callback);
     static void removeWeeds(const std::string& buildingId, engine::Ref* target, KXApi::SEL_ApiResponse callback);
     static void plantGet(const std::string& buildingId, engine::Ref* target, KXApi::SEL_ApiResponse callback);

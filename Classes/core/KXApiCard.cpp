@@ -1,6 +1,7 @@
 #include "core/KXApiCard.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "core/KXApiFamily.h"
 #include "core/KXGameParameter.h"
@@ -8,18 +9,10 @@
 
 namespace {
 
-// The ids of the first slots of a list; a deck never sends more than the master data's deck size.
-std::vector<std::string> idsOf(const KXApiCard::CardList& cards, std::size_t limit) {
-    std::vector<std::string> ids;
-    const std::size_t count = std::min(cards.size(), limit);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (cards[i]) ids.push_back(cards[i]->id);
-    }
-    return ids;
-}
-
-std::vector<std::string> idsOf(const KXApiCard::CardList& cards) {
-    return idsOf(cards, cards.size());
+// The first slots of a deck: a deck never sends more than the master data's deck size.
+KXApiCard::CardIdList firstSlots(const KXApiCard::CardIdList& deck, std::size_t limit) {
+    return KXApiCard::CardIdList(deck.begin(),
+                                 deck.begin() + static_cast<std::ptrdiff_t>(std::min(deck.size(), limit)));
 }
 
 void sendLot(int type, const char* lotId, engine::Ref* target, KXApi::SEL_ApiResponse callback) {
@@ -28,27 +21,26 @@ void sendLot(int type, const char* lotId, engine::Ref* target, KXApi::SEL_ApiRes
 
 }  // namespace
 
-void KXApiCard::enhanceCard(const Tovin::CardManager::CardData* card, const CardList& spent, engine::Ref* target,
+void KXApiCard::enhanceCard(const std::string& cardId, const CardIdList& spent, engine::Ref* target,
                             KXApi::SEL_ApiResponse callback) {
     KXJson body;
-    body.pushKV("enhance_card_id", card ? card->id : std::string())
-        .pushKV("", kxapi::idArray("spend_card_list", idsOf(spent)));
+    body.pushKV("enhance_card_id", cardId).pushKV("", kxapi::idArray("spend_card_list", spent));
     kxapi::send(KXApi::kCardEnhance, body.getJsonString(), target, callback);
 }
 
-void KXApiCard::updateDeck(const CardList& attackDeck, const CardList& defenceDeck, engine::Ref* target,
+void KXApiCard::updateDeck(const CardIdList& attackDeck, const CardIdList& defenceDeck, engine::Ref* target,
                            KXApi::SEL_ApiResponse callback) {
     const int deckSize = KXGameParameter::sharedParameter()->getMaxCardNumForDeck();
     const std::size_t limit = deckSize > 0 ? static_cast<std::size_t>(deckSize) : 0;
     KXJson body;
-    body.pushKV("", kxapi::idArray("attack_deck", idsOf(attackDeck, limit)))
-        .pushKV("", kxapi::idArray("defence_deck", idsOf(defenceDeck, limit)));
+    body.pushKV("", kxapi::idArray("attack_deck", firstSlots(attackDeck, limit)))
+        .pushKV("", kxapi::idArray("defence_deck", firstSlots(defenceDeck, limit)));
     kxapi::send(KXApi::kCardUpdateDeck, body.getJsonString(), target, callback);
 }
 
-void KXApiCard::sellCards(const CardList& cards, engine::Ref* target, KXApi::SEL_ApiResponse callback) {
-    kxapi::send(KXApi::kCardSell, KXJson().pushKV("", kxapi::idArray("card_list", idsOf(cards))).getJsonString(),
-                target, callback);
+void KXApiCard::sellCards(const CardIdList& cards, engine::Ref* target, KXApi::SEL_ApiResponse callback) {
+    kxapi::send(KXApi::kCardSell, KXJson().pushKV("", kxapi::idArray("card_list", cards)).getJsonString(), target,
+                callback);
 }
 
 void KXApiCard::expandCardCap(engine::Ref* target, KXApi::SEL_ApiResponse callback) {

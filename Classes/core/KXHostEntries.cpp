@@ -11,7 +11,6 @@
 #include "core/KXBillingManager.h"
 #include "core/KXMoviePlayer.h"
 #include "core/KXNetwork.h"
-#include "core/KXWebView.h"
 #include "engine/file/FileUtils.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/notify/NotificationCenter.h"
@@ -48,6 +47,8 @@ void reportExchangeResult(jint code) {
     if (KXAccountExchange* exchange = KXAccountExchange::inProgress()) exchange->setResultCode(code);
 }
 
+kxhost::WebViewClosedHandler s_webViewClosedHandler = nullptr;
+
 }  // namespace
 
 void kxhost::handOverWaitingPushKeys() {
@@ -56,6 +57,10 @@ void kxhost::handOverWaitingPushKeys() {
     KXNetworkCache* cache = KXNetwork::sharedNetrork()->getNetworkCache();
     for (const std::string& key : waiting) cache->addPushNotificationKey(key);
     waiting.clear();
+}
+
+void kxhost::setWebViewClosedHandler(WebViewClosedHandler handler) {
+    s_webViewClosedHandler = handler;
 }
 
 extern "C" {
@@ -99,7 +104,7 @@ JNIEXPORT jstring JNICALL Java_com_brightmoor_emberfall_Emberfall_apiLog(JNIEnv*
 }
 
 JNIEXPORT void JNICALL Java_com_brightmoor_emberfall_Emberfall_closeWebViewCallback(JNIEnv*, jclass) {
-    KXWebView::hostViewClosed();
+    if (s_webViewClosedHandler) s_webViewClosedHandler();
 }
 
 JNIEXPORT void JNICALL Java_com_brightmoor_emberfall_KXBillingCallback_onResultGetItem(JNIEnv* env, jclass,

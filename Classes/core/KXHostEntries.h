@@ -36,4 +36,8 @@ namespace kxhost {
 // cache once the directories are there (the login asks, before it reads the keys).
 void handOverWaitingPushKeys();
 
+// The host's report that the user closed its web view goes to the shell's web view layer, which installs this.
+using WebViewClosedHandler = void (*)();
+void setWebViewClosedHandler(WebViewClosedHandler handler);
+
 }  // namespace kxhost

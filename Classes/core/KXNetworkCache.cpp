@@ -1,6 +1,5 @@
 #include "core/KXNetworkCache.h"
 
-#include "UILayer/Guild/KXUIGuildForumLayer.h"
 #include "core/KXGameParameter.h"
 #include "core/KXJson.h"
 #include "core/KXTimeStamp.h"
@@ -15,6 +14,12 @@ constexpr const char* kLotteryCampaignKey = "latestLotteryCampaign";
 constexpr const char* kGuildRequestKey = "guildRequest";
 constexpr const char* kPushKeysKey = "pushKeys";
 constexpr int kMaxUnreadChat = 99;
+
+KXNetworkCache::ForumFilter s_forumFilter = nullptr;
+
+int forumFilterOf(int typeId) {
+    return s_forumFilter ? s_forumFilter(typeId) : 0;
+}
 
 int intOf(const engine::Dictionary* entry, const char* key) {
     return entry ? entry->valueForKey(key)->intValue() : 0;
@@ -79,6 +84,10 @@ int KXNetworkCache::calcUnreadActivityLog(engine::Array* entries) {
     return walkNewer(entries, since, timeOf, [](const engine::Dictionary*) {});
 }
 
+void KXNetworkCache::setForumFilter(ForumFilter filter) {
+    s_forumFilter = filter;
+}
+
 void KXNetworkCache::calcUnreadChatCount(engine::Array* entries) {
     if (!entries || entries->count() == 0) return;
     const int since = m_lastChatTime;
@@ -86,7 +95,7 @@ void KXNetworkCache::calcUnreadChatCount(engine::Array* entries) {
     m_lastChatTime = timeOf(dictionaryAt(entries, 0));
     walkNewer(entries, since, timeOf, [this](const engine::Dictionary* entry) {
         ++m_unreadChatTotal;
-        switch (KXUIGuildForumLayer::getFilterFlagByForumCode(intOf(entry, "typeId"))) {
+        switch (forumFilterOf(intOf(entry, "typeId"))) {
             case 1:
                 ++m_unreadChatByFilter[1];
                 break;

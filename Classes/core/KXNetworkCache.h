@@ -32,6 +32,10 @@ public:
     int calcUnreadActivityLog(engine::Array* entries);
 
     void calcUnreadChatCount(engine::Array* entries);
+    // Maps a forum entry's "typeId" to its filter bit (1 chat, 2 requests and notices, 4 raid help, 0 none). The
+    // guild board owns the mapping and installs it; until then unread entries only count towards the total.
+    using ForumFilter = int (*)(int typeId);
+    static void setForumFilter(ForumFilter filter);
     int getUnreadChatCount() const { return getUnreadChatCount(0); }
     // 0 the total, 1 to 3 the filters (chat, requests and notices, raid help).
     int getUnreadChatCount(int filter) const;

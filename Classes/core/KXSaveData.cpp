@@ -17,7 +17,6 @@
 #include "engine/core/Application.h"
 #include "engine/file/FileUtils.h"
 #include "engine/storage/UserDefault.h"
-#include "shell/NotificationManager.h"
 
 namespace {
 
@@ -187,7 +186,6 @@ void KXSaveData::restoreSwitches(const Switches& kept) {
     setEnabelNotification(kept.notification);
     KXAudioEngine::sharedEngine()->setEnableBGM(kept.music);
     KXAudioEngine::sharedEngine()->setEnableEffect(kept.soundEffect);
-    Tovin::NotificationManager::instance()->setEnableNotification(kept.notification);
 }
 
 bool KXSaveData::hasUUID() const {

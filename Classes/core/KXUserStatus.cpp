@@ -3,23 +3,18 @@
 #include <algorithm>
 #include <limits>
 
-#include "camp/KXArmyCamp.h"
-#include "camp/KXCastle.h"
-#include "camp/KXConstructor.h"
-#include "camp/KXFortress.h"
-#include "camp/KXHeroCamp.h"
-#include "camp/KXMercenaryCenter.h"
-#include "camp/KXResourceCollector.h"
+#include "core/KXCampObject.h"
 #include "core/KXGameParameter.h"
+#include "core/KXGemPrice.h"
 #include "core/KXJson.h"
 #include "core/KXNetwork.h"
 #include "core/KXOS.h"
-#include "shell/KXUtil.h"
-#include "shell/NotificationManager.h"
+#include "engine/notify/NotificationCenter.h"
 
 namespace {
 
 KXUserStatus* s_status = nullptr;
+KXUserStatus::ShieldListener s_shieldListener = nullptr;
 
 constexpr int kArmyCampType = 1;
 constexpr int kCastleType = 2;
@@ -85,7 +80,7 @@ void KXUserStatus::destroyStatus() {
 }
 
 void KXUserStatus::requestUpdateStatus() const {
-    KXUtil::createNotificationUpdateStatus();
+    engine::NotificationCenter::getInstance()->postNotification(kUpdateStatus);
 }
 
 void KXUserStatus::setResource(int amount, int type) {
@@ -98,15 +93,14 @@ void KXUserStatus::setResource(int amount, int type) {
 }
 
 void KXUserStatus::spreadOverStorages(int delta, int type) {
-    std::vector<KXResourceCollector*> holding;
-    for (KXResourceCollector* storage : m_storages)
+    std::vector<KXCampStorage*> holding;
+    for (KXCampStorage* storage : m_storages)
         if (storage->getResourceType() == type) holding.push_back(storage);
     if (holding.empty()) return;
-    std::stable_sort(holding.begin(), holding.end(), [](const KXResourceCollector* a, const KXResourceCollector* b) {
-        return a->getGrade() < b->getGrade();
-    });
+    std::stable_sort(holding.begin(), holding.end(),
+                     [](const KXCampStorage* a, const KXCampStorage* b) { return a->getGrade() < b->getGrade(); });
     int remaining = static_cast<int>(holding.size());
-    for (KXResourceCollector* storage : holding) {
+    for (KXCampStorage* storage : holding) {
         delta -= storage->addResource(delta / remaining);
         --remaining;
     }
@@ -167,7 +161,7 @@ int KXUserStatus::calcGemForBuilding(int type, int grade) const {
     if (!record) return 0;
     int amount = record->BuildingCost;
     isAbleConsumeResource(record->BuildingCostType, amount);
-    return KXUtil::calcGemForResources(amount, record->BuildingCostType);
+    return KXGemPrice::calcGemForResources(amount, record->BuildingCostType);
 }
 
 void KXUserStatus::setLevel(int level) {
@@ -187,17 +181,17 @@ std::string KXUserStatus::getGuildID() {
 
 int KXUserStatus::getFreeConstructor() const {
     return static_cast<int>(std::count_if(m_constructors.begin(), m_constructors.end(),
-                                          [](const KXConstructor* hut) { return !hut->isBusy(); }));
+                                          [](const KXCampBuilder* hut) { return !hut->isBusy(); }));
 }
 
-KXConstructor* KXUserStatus::constructorWorkingOn(const KXStaticObject* building) const {
-    for (KXConstructor* hut : m_constructors)
+KXCampBuilder* KXUserStatus::constructorWorkingOn(const KXCampObject* building) const {
+    for (KXCampBuilder* hut : m_constructors)
         if (hut->isBusy() && hut->getTarget() == building) return hut;
     return nullptr;
 }
 
-void KXUserStatus::submitConstructor(KXStaticObject* building, bool fromHut) {
-    for (KXConstructor* hut : m_constructors) {
+void KXUserStatus::submitConstructor(KXCampObject* building, bool fromHut) {
+    for (KXCampBuilder* hut : m_constructors) {
         if (hut->isBusy()) continue;
         hut->submitConstruction(building, fromHut);
         break;
@@ -205,13 +199,13 @@ void KXUserStatus::submitConstructor(KXStaticObject* building, bool fromHut) {
     requestUpdateStatus();
 }
 
-void KXUserStatus::freeConstructor(KXStaticObject* building) {
-    if (KXConstructor* hut = constructorWorkingOn(building)) hut->freeConstruction();
+void KXUserStatus::freeConstructor(KXCampObject* building) {
+    if (KXCampBuilder* hut = constructorWorkingOn(building)) hut->freeConstruction();
     requestUpdateStatus();
 }
 
-void KXUserStatus::updateConstructor(KXStaticObject* building, bool show) {
-    KXConstructor* hut = constructorWorkingOn(building);
+void KXUserStatus::updateConstructor(KXCampObject* building, bool show) {
+    KXCampBuilder* hut = constructorWorkingOn(building);
     if (!hut) return;
     if (show)
         hut->dispatchConstructor();
@@ -219,13 +213,13 @@ void KXUserStatus::updateConstructor(KXStaticObject* building, bool show) {
         hut->fairyInvisible();
 }
 
-KXConstructor* KXUserStatus::getMinimumTimeConstructor() const {
-    auto onWeed = [](const KXConstructor* hut) {
+KXCampBuilder* KXUserStatus::getMinimumTimeConstructor() const {
+    auto onWeed = [](const KXCampBuilder* hut) {
         return hut->getTarget() && hut->getTarget()->getType() == KXTileData::kWeedType;
     };
     if (m_constructors.empty() || std::all_of(m_constructors.begin(), m_constructors.end(), onWeed)) return nullptr;
-    KXConstructor* candidate = m_constructors.front();
-    for (KXConstructor* hut : m_constructors) {
+    KXCampBuilder* candidate = m_constructors.front();
+    for (KXCampBuilder* hut : m_constructors) {
         if (onWeed(hut)) continue;
         if (onWeed(candidate) || hut->getConstructionTargetTime() < candidate->getConstructionTargetTime())
             candidate = hut;
@@ -250,7 +244,11 @@ int KXUserStatus::calcGemForBuyConstructor() const {
 
 void KXUserStatus::setShieldFinishTime(int serverSeconds) {
     m_shieldEnd = KXTimeStamp(serverSeconds);
-    Tovin::NotificationManager::instance()->setShieldTime(static_cast<int>(getRemainShieldTime() / 1000));
+    if (s_shieldListener) s_shieldListener(static_cast<int>(getRemainShieldTime() / 1000));
+}
+
+void KXUserStatus::setShieldListener(ShieldListener listener) {
+    s_shieldListener = listener;
 }
 
 int64_t KXUserStatus::getRemainShieldTime() const {
@@ -294,13 +292,13 @@ bool KXUserStatus::isValidCharacter(int type) const {
 
 int KXUserStatus::getHousingSizeMAX() const {
     int total = 0;
-    for (const KXArmyCamp* camp : m_armyCamps) total += camp->getHousingCountMax();
+    for (const KXCampArmyCamp* camp : m_armyCamps) total += camp->getHousingCountMax();
     return total;
 }
 
 int KXUserStatus::getHousingSize() const {
     int total = 0;
-    for (const KXArmyCamp* camp : m_armyCamps) total += camp->getHousingCount();
+    for (const KXCampArmyCamp* camp : m_armyCamps) total += camp->getHousingCount();
     return total;
 }
 
@@ -321,7 +319,7 @@ void KXUserStatus::addCharacter(int type) {
 }
 
 int KXUserStatus::addUnitToCamp(int type) {
-    for (KXArmyCamp* camp : m_armyCamps)
+    for (KXCampArmyCamp* camp : m_armyCamps)
         if (camp->addUnit(type, 1) > 0) return 1;
     if (m_armyCamps.empty() || !hasCapacityForUnit(type)) return 0;
     m_armyCamps.front()->addUnitIgnoreCost(type, 1);
@@ -341,12 +339,12 @@ void KXUserStatus::removeCharacterFromCamp(int type, int count) {
 }
 
 void KXUserStatus::removeCampunits() {
-    for (KXArmyCamp* camp : m_armyCamps) camp->removeAllUnit();
+    for (KXCampArmyCamp* camp : m_armyCamps) camp->removeAllUnit();
 }
 
 int KXUserStatus::getAllTraining() const {
     int total = 0;
-    for (const KXMercenaryCenter* building : m_trainingBuildings) total += building->getHousingSize();
+    for (const KXCampTraining* building : m_trainingBuildings) total += building->getHousingSize();
     return total;
 }
 
@@ -376,18 +374,18 @@ bool KXUserStatus::checkNeedUpdateFortress(int count) {
     return m_fortressNeedsUpdate;
 }
 
-KXHeroCamp* KXUserStatus::getHeroCampByHero(const std::string& heroId) const {
-    for (KXStaticObject* object : m_heroCamps) {
-        auto* camp = dynamic_cast<KXHeroCamp*>(object);
+KXCampHeroCamp* KXUserStatus::getHeroCampByHero(const std::string& heroId) const {
+    for (KXCampObject* object : m_heroCamps) {
+        auto* camp = dynamic_cast<KXCampHeroCamp*>(object);
         if (camp && camp->getHeroId() == heroId) return camp;
     }
     return nullptr;
 }
 
-void KXUserStatus::unregisterHeroCamp(KXStaticObject* camp) {
+void KXUserStatus::unregisterHeroCamp(KXCampObject* camp) {
     if (!camp) return;
     auto found = std::find_if(m_heroCamps.begin(), m_heroCamps.end(),
-                              [camp](const KXStaticObject* entry) { return entry->getTileID() == camp->getTileID(); });
+                              [camp](const KXCampObject* entry) { return entry->getTileID() == camp->getTileID(); });
     if (found != m_heroCamps.end()) m_heroCamps.erase(found);
 }
 
@@ -417,22 +415,22 @@ std::vector<std::pair<int, int>> KXUserStatus::getDecoList() const {
     return list;
 }
 
-void KXUserStatus::registerObservedTile(KXStaticObject* object) {
+void KXUserStatus::registerObservedTile(KXCampObject* object) {
     if (!object) return;
     const int type = object->getType();
     const int category = KXGameParameter::getBuildingCategory(type);
     if (category == kStorageCategory) {
-        if (auto* storage = dynamic_cast<KXResourceCollector*>(object)) addOnce(m_storages, storage);
+        if (auto* storage = dynamic_cast<KXCampStorage*>(object)) addOnce(m_storages, storage);
     } else if (category == kTrainingCategory) {
-        if (auto* building = dynamic_cast<KXMercenaryCenter*>(object)) addOnce(m_trainingBuildings, building);
+        if (auto* building = dynamic_cast<KXCampTraining*>(object)) addOnce(m_trainingBuildings, building);
     } else if (type == kArmyCampType) {
-        if (auto* camp = dynamic_cast<KXArmyCamp*>(object)) addOnce(m_armyCamps, camp);
+        if (auto* camp = dynamic_cast<KXCampArmyCamp*>(object)) addOnce(m_armyCamps, camp);
     } else if (type == kCastleType) {
-        m_castle = dynamic_cast<KXCastle*>(object);
+        m_castle = dynamic_cast<KXCampCastle*>(object);
     } else if (type == kFortressType) {
-        m_fortress = dynamic_cast<KXFortress*>(object);
+        m_fortress = dynamic_cast<KXCampFortress*>(object);
     } else if (type == kConstructorType) {
-        auto* hut = dynamic_cast<KXConstructor*>(object);
+        auto* hut = dynamic_cast<KXCampBuilder*>(object);
         if (hut && std::find(m_constructors.begin(), m_constructors.end(), hut) == m_constructors.end()) {
             m_constructors.push_back(hut);
             addConstructor();

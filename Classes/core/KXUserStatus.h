@@ -14,18 +14,18 @@
 #include "core/KXTimeStamp.h"
 #include "engine/base/Values.h"
 
-class KXArmyCamp;
-class KXCastle;
-class KXConstructor;
-class KXFortress;
-class KXHeroCamp;
-class KXMercenaryCenter;
-class KXResourceCollector;
-class KXStaticObject;
+class KXCampArmyCamp;
+class KXCampBuilder;
+class KXCampCastle;
+class KXCampFortress;
+class KXCampHeroCamp;
+class KXCampObject;
+class KXCampStorage;
+class KXCampTraining;
 
 // The player's live state: resources and limits, level, trophies, guild, builders, shield, units and the camp
 // objects that hold them. Every change of resources, limits or trophies posts "UpdateStatus". The camp objects
-// belong to the camp map; the state only points at them.
+// belong to the camp map; the state only points at them, through the roles of core/KXCampObject.h.
 class KXUserStatus {
 public:
     static constexpr const char* kUpdateStatus = "UpdateStatus";
@@ -112,16 +112,20 @@ public:
     int getConstructorCount() const { return m_constructorCount; }
     int getFreeConstructor() const;
     bool hasSleepingConstructor() const { return getFreeConstructor() > 0; }
-    void submitConstructor(KXStaticObject* building, bool fromHut);
-    void freeConstructor(KXStaticObject* building);
-    void updateConstructor(KXStaticObject* building, bool show);
+    void submitConstructor(KXCampObject* building, bool fromHut);
+    void freeConstructor(KXCampObject* building);
+    void updateConstructor(KXCampObject* building, bool show);
     // The builder whose work ends first; null when none works on anything but weeds.
-    KXConstructor* getMinimumTimeConstructor() const;
+    KXCampBuilder* getMinimumTimeConstructor() const;
     int calcGemForBuyConstructor() const;
     int getResourceTypeForBuyConstructor() const { return KXResourceData::kGem; }
 
     // Shield and shield purchase cool-downs (milliseconds remaining).
     void setShieldFinishTime(int serverSeconds);
+    // Hears the shield's remaining seconds whenever its end is set: the device notifications remind the player
+    // before it ends. The shell installs it.
+    using ShieldListener = void (*)(int remainingSeconds);
+    static void setShieldListener(ShieldListener listener);
     int64_t getRemainShieldTime() const;
     bool isShieldActive() const { return getRemainShieldTime() > 0; }
     void setShieldCoolTime(int64_t unixSeconds, int shieldType);
@@ -156,9 +160,9 @@ public:
     bool checkNeedUpdateFortress(int count);
 
     // Hero camps.
-    KXHeroCamp* getHeroCampByHero(const std::string& heroId) const;
+    KXCampHeroCamp* getHeroCampByHero(const std::string& heroId) const;
     bool isHeroSet(const std::string& heroId) const { return getHeroCampByHero(heroId) != nullptr; }
-    void unregisterHeroCamp(KXStaticObject* camp);
+    void unregisterHeroCamp(KXCampObject* camp);
 
     // Decorations in storage.
     int getDecorationCount(int type) const;
@@ -169,26 +173,26 @@ public:
     std::vector<std::pair<int, int>> getDecoList() const;
 
     // Camp objects.
-    void registerObservedTile(KXStaticObject* object);
+    void registerObservedTile(KXCampObject* object);
     static KXTileData createTileData(int x, int y, int type, int grade, const std::string& id, const KXTimeStamp& time);
     static KXTileData createTileData(int x, int y, int type, int grade, const std::string& id);
     static KXTileData createTileData(int x, int y, int type, int grade);
     void clearBuildingData();
     void removeAllTiles();
 
-    const std::vector<KXArmyCamp*>& getArmyCamps() const { return m_armyCamps; }
-    const std::vector<KXResourceCollector*>& getStorages() const { return m_storages; }
-    const std::vector<KXConstructor*>& getConstructors() const { return m_constructors; }
-    const std::vector<KXMercenaryCenter*>& getTrainingBuildings() const { return m_trainingBuildings; }
-    const std::vector<KXStaticObject*>& getHeroCamps() const { return m_heroCamps; }
-    KXFortress* getFortress() const { return m_fortress; }
-    KXCastle* getCastle() const { return m_castle; }
+    const std::vector<KXCampArmyCamp*>& getArmyCamps() const { return m_armyCamps; }
+    const std::vector<KXCampStorage*>& getStorages() const { return m_storages; }
+    const std::vector<KXCampBuilder*>& getConstructors() const { return m_constructors; }
+    const std::vector<KXCampTraining*>& getTrainingBuildings() const { return m_trainingBuildings; }
+    const std::vector<KXCampObject*>& getHeroCamps() const { return m_heroCamps; }
+    KXCampFortress* getFortress() const { return m_fortress; }
+    KXCampCastle* getCastle() const { return m_castle; }
 
 private:
     KXUserStatus();
     void requestUpdateStatus() const;
     void spreadOverStorages(int delta, int type);
-    KXConstructor* constructorWorkingOn(const KXStaticObject* building) const;
+    KXCampBuilder* constructorWorkingOn(const KXCampObject* building) const;
     static bool isUnitType(int type) { return type >= 0 && type < kUnitTypeCount; }
     static bool isShieldType(int type) { return type >= 1 && type <= kShieldTypeCount; }
 
@@ -205,13 +209,13 @@ private:
     KXTimeStamp m_shieldEnd;
     KXTimeStamp m_shieldCoolEnds[kShieldTypeCount];
     KXTimeStamp m_created;
-    std::vector<KXArmyCamp*> m_armyCamps;
-    std::vector<KXResourceCollector*> m_storages;
-    std::vector<KXConstructor*> m_constructors;
-    std::vector<KXMercenaryCenter*> m_trainingBuildings;
-    std::vector<KXStaticObject*> m_heroCamps;
-    KXFortress* m_fortress = nullptr;
-    KXCastle* m_castle = nullptr;
+    std::vector<KXCampArmyCamp*> m_armyCamps;
+    std::vector<KXCampStorage*> m_storages;
+    std::vector<KXCampBuilder*> m_constructors;
+    std::vector<KXCampTraining*> m_trainingBuildings;
+    std::vector<KXCampObject*> m_heroCamps;
+    KXCampFortress* m_fortress = nullptr;
+    KXCampCastle* m_castle = nullptr;
     bool m_fortressNeedsUpdate = false;
     KXApiGuild::GuildData m_guild;
     std::string m_name;

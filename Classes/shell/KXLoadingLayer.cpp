@@ -3,8 +3,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "Hero/HeroUtil.h"
 #include "core/KXGameParameter.h"
+#include "core/KXHeroReads.h"
 #include "core/KXLocalizedString.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -295,7 +295,7 @@ void KXLoadingLayer::chooseCharacters() {
 int KXLoadingLayer::chooseHero() const {
     const int heroId = KXGameParameter::sharedParameter()->choiceHero(kNoExcludedHero);
     if (heroId == 0 || (m_currentIsHero && heroId == m_currentCharacter)) return 0;
-    return Tovin::HeroUtil::heroNameImage(heroId) ? heroId : 0;
+    return KXHeroReads::heroNameImage(heroId) ? heroId : 0;
 }
 
 int KXLoadingLayer::chooseNonHero() const {
@@ -310,9 +310,9 @@ void KXLoadingLayer::showCharacter(engine::Sprite* character, engine::Sprite* na
     if (hero) {
         if (character) {
             character->setScale(kHeroScale);
-            character->setDisplayFrame(Tovin::HeroUtil::heroSpriteFrame(number));
+            character->setDisplayFrame(KXHeroReads::heroSpriteFrame(number));
         }
-        engine::Sprite* nameImage = Tovin::HeroUtil::heroNameImage(number);
+        engine::Sprite* nameImage = KXHeroReads::heroNameImage(number);
         if (name && nameImage) name->setDisplayFrame(nameImage->displayFrame());
         return;
     }

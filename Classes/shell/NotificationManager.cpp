@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "Hero/HeroDataManager.h"
 #include "core/KXBackButton.h"
+#include "core/KXHeroReads.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXOS.h"
 #include "core/KXSaveData.h"
+#include "core/KXUserStatus.h"
 #include "engine/notify/NotificationCenter.h"
 
 namespace Tovin {
@@ -42,9 +43,19 @@ int64_t nowSeconds() {
     return KXTimeStamp().absoluteTime();
 }
 
+void hearShieldTime(int remainingSeconds) {
+    NotificationManager::instance()->setShieldTime(remainingSeconds);
+}
+
+// The player state sits below the shell and tells the shield's end through this listener. Installed while the
+// library loads, so every launch has it.
+struct ShieldListenerInstaller {
+    ShieldListenerInstaller() { KXUserStatus::setShieldListener(hearShieldTime); }
+} const kShieldListenerInstaller;
+
 }  // namespace
 
-NotificationManager::NotificationManager() : m_enabled(KXSaveData::sharedData()->isEnableNotification()) {}
+NotificationManager::NotificationManager() = default;
 
 NotificationManager* NotificationManager::instance() {
     static NotificationManager* s_instance = new NotificationManager();
@@ -53,7 +64,10 @@ NotificationManager* NotificationManager::instance() {
 
 void NotificationManager::setEnableNotification(bool on) {
     KXSaveData::sharedData()->setEnabelNotification(on);
-    m_enabled = on;
+}
+
+bool NotificationManager::isEnableNotification() const {
+    return KXSaveData::sharedData()->isEnableNotification();
 }
 
 void NotificationManager::setShieldTime(int seconds) {
@@ -88,14 +102,14 @@ void NotificationManager::clearBuildingNotification() {
 }
 
 void NotificationManager::registerLocalNotification() {
-    if (!m_enabled) return;
+    if (!isEnableNotification()) return;
     int shieldSeconds = remainingShieldSeconds();
     if (shieldSeconds > kShieldWarningSeconds) {
         schedule(kShieldExpireId, shieldSeconds - kShieldWarningSeconds,
                  KXLocalizedString::get("UI_NOTIFICATION_SHIELD_EXPIRE"));
     }
     schedule(kWeNeedYouId, kWeNeedYouDelay, KXLocalizedString::get("UI_NOTIFICATION_WE_NEED_YOU"));
-    int heroSeconds = HeroDataManager::Instance()->getAllHeroRevivedTime();
+    int heroSeconds = KXHeroReads::getAllHeroRevivedTime();
     if (heroSeconds > kHeroRevivedMinimum) {
         schedule(kHeroRevivedId, heroSeconds + kHeroRevivedMargin,
                  KXLocalizedString::get("UI_NOTIFICATION_HERO_REVIVED"));

@@ -26,14 +26,14 @@ public:
         bool operator==(const NotificationData& other) const { return tileId == other.tileId; }
     };
 
-    // On first use the switch is read from the save file.
     static NotificationManager* instance();
 
-    // Stores the switch in the save file and here.
+    // The switch lives in the save file only, so a reset of the save file that keeps it needs to tell no one.
     void setEnableNotification(bool on);
-    bool isEnableNotification() const { return m_enabled; }
+    bool isEnableNotification() const;
 
-    // The shield's remaining seconds as of the last time the shield end was set.
+    // The shield's remaining seconds as of the last time the shield end was set; the player state tells it through
+    // the listener this manager installs.
     void setShieldTime(int seconds);
     int getShieldTime() const { return m_shieldSeconds; }
 
@@ -65,7 +65,6 @@ private:
     static void listen(const BackButtonHandler& handler);
     static void stopListening(const BackButtonHandler& handler);
 
-    bool m_enabled = true;
     int m_shieldSeconds = 0;
     KXTimeStamp m_shieldRecordedAt;
     std::vector<NotificationData> m_buildEvents;

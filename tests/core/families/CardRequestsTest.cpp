@@ -6,15 +6,14 @@ namespace {
 
 using Target = engine::Ref*;
 using Callback = KXApi::SEL_ApiResponse;
-using Tovin::CardManager;
 
-const CardManager::CardData kEmpty;
-const CardManager::CardData kFire("c1", 101, 0, 1);
-const CardManager::CardData kIce("c2", 102, 0, 1);
-const CardManager::CardData kQuoted("c\"3", 103, 0, 1);
+const std::string kEmpty;
+const std::string kFire = "c1";
+const std::string kIce = "c2";
+const std::string kQuoted = "c\"3";
 
 // Seven slots, two more than the master data's deck size of five.
-const KXApiCard::CardList kLongDeck{&kFire, &kIce, &kEmpty, nullptr, &kQuoted, &kFire, &kIce};
+const KXApiCard::CardIdList kLongDeck{kFire, kIce, kEmpty, kEmpty, kQuoted, kFire, kIce};
 
 class CardRequests : public FamilyRequestTest {};
 
@@ -27,25 +26,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RequestCase{"EnhanceLeavesOutEmptyMaterials",
                     [](Target t, Callback c) {
-                        KXApiCard::enhanceCard(&kFire, {&kIce, &kEmpty, &kQuoted}, t, c);
+                        KXApiCard::enhanceCard(kFire, {kIce, kEmpty, kQuoted}, t, c);
                     },
                     150, "POST", "/card/enhance", R"({"enhance_card_id":"c1","spend_card_list":["c2","c\"3"]})"},
         RequestCase{"UpdateDeckLeavesOutEmptySlots",
                     [](Target t, Callback c) {
-                        KXApiCard::updateDeck({&kFire, &kEmpty, &kIce}, {&kQuoted}, t, c);
+                        KXApiCard::updateDeck({kFire, kEmpty, kIce}, {kQuoted}, t, c);
                     },
                     151, "POST", "/card/update_deck", R"({"attack_deck":["c1","c2"],"defence_deck":["c\"3"]})"},
         RequestCase{"UpdateDeckWithEmptyAttackDeck",
-                    [](Target t, Callback c) { KXApiCard::updateDeck({}, {&kFire}, t, c); }, 151, "POST",
+                    [](Target t, Callback c) { KXApiCard::updateDeck({}, {kFire}, t, c); }, 151, "POST",
                     "/card/update_deck", R"({"attack_deck":[],"defence_deck":["c1"]})"},
         RequestCase{"UpdateDeckSendsNoMoreThanTheDeckSize",
                     [](Target t, Callback c) {
-                        KXApiCard::updateDeck(kLongDeck, {&kEmpty, &kEmpty}, t, c);
+                        KXApiCard::updateDeck(kLongDeck, {kEmpty, kEmpty}, t, c);
                     },
                     151, "POST", "/card/update_deck", R"({"attack_deck":["c1","c2","c\"3"],"defence_deck":[]})"},
         RequestCase{"SellLeavesOutEmptyIds",
                     [](Target t, Callback c) {
-                        KXApiCard::sellCards({&kEmpty, &kFire, &kIce}, t, c);
+                        KXApiCard::sellCards({kEmpty, kFire, kIce}, t, c);
                     },
                     152, "POST", "/card/sell", R"({"card_list":["c1","c2"]})"},
         RequestCase{"ExpandCardCap", &KXApiCard::expandCardCap, 153, "POST", "/card/buy_capacity", "{}"},

@@ -23,8 +23,8 @@
 #include "core/KXOS.h"
 #include "core/KXReward.h"
 #include "core/KXSocialAccess.h"
-#include "core/KXWebView.h"
 #include "engine/base/Ref.h"
+#include "shell/KXWebView.h"
 
 namespace facadecases {
 

@@ -19,10 +19,10 @@
 #include "core/KXBox.h"
 #include "core/KXNetwork.h"
 #include "core/KXOS.h"
-#include "core/KXWebView.h"
 #include "engine/jni/EngineHost.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/node/Node.h"
+#include "shell/KXWebView.h"
 
 namespace {
 

@@ -187,7 +187,7 @@ TEST_F(StatusTest, CampObjectsAreFiledByTheirType) {
     status()->registerObservedTile(storage);
     EXPECT_EQ(status()->getCastle(), castle);
     EXPECT_EQ(status()->getFortress(), fortress);
-    EXPECT_EQ(status()->getHeroCamps(), std::vector<KXStaticObject*>{heroCamp});
+    EXPECT_EQ(status()->getHeroCamps(), std::vector<KXCampObject*>{heroCamp});
     EXPECT_EQ(status()->getStorages().size(), 1u);
     EXPECT_TRUE(status()->getArmyCamps().empty());
     (void)plain;
@@ -201,7 +201,7 @@ TEST_F(StatusTest, HeroCampsByTheirHero) {
     EXPECT_FALSE(status()->isHeroSet("hero-8"));
     status()->unregisterHeroCamp(second);
     EXPECT_FALSE(status()->isHeroSet("hero-7"));
-    EXPECT_EQ(status()->getHeroCamps(), std::vector<KXStaticObject*>{first});
+    EXPECT_EQ(status()->getHeroCamps(), std::vector<KXCampObject*>{first});
 }
 
 TEST_F(StatusTest, FortressUnitsOnlyWithAFortress) {

@@ -136,10 +136,12 @@ TEST_F(StatusTest, GainsSpreadOverStoragesByGradeThenTheCastle) {
 TEST_F(StatusTest, TheRestOfAGainGoesToTheCastleWithinItsCapacity) {
     status()->setCoinLimit(100000);
     auto* castle = place<KXCastle>(kCastle, 1);
-    for (int i = 0; i < 3; ++i) place<KXResourceCollector>(kCoinStorage, 1, 2);
+    std::vector<KXResourceCollector*> vaults;
+    for (int i = 0; i < 3; ++i) vaults.push_back(place<KXResourceCollector>(kCoinStorage, 1, 2));
     status()->addCoin(1500);
     EXPECT_EQ(castle->getStoredCoin(), 1000);
-    for (const auto* storage : status()->getStorages()) EXPECT_EQ(storage->getStoredResource(), 100);
+    EXPECT_EQ(status()->getStorages().size(), 3u);
+    for (const auto* vault : vaults) EXPECT_EQ(vault->getStoredResource(), 100);
     EXPECT_EQ(status()->getCoin(), 1500);
 }
 

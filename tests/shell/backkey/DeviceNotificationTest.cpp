@@ -8,6 +8,9 @@
 #include "../../core/CoreTestSupport.h"
 #include "Hero/HeroDataManager.h"
 #include "camp/KXStaticObject.h"
+#include "core/KXSaveData.h"
+#include "core/KXTimeStamp.h"
+#include "core/KXUserStatus.h"
 #include "engine/base/Clock.h"
 #include "fakejni/FakeHost.h"
 #include "shell/NotificationManager.h"
@@ -112,6 +115,25 @@ TEST_F(DeviceNotificationTest, WithTheSwitchOffNothingIsScheduledButEverythingIs
         cancelled.push_back(std::get<int32_t>(call.arguments.at(0)));
     }
     EXPECT_EQ(cancelled, (std::vector<int>{200, 400, 500, 100, 101, 102, 103, 104}));
+}
+
+TEST_F(DeviceNotificationTest, TheSwitchKeptAcrossASaveFileResetStillHolds) {
+    manager()->setEnableNotification(false);
+    KXSaveData::sharedData()->reset();
+    EXPECT_FALSE(manager()->isEnableNotification());
+    EXPECT_TRUE(scheduled(true).empty());
+    KXSaveData::sharedData()->setEnabelNotification(true);
+    KXSaveData::sharedData()->reset();
+    EXPECT_TRUE(manager()->isEnableNotification());
+    EXPECT_FALSE(scheduled(true).empty());
+}
+
+TEST_F(DeviceNotificationTest, ThePlayerStatesShieldEndReachesTheShieldReminder) {
+    const int64_t now = m_clock.nowMicros() / 1000000;
+    KXTimeStamp::setCorrectTime(static_cast<int>(now));
+    KXUserStatus::sharedStatus()->setShieldFinishTime(static_cast<int>(now + 3600));
+    EXPECT_EQ(scheduled(), (std::vector<Scheduled>{{200, 3300, "shield ends"}}));
+    KXUserStatus::purgeSharedStatus();
 }
 
 struct DelayCase {

@@ -1,4 +1,4 @@
-#include "core/KXAssetDownLoadingLayer.h"
+#include "shell/KXAssetDownLoadingLayer.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Zip/ZipArchive.h>

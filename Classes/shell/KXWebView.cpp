@@ -1,6 +1,7 @@
-#include "core/KXWebView.h"
+#include "shell/KXWebView.h"
 
 #include "core/KXHostClasses.h"
+#include "core/KXHostEntries.h"
 #include "engine/jni/JniHelper.h"
 #include "shell/KXMenu.h"
 #include "shell/KXTouchBlocker.h"
@@ -17,6 +18,12 @@ struct FinishCallback {
     engine::SEL_CallFunc selector = nullptr;
 };
 FinishCallback s_finishCallback;
+
+// The host's entries sit below the shell and hand the close report on through this handler. Installed while the
+// library loads, so every launch has it.
+struct WebViewClosedInstaller {
+    WebViewClosedInstaller() { kxhost::setWebViewClosedHandler(KXWebView::hostViewClosed); }
+} const kWebViewClosedInstaller;
 
 }  // namespace
 

@@ -6,8 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "AssetTestSupport.h"
-#include "core/KXAssetDownLoadingLayer.h"
+#include "../../core/assets/AssetTestSupport.h"
 #include "core/KXAssetURLList.h"
 #include "core/KXJson.h"
 #include "core/KXLocalizedString.h"
@@ -20,6 +19,7 @@
 #include "engine/ui/Label.h"
 #include "fakejni/FakeHost.h"
 #include "shell/KXAppLifecycleListener.h"
+#include "shell/KXAssetDownLoadingLayer.h"
 #include "shell/KXMessageLayer.h"
 #include "shell/KXRootScene.h"
 #include "support/LoopbackRoad.h"
