@@ -168,7 +168,7 @@ TEST(CardRecord, DefaultsOfRecordsBuiltWithoutARow) {
 
 using HeroTables = MasterDataTest;
 
-TEST_F(HeroTables, CampLookUpGivesTheNextRecordForAMissingGrade) {
+TEST_F(HeroTables, CampRecordLookUpIsExactWhileGetDataGivesTheNextRecord) {
     // The packaged camps lie out of order in the file; the table is sorted on load.
     ASSERT_NE(master()->getHeroCampData(10001, 2), nullptr);
     EXPECT_EQ(master()->getHeroCampData(10001, 2)->Grade, 2);
@@ -182,6 +182,10 @@ TEST_F(HeroTables, CampLookUpGivesTheNextRecordForAMissingGrade) {
     EXPECT_EQ(next->Grade, 1);
     EXPECT_EQ(master()->getHeroCampData(10002, 4), nullptr);
     EXPECT_EQ(master()->getHeroCampData(0, 1), nullptr);
+    EXPECT_EQ(master()->getHeroCampData(10001, 0), nullptr);
+    EXPECT_EQ(master()->getHeroCampData(10001, 4), nullptr);
+    EXPECT_EQ(KXHeroCampData::getData(10002, 4), nullptr);
+    EXPECT_EQ(KXHeroCampData::getData(0, 1), nullptr);
 }
 
 TEST_F(HeroTables, HeroesAndSkillsAreSortedAndSearchedExactly) {
