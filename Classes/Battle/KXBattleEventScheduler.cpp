@@ -23,8 +23,8 @@
 namespace {
 
 constexpr float kStepInterval = 0.033333335f;
-constexpr int kFinishedPhase = 2;
-constexpr int kLoadedCode = 1;
+constexpr int kFinishedPhase = KXBattleState::kPhaseFinished;
+constexpr int kLoadedCode = KXBattleState::kLoaded;
 constexpr int kWarningSeconds = 5;
 constexpr float kWarningScale = 1.15f;
 constexpr float kWarningScaleBack = 0.2f;
@@ -213,7 +213,7 @@ void KXBattleEventScheduler::updateTurn(float) {
 void KXBattleEventScheduler::applyInputs(int turn) {
     for (const auto& input : m_state->getCardInputs()) {
         if (input.turn == turn) {
-            m_field->addCardUnit(input.type, input.level, input.x, input.y);
+            m_field->addCardUnit(input.typeId, input.level, input.x, input.y);
         }
     }
     m_state->getHeroManager().checkSkillInvocation(turn);
@@ -223,17 +223,17 @@ void KXBattleEventScheduler::applyInputs(int turn) {
         if (input.turn != turn) {
             continue;
         }
-        m_field->addCharacterUnit(input.type, m_state->getUnitGrade(input.type), false,
+        m_field->addCharacterUnit(input.typeId, m_state->getUnitGrade(input.typeId), false,
                                   KXVec2(static_cast<float>(input.x), static_cast<float>(input.y)));
         if (record) {
-            m_state->updateResultJson(input.type, input.x, input.y);
+            m_state->updateResultJson(input.typeId, input.x, input.y);
         }
     }
     if (const auto* hero = m_state->getHeroManager().getAttackerDataByTurn(turn)) {
-        m_field->addHeroUnit(hero->TypeId, hero->level, hero->skillLevel, hero->campLevel, false,
+        m_field->addHeroUnit(hero->typeId(), hero->level, hero->skillLevel, hero->campLevel, false,
                              KXVec2(static_cast<float>(hero->x), static_cast<float>(hero->y)));
         if (record) {
-            m_state->updateResultJson(hero->TypeId, hero->x, hero->y);
+            m_state->updateResultJson(hero->typeId(), hero->x, hero->y);
         }
     }
 }
@@ -267,7 +267,7 @@ void KXBattleEventScheduler::advanceTurn() {
             return;
         }
         if (m_state->getCurrentTurn() > m_retargetTurn) {
-            m_state->setRetargetFlag(false);
+            m_state->setRetarget(false);
         }
     }
 }
@@ -321,7 +321,7 @@ bool KXBattleEventScheduler::isExistCharacterUnit() const {
 }
 
 void KXBattleEventScheduler::enableRetargetttingFlag() {
-    m_state->setRetargetFlag(true);
+    m_state->setRetarget(true);
     m_retargetTurn = m_state->getCurrentTurn();
 }
 

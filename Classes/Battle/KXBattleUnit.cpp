@@ -7,7 +7,7 @@
 #include "Battle/KXBattleUnitViewProtocol.h"
 
 KXBattleUnit::KXBattleUnit(const FilterInfo& filter, const BattleUtil& util)
-    : m_filter(filter), m_util(util), m_serial(util.state != nullptr ? util.state->takeUnitSerial() : 0) {}
+    : m_filter(filter), m_util(util), m_serial(util.state != nullptr ? util.state->nextUnitSerial() : 0) {}
 
 KXBattleUnit::~KXBattleUnit() {
     if (m_view != nullptr) {

@@ -193,7 +193,7 @@ TEST_F(IceBallTest, VictimsSkipExactlyTheFreezeTurns) {
     for (const int freezeTurns : {1, 3, 8}) {
         SimBattle battle;
         battle.addBuilding(40, 40);
-        battle.state.setArmyLeft(1);
+        battle.loadCamp(1);
         battle.state.startBattle();
         TestUnit& victim = battle.addUnit({0.0f, 0.0f});
         battle.scheduler().addCharacterUnit(&victim);

@@ -4,8 +4,8 @@
 #include "core/KXAudioEngine.h"
 #include "core/KXGameParameter.h"
 #include "core/KXLocalizedString.h"
-#include "engine/file/FileUtils.h"
 #include "engine/node/Scene.h"
+#include "engine/notify/NotificationCenter.h"
 #include "engine/notify/NotificationCounter.h"
 #include "engine/ui/Label.h"
 #include "support/EngineTest.h"
@@ -24,10 +24,8 @@ std::string timeText(int minutes, int seconds) {
 class SchedulerTest : public testsupport::EngineTest {
 protected:
     SchedulerTest() {
-        engine::FileUtils::getInstance()->setSearchPaths({EMBERFALL_RESOURCES_DIR});
         m_battle.addBuilding(25, 25);
-        m_battle.state.setArmyLeft(1);
-        m_battle.state.setLoadCode(1);
+        m_battle.loadCamp(1);
         m_battle.state.startBattle();
         scheduler().resetStepClock();
     }

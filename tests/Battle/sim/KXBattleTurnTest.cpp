@@ -27,11 +27,13 @@ public:
     std::function<void()> onTurn;
 };
 
-// A started battle with one building standing.
+// A battle with one building standing on the field, started with an army of the given size.
 class TurnTest : public ::testing::Test {
 protected:
-    TurnTest() : m_building(m_battle.addBuilding(25, 25)) {
-        m_battle.state.setLoadCode(1);
+    TurnTest() : m_building(m_battle.addBuilding(25, 25)) {}
+
+    void start(int army) {
+        m_battle.loadCamp(army);
         m_battle.state.startBattle();
     }
 
@@ -55,6 +57,7 @@ protected:
 
 struct EndCase {
     const char* name;
+    int destroyedRecords;  // of a camp weighing 100 + 1
     int destroyPercentage;
     bool removeBuilding;
     int endTurn;
@@ -65,8 +68,13 @@ class TurnEndA : public TurnTest, public ::testing::WithParamInterface<EndCase> 
 
 TEST_P(TurnEndA, EndsOnDestructionNoBuildingsOrTheEndTurn) {
     const EndCase& c = GetParam();
-    m_battle.state.setArmyLeft(1);
-    m_battle.state.setDestroy(c.destroyPercentage);
+    m_battle.loadCamp(1,
+                      R"([{"typeId": 5, "grade": 1, "x": 20, "y": 20}, {"typeId": 17, "grade": 1, "x": 30, "y": 30}])");
+    m_battle.state.startBattle();
+    for (int i = 0; i < c.destroyedRecords; ++i) {
+        m_battle.state.addDamage(m_battle.state.getBuildings()[i], 1000, false);
+    }
+    ASSERT_EQ(c.destroyPercentage, m_battle.state.getDestroyPercentage());
     if (c.removeBuilding) {
         m_battle.manager.removeBuilding(&m_building);
     }
@@ -79,20 +87,21 @@ TEST_P(TurnEndA, EndsOnDestructionNoBuildingsOrTheEndTurn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tests, TurnEndA,
-                         ::testing::Values(EndCase{"Destroyed100", 100, false, 5400, true},
-                                           EndCase{"Destroyed99", 99, false, 5400, false},
-                                           EndCase{"NoBuildingLeft", 0, true, 5400, true},
-                                           EndCase{"EndTurnReached", 0, false, 1, true}),
+                         ::testing::Values(EndCase{"Destroyed100", 2, 100, false, 5400, true},
+                                           EndCase{"Destroyed99", 1, 99, false, 5400, false},
+                                           EndCase{"NoBuildingLeft", 0, 0, true, 5400, true},
+                                           EndCase{"EndTurnReached", 0, 0, false, 1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TurnTest, ArmyLeftToDropNeverEndsByTestB) {
-    m_battle.state.setArmyLeft(1);
+    start(1);
     advance(600);
     EXPECT_FALSE(finished());
     EXPECT_EQ(600, turn());
 }
 
 TEST_F(TurnTest, NothingLeftToAttackWithEndsTheBattle) {
+    start(0);
     addActing({0.0f, 0.0f}, KXBattleUnit::kKindDefender | 0x40);
     advance(1);
     EXPECT_TRUE(finished());
@@ -100,6 +109,7 @@ TEST_F(TurnTest, NothingLeftToAttackWithEndsTheBattle) {
 }
 
 TEST_F(TurnTest, AttackerOnTheFieldKeepsTheBattleGoingUntilItDies) {
+    start(0);
     TestUnit& attacker = addActing({0.0f, 0.0f});
     advance(5);
     EXPECT_FALSE(finished());
@@ -110,6 +120,7 @@ TEST_F(TurnTest, AttackerOnTheFieldKeepsTheBattleGoingUntilItDies) {
 }
 
 TEST_F(TurnTest, GuildUnitObjectStillReleasingCountsAsAnAttacker) {
+    start(0);
     TestUnit& clan = m_battle.addUnit({0.0f, 0.0f}, 0);
     scheduler().setClanUnit(&clan);
     advance(5);
@@ -121,7 +132,7 @@ TEST_F(TurnTest, GuildUnitObjectStillReleasingCountsAsAnAttacker) {
 }
 
 TEST_F(TurnTest, EndFinishesEveryBulletInFlight) {
-    m_battle.state.setArmyLeft(1);
+    start(1);
     TestUnit& target = m_battle.addUnit({1000.0f, 0.0f});
     KXBattleBullet::AttackInfo attack;
     attack.velocityX = 1.0f;
@@ -137,7 +148,7 @@ TEST_F(TurnTest, EndFinishesEveryBulletInFlight) {
 }
 
 TEST_F(TurnTest, ListsSkipHeldAndStoppedObjectsAndDropTheDead) {
-    m_battle.state.setArmyLeft(1);
+    start(1);
     TestUnit& walker = addActing({0.0f, 0.0f});
     TestUnit& held = addActing({0.0f, 0.0f});
     TestUnit& dying = addActing({0.0f, 0.0f});
@@ -158,24 +169,41 @@ TEST_F(TurnTest, ListsSkipHeldAndStoppedObjectsAndDropTheDead) {
     EXPECT_TRUE(scheduler().isExistCharacterUnit());
 }
 
-TEST_F(TurnTest, InputsOfTheTurnPlaceUnitsAndCards) {
-    m_battle.state.setArmyLeft(1);
+TEST_F(TurnTest, InputsOfTheTurnPlaceUnitsCardsAndHeroesAndAreLogged) {
+    start(5);
     m_battle.field.makeUnits = false;
-    m_battle.state.unitInputs().push_back({100, 200, 2, 3});
-    m_battle.state.unitInputs().push_back({100, 200, 4, 0});
-    m_battle.state.cardInputs().push_back({7, 1, 2, 10, 10});
-    m_battle.state.getHeroManager().m_attackers.push_back({1001, 1, 1, 1, 3, 50, 50});
+    KXBattleHeroManager::Data hero;
+    hero.master = KXGameParameter::sharedParameter()->getHeroData(1001);
+    ASSERT_NE(nullptr, hero.master);
+    m_battle.state.getHeroManager().addAttackerData(hero);
     advance(2);
+    ASSERT_TRUE(m_battle.state.addInputUnit(0, 100, 200));
+    ASSERT_TRUE(m_battle.state.addCardInput(7, 1, 10, 10, 2));
     EXPECT_TRUE(m_battle.field.drops.empty());
     advance(1);
-    EXPECT_EQ(std::vector<int>{3}, m_battle.field.drops);
+    EXPECT_EQ(std::vector<int>{1}, m_battle.field.drops);
     EXPECT_EQ(std::vector<int>{7}, m_battle.field.cards);
+    advance(1);
+    ASSERT_TRUE(m_battle.state.addInputHero(0, 50, 60));
     advance(2);
-    EXPECT_EQ((std::vector<int>{3, 1001, 0}), m_battle.field.drops);
+    EXPECT_EQ((std::vector<int>{1, 1001}), m_battle.field.drops);
+    ASSERT_EQ(2u, m_battle.state.getTurnEntries().size());
+    EXPECT_NE(std::string::npos, m_battle.state.getTurnEntries()[0].find("\"turn\":2"));
+    EXPECT_NE(std::string::npos, m_battle.state.getTurnEntries()[1].find("\"typeId\":1001"));
+}
+
+TEST_F(TurnTest, ReplayPlacesItsInputsWithoutLoggingThemAgain) {
+    start(5);
+    m_battle.field.makeUnits = false;
+    m_battle.state.setReplay(true);
+    ASSERT_TRUE(m_battle.state.addInputUnit(0, 100, 200));
+    advance(1);
+    EXPECT_EQ(std::vector<int>{1}, m_battle.field.drops);
+    EXPECT_TRUE(m_battle.state.getTurnEntries().empty());
 }
 
 TEST_F(TurnTest, OnlyHiddenBuildingsLeftAreRevealed) {
-    m_battle.state.setArmyLeft(1);
+    start(1);
     m_building.hideEffect(true);
     m_battle.manager.addHiddenBuilding(&m_building);
     advance(1);
@@ -185,7 +213,7 @@ TEST_F(TurnTest, OnlyHiddenBuildingsLeftAreRevealed) {
 class WallsFalling : public TurnTest {
 protected:
     WallsFalling() {
-        m_battle.state.setArmyLeft(1);
+        start(1);
         for (int x = 12; x <= 13; ++x) {
             m_walls.push_back(&m_battle.addWall(x, 10));
             m_battle.field.paths.setCost(1800, x, 10);
@@ -200,7 +228,7 @@ protected:
             }
         };
     }
-    bool retarget() const { return m_battle.state.getRetargetFlag(); }
+    bool retarget() const { return m_battle.state.isRetarget(); }
 
     std::vector<KXBattleBuilding*> m_walls;
 };
@@ -262,8 +290,7 @@ TEST(TimeOutBattle, EmptyBattleRunsEveryTurnAndWritesAnEmptyResult) {
     SimBattle battle;
     battle.addBuilding(20, 20);
     battle.addBuilding(30, 30, 3);
-    battle.state.setArmyLeft(10);
-    battle.state.setLoadCode(1);
+    battle.loadCamp(10);
     battle.state.startBattle();
     battle.scheduler().resetStepClock();
     for (int step = 0; step < 20000 && battle.state.getPhase() != 2; ++step) {

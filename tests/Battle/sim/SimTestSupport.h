@@ -17,8 +17,39 @@
 #include "Battle/KXBattleUnitViewProtocol.h"
 #include "Battle/KXPathFinder.h"
 #include "core/KXGameParameter.h"
+#include "core/KXUserStatus.h"
+#include "engine/file/FileUtils.h"
+#include "support/TempDir.h"
 
 namespace simtest {
+
+// The battle's small master data in front of the packaged resources, with fresh master and player state on
+// both ends.
+class MasterDataScope {
+public:
+    MasterDataScope() {
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        m_savedPaths = files->getSearchPaths();
+        files->setSearchPaths({std::string(EMBERFALL_FIXTURES_DIR) + "/battle/master", EMBERFALL_RESOURCES_DIR});
+        files->setWritablePath(m_dir.path());
+        reset();
+    }
+    ~MasterDataScope() {
+        reset();
+        engine::FileUtils::getInstance()->setSearchPaths(m_savedPaths);
+    }
+    MasterDataScope(const MasterDataScope&) = delete;
+    MasterDataScope& operator=(const MasterDataScope&) = delete;
+
+private:
+    static void reset() {
+        KXGameParameter::destroy();
+        KXUserStatus::purgeSharedStatus();
+    }
+
+    testsupport::TempDir m_dir;
+    std::vector<std::string> m_savedPaths;
+};
 
 // A view that remembers what the simulation asked of it.
 class RecordingView : public KXBattleNullUnitView {
@@ -169,6 +200,15 @@ public:
     SimBattle(const SimBattle&) = delete;
     SimBattle& operator=(const SimBattle&) = delete;
 
+    // Loads the battle record: a camp of the given buildings ("typeId", "grade", "x", "y" entries) and an army of
+    // unit type 1 that has `army` units to drop.
+    void loadCamp(int army, const std::string& buildings = R"([{"typeId": 5, "grade": 1, "x": 20, "y": 20}])") {
+        const std::string units = army > 0 ? R"([{"type_id": 1, "count": )" + std::to_string(army) + "}]" : "[]";
+        state.loadDataFromJson(R"({"rival": {"buildings": )" + buildings +
+                               R"(}, "user": {"lab": {"1": {"grade": 1}}, "units": )" + units + "}}");
+        EXPECT_EQ(KXBattleState::kLoaded, state.getLoadCode());
+    }
+
     KXBattleEventScheduler& scheduler() { return *m_scheduler; }
     const KXBattleUnit::BattleUtil& util() const { return field.util; }
 
@@ -198,6 +238,10 @@ public:
         return *m_units.back();
     }
 
+private:
+    MasterDataScope m_masterData;
+
+public:
     KXBattleState state;
     KXBattleUnitManager manager;
     TestField field;
