@@ -100,8 +100,12 @@ TEST_F(TurnTest, ArmyLeftToDropNeverEndsByTestB) {
     EXPECT_EQ(600, turn());
 }
 
-TEST_F(TurnTest, NothingLeftToAttackWithEndsTheBattle) {
-    start(0);
+TEST_F(TurnTest, NothingLeftToAttackWithEndsTheBattleWhateverGuildUnitsAndCardsRemain) {
+    m_battle.loadCamp(0, SimBattle::kOneBuilding,
+                      R"(, "fortress": [{"type_id": 1, "grade": 1, "count": 2}], "attackDeck": [{"cardTypeId": 101}])");
+    ASSERT_FALSE(m_battle.state.isEmptyAttackerClanUnit());
+    ASSERT_EQ(1u, m_battle.state.getAttackDeck().size());
+    m_battle.state.startBattle();
     addActing({0.0f, 0.0f}, KXBattleUnit::kKindDefender | 0x40);
     advance(1);
     EXPECT_TRUE(finished());

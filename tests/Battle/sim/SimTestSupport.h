@@ -200,12 +200,14 @@ public:
     SimBattle(const SimBattle&) = delete;
     SimBattle& operator=(const SimBattle&) = delete;
 
+    static constexpr const char* kOneBuilding = R"([{"typeId": 5, "grade": 1, "x": 20, "y": 20}])";
+
     // Loads the battle record: a camp of the given buildings ("typeId", "grade", "x", "y" entries) and an army of
-    // unit type 1 that has `army` units to drop.
-    void loadCamp(int army, const std::string& buildings = R"([{"typeId": 5, "grade": 1, "x": 20, "y": 20}])") {
+    // unit type 1 that has `army` units to drop; `userMembers` adds members to the attacker's object.
+    void loadCamp(int army, const std::string& buildings = kOneBuilding, const std::string& userMembers = "") {
         const std::string units = army > 0 ? R"([{"type_id": 1, "count": )" + std::to_string(army) + "}]" : "[]";
         state.loadDataFromJson(R"({"rival": {"buildings": )" + buildings +
-                               R"(}, "user": {"lab": {"1": {"grade": 1}}, "units": )" + units + "}}");
+                               R"(}, "user": {"lab": {"1": {"grade": 1}}, "units": )" + units + userMembers + "}}");
         EXPECT_EQ(KXBattleState::kLoaded, state.getLoadCode());
     }
 
