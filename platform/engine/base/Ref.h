@@ -27,6 +27,10 @@ public:
 
 private:
     unsigned int m_referenceCount = 1;
+    // Every live object is on one intrusive list, so that creating and freeing one (hundreds of bullets a
+    // second in a battle) costs two pointer writes and no allocation, while the leak counts stay available.
+    Ref* m_previousLive = nullptr;
+    Ref* m_nextLive = nullptr;
 };
 
 // One pending release per autorelease() call, applied in call order when the pool drains.

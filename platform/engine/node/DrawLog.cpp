@@ -21,32 +21,53 @@ std::vector<AffineTransform>& matrixStack() {
 
 }  // namespace
 
+DrawRecord& DrawLog::add() {
+    if (m_count == m_records.size()) {
+        m_records.emplace_back();
+    } else {
+        // Keeps the calls' storage for this frame's calls.
+        DrawRecord& reused = m_records[m_count];
+        std::vector<std::string> calls = std::move(reused.calls);
+        calls.clear();
+        reused = DrawRecord{};
+        reused.calls = std::move(calls);
+    }
+    return m_records[m_count++];
+}
+
 void DrawLog::addCall(std::string call) {
-    if (m_records.empty()) {
+    if (m_count == 0) {
         m_loose.push_back(std::move(call));
     } else {
-        m_records.back().calls.push_back(std::move(call));
+        m_records[m_count - 1].calls.push_back(std::move(call));
     }
 }
 
 void DrawLog::dropRecords(std::size_t first, const std::function<bool(const DrawRecord&)>& drop) {
-    if (first >= m_records.size()) return;
-    m_records.erase(std::remove_if(m_records.begin() + static_cast<std::ptrdiff_t>(first), m_records.end(), drop),
-                    m_records.end());
+    if (first >= m_count) return;
+    // Swapping, not erasing: the dropped records end up behind the kept ones, where they wait for reuse.
+    std::size_t kept = first;
+    for (std::size_t i = first; i < m_count; ++i) {
+        if (drop(m_records[i])) continue;
+        if (i != kept) std::swap(m_records[kept], m_records[i]);
+        ++kept;
+    }
+    m_count = kept;
 }
 
 std::vector<std::string> DrawLog::summary() const {
     std::vector<std::string> out;
-    out.reserve(m_records.size());
-    for (const auto& record : m_records) {
-        out.push_back(record.tag == -1 ? record.className : record.className + "#" + std::to_string(record.tag));
+    out.reserve(m_count);
+    for (const auto& record : records()) {
+        std::string name(record.className);
+        out.push_back(record.tag == -1 ? name : name + "#" + std::to_string(record.tag));
     }
     return out;
 }
 
 std::vector<const DrawRecord*> DrawLog::withTag(int tag) const {
     std::vector<const DrawRecord*> out;
-    for (const auto& record : m_records) {
+    for (const auto& record : records()) {
         if (record.tag == tag) out.push_back(&record);
     }
     return out;

@@ -52,6 +52,10 @@ Node* Node::create() {
 
 Node::Node() : m_nodeId(g_nextNodeId++) {}
 
+void Node::resetNodeIdsForTesting() {
+    g_nextNodeId = 1;
+}
+
 Node::~Node() {
     // Children leave with their parent pointer cleared; their exit already ran when this node left the scene.
     for (Node* child : m_children) {
@@ -59,6 +63,7 @@ Node::~Node() {
         child->release();
     }
     safeRelease(m_userObject);
+    safeRelease(m_layoutTimelines);
     safeRelease(m_shaderProgram);
 }
 
@@ -100,15 +105,35 @@ void Node::addChild(Node* child, int zOrder, int tag) {
     }
 }
 
+// Appending keeps the order sorted when the newcomer's z is at least the last child's (most adds).
 void Node::insertChild(Node* child, int zOrder) {
     child->m_zOrder = zOrder;
-    auto after = std::upper_bound(m_children.begin(), m_children.end(), zOrder,
-                                  [](int z, const Node* other) { return z < other->m_zOrder; });
-    m_children.insert(after, child);
+    child->m_arrival = m_nextArrival++;
+    if (!m_children.empty() && m_children.back()->m_zOrder > zOrder) m_childrenOrderDirty = true;
+    m_children.push_back(child);
+}
+
+const std::vector<Node*>& Node::getChildren() const {
+    sortChildrenIfDirty();
+    return m_children;
+}
+
+void Node::sortAllChildren() {
+    sortChildrenIfDirty();
+}
+
+// Arrivals are unique under one parent, so (z, arrival) orders the children completely: the sort is stable
+// in effect whatever std::sort does with equal keys.
+void Node::sortChildrenIfDirty() const {
+    if (!m_childrenOrderDirty) return;
+    m_childrenOrderDirty = false;
+    std::sort(m_children.begin(), m_children.end(), [](const Node* a, const Node* b) {
+        return a->m_zOrder != b->m_zOrder ? a->m_zOrder < b->m_zOrder : a->m_arrival < b->m_arrival;
+    });
 }
 
 Node* Node::getChildByTag(int tag) const {
-    for (Node* child : m_children) {
+    for (Node* child : getChildren()) {
         if (child->m_tag == tag) return child;
     }
     return nullptr;
@@ -142,7 +167,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    std::vector<Node*> children = m_children;
+    std::vector<Node*> children = getChildren();
     for (Node* child : children) child->retain();
     for (Node* child : children) {
         if (child->m_parent == this) detachChild(child, cleanup);
@@ -156,8 +181,9 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 
 void Node::reorderChild(Node* child, int zOrder) {
     if (!child || child->m_parent != this) return;
-    m_children.erase(std::find(m_children.begin(), m_children.end(), child));
-    insertChild(child, zOrder);
+    child->m_zOrder = zOrder;
+    child->m_arrival = m_nextArrival++;
+    m_childrenOrderDirty = true;
 }
 
 void Node::setZOrder(int zOrder) {
@@ -274,7 +300,7 @@ Rect Node::boundingBox() const {
 void Node::onEnter() {
     m_running = true;
     resumeSchedulerAndActions();
-    std::vector<Node*> children = m_children;
+    std::vector<Node*> children = getChildren();
     for (Node* child : children) child->retain();
     for (Node* child : children) {
         if (child->m_parent == this && !child->m_running) child->onEnter();
@@ -283,7 +309,7 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
-    std::vector<Node*> children = m_children;
+    std::vector<Node*> children = getChildren();
     for (Node* child : children) child->retain();
     for (Node* child : children) {
         if (child->m_parent == this) child->onEnterTransitionDidFinish();
@@ -292,7 +318,7 @@ void Node::onEnterTransitionDidFinish() {
 }
 
 void Node::onExitTransitionDidStart() {
-    std::vector<Node*> children = m_children;
+    std::vector<Node*> children = getChildren();
     for (Node* child : children) child->retain();
     for (Node* child : children) {
         if (child->m_parent == this) child->onExitTransitionDidStart();
@@ -303,7 +329,7 @@ void Node::onExitTransitionDidStart() {
 void Node::onExit() {
     pauseSchedulerAndActions();
     m_running = false;
-    std::vector<Node*> children = m_children;
+    std::vector<Node*> children = getChildren();
     for (Node* child : children) child->retain();
     for (Node* child : children) {
         if (child->m_parent == this && child->m_running) child->onExit();
@@ -314,7 +340,8 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllSelectors();
-    std::vector<Node*> children = m_children;
+    getScheduler()->unscheduleAllEngineWorkForTarget(this);
+    std::vector<Node*> children = getChildren();
     for (Node* child : children) child->retain();
     for (Node* child : children) {
         child->cleanup();
@@ -337,6 +364,7 @@ void Node::visit() {
 }
 
 void Node::visitChildrenAndDraw() {
+    sortChildrenIfDirty();
     auto firstNonNegative =
         std::find_if(m_children.begin(), m_children.end(), [](const Node* child) { return child->m_zOrder >= 0; });
     std::size_t split = static_cast<std::size_t>(firstNonNegative - m_children.begin());
@@ -347,17 +375,15 @@ void Node::visitChildrenAndDraw() {
 }
 
 void Node::drawSelf() {
-    if (DrawLog::isEnabled()) {
-        DrawRecord record;
-        fillDrawRecord(record);
-        DrawLog::current().add(std::move(record));
-    }
+    if (DrawLog::isEnabled()) fillDrawRecord(DrawLog::current().add());
     draw();
 }
 
 void Node::fillDrawRecord(DrawRecord& record) const {
+    // Drawn, the node is fully built: its dynamic class is the one it keeps.
+    if (!m_drawClassName) m_drawClassName = &demangledName(*this);
     record.nodeId = m_nodeId;
-    record.className = getClassName();
+    record.className = *m_drawClassName;
     record.tag = m_tag;
     record.worldTransform = ModelViewStack::top();
     record.contentSize = m_contentSize;
@@ -410,6 +436,14 @@ void Node::scheduleUpdateWithPriority(int priority) {
 
 void Node::unscheduleUpdate() {
     getScheduler()->unscheduleUpdate(this);
+}
+
+void Node::scheduleEngineWork(SEL_SCHEDULE selector) {
+    getScheduler()->scheduleEngineWork(selector, this, !m_running);
+}
+
+void Node::unscheduleEngineWork(SEL_SCHEDULE selector) {
+    getScheduler()->unscheduleEngineWork(selector, this);
 }
 
 void Node::pauseSchedulerAndActions() {
