@@ -21,16 +21,27 @@ std::vector<AffineTransform>& matrixStack() {
 
 }  // namespace
 
+void DrawRecord::reset() {
+    nodeId = 0;
+    className = {};
+    tag = -1;
+    worldTransform = AffineTransform{};
+    contentSize = Size{};
+    visible = true;
+    color = Color3B{};
+    opacity = 255;
+    textureId = 0;
+    textureRect = Rect{};
+    hasQuad = false;
+    quad = V3F_C4B_T2F_Quad{};
+    calls.clear();
+}
+
 DrawRecord& DrawLog::add() {
     if (m_count == m_records.size()) {
         m_records.emplace_back();
     } else {
-        // Keeps the calls' storage for this frame's calls.
-        DrawRecord& reused = m_records[m_count];
-        std::vector<std::string> calls = std::move(reused.calls);
-        calls.clear();
-        reused = DrawRecord{};
-        reused.calls = std::move(calls);
+        m_records[m_count].reset();
     }
     return m_records[m_count++];
 }
@@ -101,6 +112,11 @@ void DrawLog::pop() {
 
 void ModelViewStack::push() {
     matrixStack().push_back(matrixStack().back());
+}
+
+void ModelViewStack::pushMultiplied(const AffineTransform& transform) {
+    auto& stack = matrixStack();
+    stack.push_back(transform.concat(stack.back()));
 }
 
 void ModelViewStack::pop() {

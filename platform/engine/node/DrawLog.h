@@ -30,6 +30,9 @@ struct DrawRecord {
     V3F_C4B_T2F_Quad quad;
     // GL calls a custom draw made, in order ("drawArrays TRIANGLES 0 4", ...).
     std::vector<std::string> calls;
+
+    // Back to a new record's content, keeping the storage of the calls.
+    void reset();
 };
 
 // The records of one log, in draw order.
@@ -90,6 +93,8 @@ private:
 class ModelViewStack {
 public:
     static void push();
+    // push() then multiply(transform), in one step (the visit of every node).
+    static void pushMultiplied(const AffineTransform& transform);
     static void pop();
     static void loadIdentity();
     static void multiply(const AffineTransform& transform);

@@ -105,12 +105,19 @@ void Node::addChild(Node* child, int zOrder, int tag) {
     }
 }
 
-// Appending keeps the order sorted when the newcomer's z is at least the last child's (most adds).
+// Appending keeps a sorted order sorted when the newcomer's z is at least the last child's (most adds). Once
+// the order is dirty the last child may itself be out of place, so every newcomer waits for the sort.
 void Node::insertChild(Node* child, int zOrder) {
+    const bool inOrder = !m_childrenOrderDirty && (m_children.empty() || m_children.back()->m_zOrder <= zOrder);
+    m_children.push_back(child);
     child->m_zOrder = zOrder;
     child->m_arrival = m_nextArrival++;
-    if (!m_children.empty() && m_children.back()->m_zOrder > zOrder) m_childrenOrderDirty = true;
-    m_children.push_back(child);
+    if (!inOrder) markOutOfOrder(child);
+}
+
+void Node::markOutOfOrder(Node* child) {
+    child->m_outOfOrder = true;
+    m_childrenOrderDirty = true;
 }
 
 const std::vector<Node*>& Node::getChildren() const {
@@ -122,14 +129,37 @@ void Node::sortAllChildren() {
     sortChildrenIfDirty();
 }
 
-// Arrivals are unique under one parent, so (z, arrival) orders the children completely: the sort is stable
-// in effect whatever std::sort does with equal keys.
+// Arrivals are unique under one parent, so (z, arrival) orders the children completely and the result is that
+// of a stable sort. The children that kept their z are still in order: only the k that moved are sorted, then
+// merged back in, O(n + k log k), so one reorder among thousands costs a pass, and a full re-sort one sort.
 void Node::sortChildrenIfDirty() const {
     if (!m_childrenOrderDirty) return;
     m_childrenOrderDirty = false;
-    std::sort(m_children.begin(), m_children.end(), [](const Node* a, const Node* b) {
+    static std::vector<Node*> moved;  // reused by every sort: sorting allocates nothing once it has grown
+    moved.clear();
+    std::size_t kept = 0;
+    for (Node* child : m_children) {
+        if (child->m_outOfOrder) {
+            child->m_outOfOrder = false;
+            moved.push_back(child);
+        } else {
+            m_children[kept++] = child;
+        }
+    }
+    auto before = [](const Node* a, const Node* b) {
         return a->m_zOrder != b->m_zOrder ? a->m_zOrder < b->m_zOrder : a->m_arrival < b->m_arrival;
-    });
+    };
+    std::sort(moved.begin(), moved.end(), before);
+    // Merging from the back fills the free tail first, so no kept child is overwritten before it moves.
+    std::size_t next = m_children.size();
+    std::size_t movedLeft = moved.size();
+    while (movedLeft > 0) {
+        if (kept > 0 && before(moved[movedLeft - 1], m_children[kept - 1])) {
+            m_children[--next] = m_children[--kept];
+        } else {
+            m_children[--next] = moved[--movedLeft];
+        }
+    }
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -157,6 +187,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (it != m_children.end()) {
         m_children.erase(it);
         child->m_parent = nullptr;
+        child->m_outOfOrder = false;
         child->release();
     }
     child->release();
@@ -183,7 +214,7 @@ void Node::reorderChild(Node* child, int zOrder) {
     if (!child || child->m_parent != this) return;
     child->m_zOrder = zOrder;
     child->m_arrival = m_nextArrival++;
-    m_childrenOrderDirty = true;
+    markOutOfOrder(child);
 }
 
 void Node::setZOrder(int zOrder) {
@@ -357,8 +388,7 @@ void Node::transform() {
 
 void Node::visit() {
     if (!m_visible) return;
-    ModelViewStack::push();
-    transform();
+    ModelViewStack::pushMultiplied(nodeToParentTransform());
     visitChildrenAndDraw();
     ModelViewStack::pop();
 }

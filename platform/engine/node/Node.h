@@ -205,15 +205,23 @@ private:
     void insertChild(Node* child, int zOrder);
     void detachChild(Node* child, bool cleanup);
     void sortChildrenIfDirty() const;
+    void markOutOfOrder(Node* child);
     void updateAnchorInPoints();
     void markTransformDirty();
 
+    // What every visit reads comes first, so that a clean node costs its first cache lines only.
     Node* m_parent = nullptr;
     mutable std::vector<Node*> m_children;
-    mutable bool m_childrenOrderDirty = false;
-    unsigned long m_nextArrival = 0;  // per parent: ties in z keep the order children arrived in
-    unsigned long m_arrival = 0;      // this node's arrival under its parent
     int m_zOrder = 0;
+    bool m_visible = true;
+    mutable bool m_transformCacheDirty = true;
+    bool m_transformDirty = true;
+    mutable bool m_childrenOrderDirty = false;
+    mutable AffineTransform m_transform;
+    mutable bool m_outOfOrder = false;                     // its z changed since its parent last sorted
+    mutable const std::string* m_drawClassName = nullptr;  // interned at the first draw record
+    unsigned long m_nextArrival = 0;                       // per parent: ties in z keep the order children arrived in
+    unsigned long m_arrival = 0;                           // this node's arrival under its parent
     int m_tag = kInvalidTag;
 
     Point m_position;
@@ -224,7 +232,6 @@ private:
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;
     float m_rotation = 0.0f;
-    bool m_visible = true;
     Color3B m_color = Color3B::WHITE;
     uint8_t m_opacity = 255;
 
@@ -232,13 +239,8 @@ private:
     Ref* m_userObject = nullptr;
     Ref* m_layoutTimelines = nullptr;
     GLProgram* m_shaderProgram = nullptr;
-    mutable const std::string* m_drawClassName = nullptr;  // interned at the first draw record
     bool m_running = false;
     unsigned long m_nodeId;
-
-    mutable AffineTransform m_transform;
-    mutable bool m_transformCacheDirty = true;
-    bool m_transformDirty = true;
 };
 
 }  // namespace engine
