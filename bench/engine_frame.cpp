@@ -3,9 +3,12 @@
 // over N plain structs doing the same transform work (and writing the same records), the reference each frame
 // is measured against. Every run reports the time per node ("per_node", constant when the frame grows linearly
 // with N) and the heap allocations per frame ("allocs_per_frame", counted by this program's operator new).
-// Also: the depth re-sort of one node's children alone, and a sprite batch's clean and reordered frames.
+// Also: the depth re-sort of one node's children alone, a sprite batch's clean and reordered frames, and the
+// cost of making and freeing a node.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -122,6 +125,8 @@ void timeFrames(benchmark::State& state, int perFrameItems, Frame frame) {
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+double flatSecondsPerFrame(int count, bool records, int frames);
+
 // Args: nodes, draw log (0 off, 1 on), depth re-sort every frame (0, 1).
 void BM_EngineFrame(benchmark::State& state) {
     const int nodes = static_cast<int>(state.range(0));
@@ -131,10 +136,15 @@ void BM_EngineFrame(benchmark::State& state) {
     Scenery scenery = buildScene(nodes);
     DrawLog::setEnabled(state.range(1) != 0);
     Director* director = Director::getInstance();
+    const auto start = std::chrono::steady_clock::now();
     timeFrames(state, nodes, [&](int frame) {
         if (resort) resortByDepth(scenery, frame);
         director->step(kFrame);
     });
+    const double engineSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                                 static_cast<double>(state.iterations());
+    const int flatFrames = static_cast<int>(std::max<int64_t>(state.iterations(), 200));
+    state.counters["vs_flat"] = engineSeconds / flatSecondsPerFrame(nodes, state.range(1) != 0, flatFrames);
     state.counters["records"] = static_cast<double>(DrawLog::screen().records().size());
     DrawLog::setEnabled(true);
     Director::destroyInstance();
@@ -172,32 +182,54 @@ AffineTransform localTransform(const FlatNode& node) {
                                  node.position.y - (b * node.anchorInPoints.x + d * node.anchorInPoints.y));
 }
 
-void BM_FlatLoop(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    const bool records = state.range(1) != 0;
-    std::vector<FlatNode> nodes(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        nodes[static_cast<std::size_t>(i)].parent = i % (kNodesPerGroup + 1) == 0 ? -1 : i - i % (kNodesPerGroup + 1);
-        nodes[static_cast<std::size_t>(i)].position = Point(static_cast<float>(i % 50), static_cast<float>(i % 100));
+class FlatScene {
+public:
+    FlatScene(int count, bool records) : m_nodes(static_cast<std::size_t>(count)), m_records(records) {
+        for (int i = 0; i < count; ++i) {
+            FlatNode& node = m_nodes[static_cast<std::size_t>(i)];
+            node.parent = i % (kNodesPerGroup + 1) == 0 ? -1 : i - i % (kNodesPerGroup + 1);
+            node.position = Point(static_cast<float>(i % 50), static_cast<float>(i % 100));
+        }
     }
-    std::vector<FlatRecord> log;
-    timeFrames(state, count, [&](int frame) {
-        log.clear();
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
-            FlatNode& node = nodes[i];
+
+    void frame(int number) {
+        m_log.clear();
+        for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+            FlatNode& node = m_nodes[i];
             if (i % 5 == 0) {
-                node.position.x += frame % 60 < 30 ? 0.33f : -0.33f;
+                node.position.x += number % 60 < 30 ? 0.33f : -0.33f;
             } else if (i % 5 == 1) {
                 node.total += kFrame;
             }
             node.local = localTransform(node);
             node.world =
-                node.parent < 0 ? node.local : node.local.concat(nodes[static_cast<std::size_t>(node.parent)].world);
-            if (records) log.push_back({i, "Ticking", node.world, Size(32, 32), Color3B::WHITE, 255});
+                node.parent < 0 ? node.local : node.local.concat(m_nodes[static_cast<std::size_t>(node.parent)].world);
+            if (m_records) m_log.push_back({i, "Ticking", node.world, Size(32, 32), Color3B::WHITE, 255});
         }
-        benchmark::DoNotOptimize(nodes.data());
-        benchmark::DoNotOptimize(log.data());
-    });
+        benchmark::DoNotOptimize(m_nodes.data());
+        benchmark::DoNotOptimize(m_log.data());
+    }
+
+private:
+    std::vector<FlatNode> m_nodes;
+    std::vector<FlatRecord> m_log;
+    bool m_records;
+};
+
+// Args: nodes, records (0, 1).
+void BM_FlatLoop(benchmark::State& state) {
+    FlatScene flat(static_cast<int>(state.range(0)), state.range(1) != 0);
+    timeFrames(state, static_cast<int>(state.range(0)), [&](int frame) { flat.frame(frame); });
+}
+
+// Seconds per frame of the flat reference, timed right after the engine's frames so that both see the same
+// machine load: the ratio "vs_flat" of the engine's frame is then steady on a shared machine.
+double flatSecondsPerFrame(int count, bool records, int frames) {
+    FlatScene flat(count, records);
+    flat.frame(-1);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) flat.frame(i);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
 }
 
 // Arg: children. One node's children all take a new z, then one sort.
@@ -255,6 +287,18 @@ void BM_BatchFrame(benchmark::State& state) {
     Image::clearVirtualImages();
 }
 
+// A battle's bullets: nodes made and freed by the hundred; each one's bookkeeping as a live object included.
+void BM_NodeCreateAndFree(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::vector<Node*> nodes(static_cast<std::size_t>(count));
+    for (auto _ : state) {
+        for (Node*& node : nodes) node = new Node();
+        for (Node* node : nodes) node->release();
+    }
+    state.counters["per_node"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void nodeCounts(benchmark::internal::Benchmark* bench, const std::vector<int64_t>& rest) {
     for (int64_t nodes : {100, 1000, 2500, 10000}) {
         std::vector<int64_t> args{nodes};
@@ -286,3 +330,4 @@ BENCHMARK(BM_BatchFrame)
     ->Args({2500, 1})
     ->ArgNames({"sprites", "reorder"})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NodeCreateAndFree)->Arg(500)->ArgName("nodes")->Unit(benchmark::kMicrosecond);

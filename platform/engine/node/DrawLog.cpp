@@ -14,9 +14,12 @@ std::vector<DrawLog*>& logStack() {
     return stack;
 }
 
+// Namespace scope, not a function's static: every visit pushes and pops, and a guard check each time shows.
+// A default transform is the identity (IDENTITY itself may not be initialised yet at load time).
+std::vector<AffineTransform> g_matrixStack(1);
+
 std::vector<AffineTransform>& matrixStack() {
-    static std::vector<AffineTransform> stack{AffineTransform::IDENTITY};
-    return stack;
+    return g_matrixStack;
 }
 
 }  // namespace
