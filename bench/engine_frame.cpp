@@ -2,7 +2,8 @@
 // timers), with the draw log off and on and with a depth re-sort of every node each frame; beside it a flat loop
 // over N plain structs doing the same transform work (and writing the same records), the reference each frame
 // is measured against. Every run reports the time per node ("per_node", constant when the frame grows linearly
-// with N) and the heap allocations per frame ("allocs_per_frame", counted by this program's operator new).
+// with N) and the heap allocations per frame ("allocs_per_frame", counted by this program's operator new); an
+// engine frame also reports "vs_flat", its time over the flat loop's for the same N, timed right after it.
 // Also: the depth re-sort of one node's children alone, a sprite batch's clean and reordered frames, and the
 // cost of making and freeing a node.
 #include <benchmark/benchmark.h>
