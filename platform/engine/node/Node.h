@@ -19,7 +19,7 @@ struct DrawRecord;
 // The scene-graph node. Children are in ascending z-order, equal z in order of arrival (an add or a reorder
 // counts as an arrival). A z change only marks the order dirty; the children are sorted once, before the next
 // visit or the next look at them, so re-sorting thousands of children by depth every frame (the camp's tiles,
-// the battle's units) costs one sort, not one vector shift per child.
+// the battle's units) costs one pass and one sort of those that moved, not one vector shift per child.
 class Node : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
