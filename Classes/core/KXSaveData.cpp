@@ -57,11 +57,11 @@ int engineLanguage() {
     return application ? application->getCurrentLanguage() : engine::kLanguageJapanese;
 }
 
-std::string passPhrase() {
-    return KXBox::pickKeyMaterial(KXBuildSettings::kSavePassSeed, 16, kPassStep);
-}
-std::string salt() {
-    return KXBox::pickKeyMaterial(KXBuildSettings::kSaveSaltSeed, 24, kSaltStep);
+// The material comes from the build settings alone, so its key is derived once for the process.
+const KXBox::Key& saveKey() {
+    static const KXBox::Key key(KXBox::pickKeyMaterial(KXBuildSettings::kSavePassSeed, 16, kPassStep),
+                                KXBox::pickKeyMaterial(KXBuildSettings::kSaveSaltSeed, 24, kSaltStep));
+    return key;
 }
 
 std::string storyKey(int chapter, int stage, int timing) {
@@ -146,7 +146,7 @@ bool KXSaveData::load() {
     if (!file) return false;
     try {
         std::ostringstream plain;
-        KXBox::decipher(file, plain, passPhrase(), salt());
+        saveKey().decipher(file, plain);
         if (!isPropertyText(plain.str())) return false;
         std::istringstream properties(plain.str());
         m_config->load(properties);
@@ -158,11 +158,11 @@ bool KXSaveData::load() {
 
 bool KXSaveData::save() {
     try {
-        std::stringstream plain;
+        std::ostringstream plain;
         m_config->save(plain);
-        std::ostringstream sealed;
-        KXBox::encipher(plain, sealed, passPhrase(), salt());
-        return replaceFile(filePath(), sealed.str());
+        std::string sealed;
+        saveKey().encipher(plain.str(), sealed);
+        return replaceFile(filePath(), sealed);
     } catch (...) {
         return false;
     }
