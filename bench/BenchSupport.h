@@ -65,7 +65,7 @@ inline double median(std::vector<double> samples) {
 // Runs `batch` calls of the operation and then `batch` calls of the reference in every iteration, so both see
 // the same machine: goals are ratios, since this machine is shared and noisy. The time reported is the
 // operation's per call (register with UseManualTime); the counters are the medians of both per call, their
-// ratio and what one call of the operation allocates.
+// ratio and what one call of the operation allocates (OpenSSL's allocations included when counts_openssl is 1).
 template <typename Operation, typename Reference>
 void compareWithReference(benchmark::State& state, int batch, Operation operation, Reference reference) {
     using Clock = std::chrono::steady_clock;
@@ -92,6 +92,7 @@ void compareWithReference(benchmark::State& state, int batch, Operation operatio
     state.counters["ratio"] = theirsMedian > 0.0 ? mineMedian / theirsMedian : 0.0;
     state.counters["allocs_per_call"] =
         static_cast<double>(allocated) / static_cast<double>(std::max<int64_t>(state.iterations(), 1) * batch);
+    state.counters["counts_openssl"] = g_countsCryptoAllocations ? 1 : 0;
 }
 
 }  // namespace bench

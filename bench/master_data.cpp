@@ -1,6 +1,5 @@
 // Loading the master tables, and the look-ups that the camp and battle loops make every frame or turn.
 #include <benchmark/benchmark.h>
-
 #include <rapidjson/document.h>
 
 #include <cstdio>
@@ -34,10 +33,9 @@ KXGameParameter* loadedStore() {
 }
 
 // The floor of loading: every JSON file the store reads, read whole and parsed into a document.
-constexpr const char* kMasterFiles[] = {"constants.json",  "units.json",           "buildings.json",
-                                        "weeds.json",      "hero.json",            "hero_skill.json",
-                                        "hero_camp.json",  "hero_experience.json", "card_rarity.json",
-                                        "cards.json",      "magic.json",           "castle.json"};
+constexpr const char* kMasterFiles[] = {"constants.json",   "units.json",      "buildings.json", "weeds.json",
+                                        "hero.json",        "hero_skill.json", "hero_camp.json", "hero_experience.json",
+                                        "card_rarity.json", "cards.json",      "magic.json",     "castle.json"};
 
 std::size_t parseEveryMasterFile() {
     std::size_t members = 0;

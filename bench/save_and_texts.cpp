@@ -59,7 +59,6 @@ void BM_SaveSettings(benchmark::State& state) {
         state, 1, [data] { benchmark::DoNotOptimize(data->save()); },
         [&] { benchmark::DoNotOptimize(writeDurably(floorPath, bytes)); });
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
-    state.counters["counts_openssl"] = bench::g_countsCryptoAllocations ? 1 : 0;
 }
 BENCHMARK(BM_SaveSettings)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
