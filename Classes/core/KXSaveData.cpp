@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <streambuf>
 
 #include "KXBuildSettings.h"
 #include "core/KXAudioEngine.h"
@@ -90,6 +91,28 @@ bool isPropertyText(const std::string& text) {
     });
 }
 
+// The property writer's output, appended straight to a text: the file is written from one buffer, reserved once
+// for a file of ordinary size.
+class PropertyText : public std::streambuf {
+public:
+    static constexpr std::size_t kUsualSize = 4096;
+
+    explicit PropertyText(std::string& text) : m_text(text) { m_text.reserve(kUsualSize); }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) m_text.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* data, std::streamsize count) override {
+        m_text.append(data, static_cast<std::size_t>(count));
+        return count;
+    }
+
+private:
+    std::string& m_text;
+};
+
 bool writeAll(int fd, const std::string& data) {
     std::size_t written = 0;
     while (written < data.size()) {
@@ -158,11 +181,13 @@ bool KXSaveData::load() {
 
 bool KXSaveData::save() {
     try {
-        std::ostringstream plain;
-        m_config->save(plain);
+        std::string plain;
+        PropertyText sink(plain);
+        std::ostream properties(&sink);
+        m_config->save(properties);
         std::string sealed;
-        saveKey().encipher(plain.str(), sealed);
-        return replaceFile(filePath(), sealed);
+        saveKey().encipher(plain, sealed);
+        return properties && replaceFile(filePath(), sealed);
     } catch (...) {
         return false;
     }
