@@ -63,9 +63,9 @@ inline double median(std::vector<double> samples) {
 }
 
 // Runs `batch` calls of the operation and then `batch` calls of the reference in every iteration, so both see
-// the same machine: goals are ratios, since this machine is shared and noisy. The time reported is the
-// operation's per call (register with UseManualTime); the counters are the medians of both per call, their
-// ratio and what one call of the operation allocates (OpenSSL's allocations included when counts_openssl is 1).
+// the same machine: goals are ratios, since this machine is shared and noisy. The time reported is that of the
+// operation's batch (register with UseManualTime); the counters are the medians of both per call, their ratio
+// and what one call of the operation allocates (OpenSSL's allocations included when counts_openssl is 1).
 template <typename Operation, typename Reference>
 void compareWithReference(benchmark::State& state, int batch, Operation operation, Reference reference) {
     using Clock = std::chrono::steady_clock;
@@ -80,8 +80,8 @@ void compareWithReference(benchmark::State& state, int batch, Operation operatio
         allocated += allocations() - before;
         for (int i = 0; i < batch; ++i) reference();
         const auto end = Clock::now();
-        const double seconds = std::chrono::duration<double>(middle - start).count() / batch;
-        mine.push_back(seconds);
+        const double seconds = std::chrono::duration<double>(middle - start).count();
+        mine.push_back(seconds / batch);
         theirs.push_back(std::chrono::duration<double>(end - middle).count() / batch);
         state.SetIterationTime(seconds);
     }
