@@ -155,7 +155,11 @@ void KXRootScene::addLoadingLayer(engine::Ref* target, engine::SEL_SCHEDULE sele
 }
 
 void KXRootScene::removeLoadingLayer() {
-    if (KXLoadingLayer* layer = getLoadingLayer()) layer->removeLayer();
+    KXLoadingLayer* layer = getLoadingLayer();
+    if (!layer) return;
+    layer->removeLayer();
+    // While it slides out it is no longer this scene's loading layer: a new request for one shows a new one.
+    layer->setTag(engine::Node::kInvalidTag);
 }
 
 KXLoadingLayer* KXRootScene::getLoadingLayer() const {
