@@ -416,9 +416,9 @@ void KXAssetDownLoadingLayer::onMovieClosed(engine::Node*) {
     engine::Node* curtain = popupParent(this)->getChildByTag(kMovieCurtainTag);
     if (!curtain) return;
     curtain->stopAllActions();
-    curtain->runAction(engine::Sequence::create({engine::DelayTime::create(kMovieCurtainHoldSeconds),
-                                                 engine::FadeOut::create(kMovieCurtainFadeOutSeconds),
-                                                 engine::RemoveSelf::create()}));
+    curtain->runAction(
+        engine::Sequence::create({engine::DelayTime::create(kMovieCurtainHoldSeconds),
+                                  engine::FadeOut::create(kMovieCurtainFadeOutSeconds), engine::RemoveSelf::create()}));
 }
 
 void KXAssetDownLoadingLayer::replaceWithTitle() {

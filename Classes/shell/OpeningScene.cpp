@@ -198,9 +198,8 @@ void OpeningScene::setUpBridgeButton() {
     selected->setScale(kBridgeSelectedScale);
     selected->setPosition(Point(size.width * kBridgeSelectedShift, size.height * kBridgeSelectedShift));
     selected->setColor(kBridgeSelectedTint);
-    auto* item = makeMenuItemFunctor(normal, selected, [] {
-        KXOS::openBrowser(std::string(KXBuildSettings::kBridgeBaseUrl) + kBridgeSiteQuery);
-    });
+    auto* item = makeMenuItemFunctor(
+        normal, selected, [] { KXOS::openBrowser(std::string(KXBuildSettings::kBridgeBaseUrl) + kBridgeSiteQuery); });
     if (!item) return;
     item->setAnchorPoint(Point(0.0f, 1.0f));
     item->setPosition(Point(1192.0f, 88.0f));
@@ -279,7 +278,8 @@ void OpeningScene::startRegister() {
 
 void OpeningScene::userDataMigrateWithBrmxBridge() {
     if (KXRootScene* scene = KXRootScene::of(this)) scene->addLoadingLayer(nullptr, nullptr, kLoadingPriority);
-    KXApiUser::migrateWithBrmxBridge(this, api_response_selector(OpeningScene::receiveSResponseForMigrateWithBrmxBridge));
+    KXApiUser::migrateWithBrmxBridge(this,
+                                     api_response_selector(OpeningScene::receiveSResponseForMigrateWithBrmxBridge));
     track();
 }
 
@@ -366,7 +366,8 @@ void OpeningScene::receiveSResponseForLogin(KXNetwork*, KXApi::ResponseData* res
         startTutorialAssetCheck();
         return;
     }
-    const engine::Array* penalties = body ? dynamic_cast<const engine::Array*>(body->objectForKey("penaltyLog")) : nullptr;
+    const engine::Array* penalties =
+        body ? dynamic_cast<const engine::Array*>(body->objectForKey("penaltyLog")) : nullptr;
     if (m_penaltyPending && penalties && penalties->count() > 0) {
         showPenaltyNotice(dynamic_cast<const engine::Dictionary*>(penalties->objectAtIndex(0)));
         return;
@@ -399,8 +400,9 @@ void OpeningScene::showUpdateNotice() {
             ->setFinishCallback(this, callfuncN_selector(OpeningScene::onUpdateClosed));
         return;
     }
-    KXMessageLayer* popup = KXMessageLayer::create(KXLocalizedString::get("UI_TOP_UPDATE_TITLE").c_str(),
-                                                   KXLocalizedString::get("UI_TOP_UPDATE_CONTENT").c_str(), kPopupFrame);
+    KXMessageLayer* popup =
+        KXMessageLayer::create(KXLocalizedString::get("UI_TOP_UPDATE_TITLE").c_str(),
+                               KXLocalizedString::get("UI_TOP_UPDATE_CONTENT").c_str(), kPopupFrame);
     if (popup) {
         popup->setOKCallback(this, callfuncN_selector(OpeningScene::onUpdateClosed));
         addChild(popup, kPopupZOrder);
@@ -604,8 +606,8 @@ void OpeningScene::showBlockingBoard() {
     const float height = board->getContentSize().height;
     board->addChild(boardLabel("UI_TOP_ALERT_ATTACKING_TITLE", 48.0f, Point(640.0f, height * 0.9f)));
     board->addChild(boardLabel("UI_TOP_ALERT_ATTACKING_CONTENT", 42.0f, Point(416.0f, height * 0.65f)));
-    engine::LayerGradient* bar = engine::LayerGradient::create(
-        engine::Color4B(150, 150, 150, 100), engine::Color4B(250, 250, 250, 100), Point(0.0f, -1.0f));
+    engine::LayerGradient* bar = engine::LayerGradient::create(engine::Color4B(150, 150, 150, 100),
+                                                               engine::Color4B(250, 250, 250, 100), Point(0.0f, -1.0f));
     bar->setContentSize(engine::Size(500.0f, 6.0f));
     bar->setAnchorPoint(Point(0.0f, 0.5f));
     bar->setPosition(Point(170.0f, 300.0f));
@@ -668,9 +670,9 @@ void OpeningScene::endBlocking() {
     if (!scene) return;
     engine::LayerColor* curtain = blackCurtain(0.0f, 0.0f);
     scene->addChild(curtain, kBlockingEndZOrder);
-    curtain->runAction(engine::Sequence::create(
-        {engine::FadeIn::create(kBlockingEndFadeSeconds), engine::Hide::create(),
-         engine::CallFunc::create([] { OpeningScene::replaceOpeningScene(); })}));
+    curtain->runAction(
+        engine::Sequence::create({engine::FadeIn::create(kBlockingEndFadeSeconds), engine::Hide::create(),
+                                  engine::CallFunc::create([] { OpeningScene::replaceOpeningScene(); })}));
 }
 
 // --- The back key
@@ -681,13 +683,13 @@ void OpeningScene::onBackKey(engine::Ref*) {
         enableLayer();
         return;
     }
-    KXMessageLayer* popup = KXMessageLayer::create(KXLocalizedString::get("UI_FINISH_GAME_TITLE").c_str(),
-                                                   KXLocalizedString::get("UI_FINISH_GAME_CONTENT").c_str(), kPopupFrame);
+    KXMessageLayer* popup =
+        KXMessageLayer::create(KXLocalizedString::get("UI_FINISH_GAME_TITLE").c_str(),
+                               KXLocalizedString::get("UI_FINISH_GAME_CONTENT").c_str(), kPopupFrame);
     if (!popup) return;
-    popup->setOKCancelCallback(this, callfuncN_selector(OpeningScene::onQuitConfirmed),
-                               callfuncN_selector(OpeningScene::onQuitCancelled),
-                               KXLocalizedString::get("UI_ANSWER_BUTTON_YES").c_str(),
-                               KXLocalizedString::get("UI_ANSWER_BUTTON_NO").c_str());
+    popup->setOKCancelCallback(
+        this, callfuncN_selector(OpeningScene::onQuitConfirmed), callfuncN_selector(OpeningScene::onQuitCancelled),
+        KXLocalizedString::get("UI_ANSWER_BUTTON_YES").c_str(), KXLocalizedString::get("UI_ANSWER_BUTTON_NO").c_str());
     disableLayer();
     addChild(popup, kQuitPopupZOrder, kQuitPopupTag);
 }

@@ -18,11 +18,11 @@
 #include "engine/ui/Label.h"
 #include "fakejni/FakeHost.h"
 #include "shell/KXAssetDownLoadingLayer.h"
+#include "shell/KXLoadingLayer.h"
 #include "shell/KXMaintenanceNotice.h"
 #include "shell/KXMenu.h"
 #include "shell/KXMessageLayer.h"
 #include "shell/KXMovieLayer.h"
-#include "shell/KXLoadingLayer.h"
 #include "shell/KXOpeningMovieScene.h"
 #include "shell/KXRootScene.h"
 #include "shell/NotificationManager.h"
@@ -108,12 +108,13 @@ TEST(OpeningSceneVersionTest, ComparesUpToThreeNumbers) {
         const char* oldest;
         bool older;
     } const cases[] = {
-        {"1.2.10", "1.2.9", false}, {"1.2.9", "1.3.0", true},   {"1.2.9", "1.2.9", false}, {"1.2.9", "1.2.9.5", false},
+        {"1.2.10", "1.2.9", false}, {"1.2.9", "1.3.0", true},    {"1.2.9", "1.2.9", false}, {"1.2.9", "1.2.9.5", false},
         {"1.2", "1.2.0", false},    {"1.2", "1.2.1", true},      {"2.0.0", "10.0.0", true}, {"", "0.0.1", true},
         {"1.0.0", "", false},       {"1.2.9.9", "1.2.10", true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(OpeningScene::isVersionOlder(c.application, c.oldest), c.older) << c.application << " vs " << c.oldest;
+        EXPECT_EQ(OpeningScene::isVersionOlder(c.application, c.oldest), c.older)
+            << c.application << " vs " << c.oldest;
     }
 }
 
@@ -190,8 +191,9 @@ TEST_F(TitleFixture, AttackInProgressShowsTheCountdownAndLogsInAgainEveryThirtyS
     engine::Node* board = nullptr;
     ASSERT_TRUE(stepUntil(
         [&] {
-            board = scene()->getLoadingLayer() ? scene()->getLoadingLayer()->getChildByTag(OpeningScene::kBlockingBoardTag)
-                                               : nullptr;
+            board = scene()->getLoadingLayer()
+                        ? scene()->getLoadingLayer()->getChildByTag(OpeningScene::kBlockingBoardTag)
+                        : nullptr;
             return board != nullptr;
         },
         kWait));
@@ -280,11 +282,12 @@ TEST_P(RegistrationTest, AnswerLeadsToTheLoginOrToARetryPopup) {
     EXPECT_EQ(gameServer.requests()[1].uri, "/register");
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, RegistrationTest,
-                         ::testing::Values(RegisterCase{"AlreadyRegistered", 403, R"({"status":"AlreadyRegistered"})", true},
-                                           RegisterCase{"OtherRefusal", 403, R"({"status":"NotAllowed"})", false},
-                                           RegisterCase{"ServerError", 500, "{}", false}),
-                         [](const ::testing::TestParamInfo<RegisterCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RegistrationTest,
+    ::testing::Values(RegisterCase{"AlreadyRegistered", 403, R"({"status":"AlreadyRegistered"})", true},
+                      RegisterCase{"OtherRefusal", 403, R"({"status":"NotAllowed"})", false},
+                      RegisterCase{"ServerError", 500, "{}", false}),
+    [](const ::testing::TestParamInfo<RegisterCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TitleFixture, ThirdFailureOpensTheLoginErrorPageWhenItIsReachable) {
     webViewsOpen(true);
