@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "../../core/CoreTestSupport.h"
 #include "LoginBonus/LoginBonusManager.h"
 #include "core/KXApi.h"
 #include "core/KXBillingManager.h"
+#include "core/KXLocalizedString.h"
 #include "core/KXNetwork.h"
 #include "core/KXSaveData.h"
 #include "engine/base/Log.h"
 #include "engine/base/Values.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/file/FileUtils.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Label.h"
@@ -173,8 +177,14 @@ TEST_F(TitleFixture, NewPlayerDownloadsWithTheMovieThenStartsTheTutorial) {
 }
 
 TEST_F(TitleFixture, PenaltyNoticeShowsTheLossOnceThenLogsInAgain) {
+    const std::string table = engine::FileUtils::getInstance()->getWritablePath() + KXLocalizedString::kTableFile;
+    coretest::writeFile(table, coretest::gzip("UI_TOP_PENALTY_CONTENT,Cups: <number>\n"));
+    KXLocalizedString::onChangeLocale();
     tapAndAnswer(CannedResponse::ok(fixture("login_penalty.json")));
+    std::remove(table.c_str());
+    KXLocalizedString::onChangeLocale();
     ASSERT_NE(popup(), nullptr);
+    EXPECT_EQ(popup()->getText()->getString(), "Cups: -50");
     EXPECT_FALSE(title()->isPenaltyPending());
     EXPECT_FALSE(title()->getDefaultMenu()->isEnabled());
 
@@ -233,10 +243,12 @@ TEST_F(TitleFixture, BannedPlayerSeesTheNoticeAndMayTapAgain) {
     EXPECT_EQ(title()->getFailureCount(), 0);
 }
 
-TEST_F(TitleFixture, MaintenanceNoticeClosesIntoANewTitle) {
-    KXMaintenanceNotice::showOnRunningScene(1700000000, 1700003600);
-    auto* notice = childOfType<KXMaintenanceNotice>(scene());
-    ASSERT_NE(notice, nullptr);
+TEST_F(TitleFixture, MaintenanceStopsTheTitleAndTheNoticeClosesIntoANewTitle) {
+    tapAndAnswer(CannedResponse::withStatus(503, fixture("maintenance.json")).header("Retry-After", "120"));
+    KXMaintenanceNotice* notice = nullptr;
+    ASSERT_TRUE(stepUntil([&] { return (notice = childOfType<KXMaintenanceNotice>(scene())) != nullptr; }, kWait));
+    EXPECT_FALSE(title()->isTouchEnabled());
+    EXPECT_EQ(title()->getFailureCount(), 0);
     engine::Scene* old = scene();
     notice->onClose(nullptr);
     ASSERT_TRUE(waitForNewTitle(old));
