@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <variant>
 
 #include "../../core/CoreTestSupport.h"
 #include "LoginBonus/LoginBonusManager.h"
@@ -29,6 +30,7 @@
 #include "shell/KXMovieLayer.h"
 #include "shell/KXOpeningMovieScene.h"
 #include "shell/KXRootScene.h"
+#include "shell/KXWebView.h"
 #include "shell/NotificationManager.h"
 #include "shell/OpeningScene.h"
 #include "support/LoopbackRoad.h"
@@ -251,6 +253,21 @@ TEST_F(TitleFixture, MaintenanceStopsTheTitleAndTheNoticeClosesIntoANewTitle) {
     EXPECT_EQ(title()->getFailureCount(), 0);
     engine::Scene* old = scene();
     notice->onClose(nullptr);
+    ASSERT_TRUE(waitForNewTitle(old));
+}
+
+TEST_F(TitleFixture, MaintenancePageClosedByThePlayerLeadsToANewTitle) {
+    webViewsOpen(true);
+    tapAndAnswer(CannedResponse::withStatus(503, fixture("maintenance.json")).header("Retry-After", "120"));
+    KXWebView* page = nullptr;
+    ASSERT_TRUE(stepUntil([&] { return (page = childOfType<KXWebView>(scene())) != nullptr; }, kWait));
+    EXPECT_EQ(page->getZOrder(), 10000);
+    EXPECT_EQ(childOfType<KXMaintenanceNotice>(scene()), nullptr) << "the page stands in for the notice";
+    const auto opened = m_host.registry().callsTo("openURLStatic");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(std::get<std::string>(opened[0].arguments.at(0)).find("/maintenance.html"), std::string::npos);
+    engine::Scene* old = scene();
+    KXWebView::hostViewClosed();
     ASSERT_TRUE(waitForNewTitle(old));
 }
 
