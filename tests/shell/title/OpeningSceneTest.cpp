@@ -368,6 +368,18 @@ TEST_F(TitleFixture, RequestRoadAndRootSceneReturnToANewTitle) {
     ASSERT_TRUE(waitForNewTitle(old));
 }
 
+TEST_F(TitleFixture, AssetDownloadBackInTheForegroundFadesToANewTitle) {
+    gameServer.setFallback(CannedResponse::withStatus(500, "{}"));
+    title()->startAssetCheck();
+    auto* download = dynamic_cast<KXAssetDownLoadingLayer*>(title()->getChildByTag(OpeningScene::kAssetDownloadTag));
+    ASSERT_NE(download, nullptr);
+    engine::Scene* old = scene();
+    download->onEnterForeground();
+    stepUntil([] { return false; }, 2.5);
+    EXPECT_EQ(director()->getRunningScene(), old) << "it fades for 3 s first";
+    ASSERT_TRUE(waitForNewTitle(old, 1.0));
+}
+
 TEST_F(TitleFixture, LoadingLayerOnItsWayOutIsNoLongerTheScenesOne) {
     scene()->addLoadingLayer(nullptr, nullptr, -777);
     KXLoadingLayer* first = scene()->getLoadingLayer();
