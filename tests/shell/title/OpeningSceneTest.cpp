@@ -318,6 +318,59 @@ INSTANTIATE_TEST_SUITE_P(
                       RegisterCase{"ServerError", 500, "{}", false}),
     [](const ::testing::TestParamInfo<RegisterCase>& info) { return std::string(info.param.name); });
 
+TEST_F(TitleFixture, TapAfterTheBridgeSiteMigratesTheAccountOnce) {
+    engine::UserDefault::getInstance()->setBoolForKey(OpeningScene::kMigrationKey, true);
+    const std::string uuid = KXSaveData::sharedData()->generateBridgeUUIDForMigration();
+    tapAndAnswer(CannedResponse::ok(R"({"currentStageId":3})"));
+    ASSERT_EQ(gameServer.requests().at(0).uri, "/migrate_account_with_brmx_bridge");
+    EXPECT_FALSE(engine::UserDefault::getInstance()->getBoolForKey(OpeningScene::kMigrationKey));
+    EXPECT_EQ(KXSaveData::sharedData()->getBridgeUUID(), uuid);
+    EXPECT_EQ(KXSaveData::sharedData()->getClearedStage(), 3);
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_TRUE(title()->isTouchEnabled());
+    EXPECT_FALSE(loadingShown());
+}
+
+TEST_F(TitleFixture, MigrationAnswers) {
+    struct Case {
+        int status;
+        const char* body;
+        bool popup;
+        bool retries;
+    } const cases[] = {{403, R"({"status":"BrmxBridgeLoginFailed"})", true, false},
+                       {403, R"({"status":"Other"})", false, false},
+                       {500, "{}", true, true}};
+    for (const Case& c : cases) {
+        gameServer.reset();
+        gameServer.enqueue(CannedResponse::withStatus(c.status, c.body));
+        title()->userDataMigrateWithBrmxBridge();
+        ASSERT_TRUE(stepUntil([&] { return gameServer.requestCount() == 1; }, kWait));
+        stepUntil([] { return false; }, 1.0);
+        EXPECT_FALSE(loadingShown()) << c.body;
+        KXMessageLayer* shown = popup();
+        ASSERT_EQ(shown != nullptr, c.popup) << c.body;
+        if (!shown) continue;
+        shown->onOK(shown->getMenuItem(KXMessageLayer::kOKTag));
+        stepUntil([] { return false; }, 1.5);
+        EXPECT_EQ(gameServer.requestCount(), c.retries ? 2u : 1u) << c.body;
+        stepUntil([] { return false; }, 1.0);
+        if (KXMessageLayer* left = popup()) left->removeFromParent();
+    }
+}
+
+TEST_F(TitleFixture, OlderClientWithAWebViewGoesToTheStoreWhenThePageCloses) {
+    webViewsOpen(true);
+    tapAndAnswer(CannedResponse::ok(fixture("login_update_required.json")));
+    ASSERT_NE(title()->getChildByTag(OpeningScene::kWebViewTag), nullptr);
+    EXPECT_EQ(popup(), nullptr);
+    const auto opened = m_host.registry().callsTo("openURLStatic");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(std::get<std::string>(opened[0].arguments.at(0)).find("/release/ja/update.html"), std::string::npos);
+    const std::size_t before = m_host.registry().callsTo("forceUpdateApplication").size();
+    KXWebView::hostViewClosed();
+    EXPECT_EQ(m_host.registry().callsTo("forceUpdateApplication").size(), before + 1);
+}
+
 TEST_F(TitleFixture, ThirdFailureOpensTheLoginErrorPageWhenItIsReachable) {
     webViewsOpen(true);
     staticHost.setFallback(CannedResponse::withStatus(304, ""));
