@@ -152,6 +152,8 @@ TEST_F(TitleFixture, FinishedLoginRecoversPurchasesThenChecksAssetsThenHandsOver
     engine::Scene* titleScene = scene();
     ASSERT_TRUE(stepUntil([&] { return director()->getRunningScene() != titleScene; }, kWait));
     EXPECT_EQ(title(), nullptr);
+    ASSERT_NE(scene(), nullptr);
+    EXPECT_NE(scene()->getLoadingLayer(), nullptr) << "the loading layer goes on showing in the home scene";
     bool placeholder = false;
     for (const auto& line : log.lines()) placeholder |= line.second.find("home scene placeholder") != std::string::npos;
     EXPECT_TRUE(placeholder);
@@ -431,6 +433,14 @@ TEST_F(TitleFixture, AssetDownloadBackInTheForegroundFadesToANewTitle) {
     stepUntil([] { return false; }, 2.5);
     EXPECT_EQ(director()->getRunningScene(), old) << "it fades for 3 s first";
     ASSERT_TRUE(waitForNewTitle(old, 1.0));
+}
+
+TEST_F(TitleFixture, HomeSceneWithoutALoadingLayerStillFollows) {
+    engine::Scene* old = scene();
+    title()->startLoading(nullptr);
+    ASSERT_TRUE(stepUntil([&] { return director()->getRunningScene() != old; }, 1.0));
+    EXPECT_EQ(title(), nullptr);
+    EXPECT_EQ(scene()->getLoadingLayer(), nullptr);
 }
 
 TEST_F(TitleFixture, LoadingLayerOnItsWayOutIsNoLongerTheScenesOne) {
