@@ -257,7 +257,11 @@ void OpeningScene::beginLogin() {
 }
 
 void OpeningScene::startLoginConnection(float) {
-    scheduleOnce(schedule_selector(OpeningScene::checkFinishingBattle), kLoginDelay);
+    scheduleOnce(schedule_selector(OpeningScene::sendDelayedLogin), kLoginDelay);
+}
+
+void OpeningScene::sendDelayedLogin(float) {
+    sendLogin();
 }
 
 void OpeningScene::checkFinishingBattle(float) {
@@ -626,8 +630,8 @@ void OpeningScene::showBlockingBoard() {
     navi->setPosition(Point(1280.0f, 690.0f));
     board->addChild(navi);
 
-    m_countdownLabel = engine::LabelTTF::create(countdownText(m_blockingSeconds), "", 32.0f,
-                                                engine::Size(512.0f, 40.0f), engine::TextAlignment::Center);
+    m_countdownLabel = KXUtil::createLabelWithSize(countdownText(m_blockingSeconds), 32.0f, engine::Size(512.0f, 40.0f),
+                                                   engine::TextAlignment::Center);
     m_countdownLabel->setScale(1.25f);
     m_countdownLabel->setPosition(Point(640.0f, 136.0f));
     m_countdownLabel->setColor(kBoardYellow);

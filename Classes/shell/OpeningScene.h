@@ -94,6 +94,7 @@ private:
     void setUpBridgeButton();
     void playOpeningMovie(float dt);
     void startLoginConnection(float dt);
+    void sendDelayedLogin(float dt);
     void sendLogin();
     void track();
     void forget(const KXApi::ResponseData& response);
