@@ -77,10 +77,6 @@ int intOf(const engine::Dictionary* body, const char* key) {
     return value ? value->intValue() : 0;
 }
 
-bool hasKey(const engine::Dictionary* body, const char* key) {
-    return body && body->objectForKey(key);
-}
-
 // Up to three integers; what is missing or unreadable counts as 0.
 std::vector<int> versionParts(const std::string& version) {
     std::vector<int> parts(3, 0);
