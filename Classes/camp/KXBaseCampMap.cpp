@@ -79,6 +79,6 @@ KXStaticObject* KXBaseCampMap::getStaticObjectFromTileCoordinate(int x, int y, i
 }
 
 void KXBaseCampMap::addMovingObject(KXMapObject* object, int x, int y) {
-    object->setPosition(m_tileMap->getPositionAt(x, y - 1));
+    object->setPosition(m_tileMap->getPositionAt(x, y));
     m_tileMap->addChild(object, 1);
 }

@@ -1,6 +1,7 @@
 #include "camp/KXMainGameLayer.h"
 
 #include "camp/KXBaseCampMap.h"
+#include "core/KXNetworkScreens.h"
 #include "shell/KXConnectingLayer.h"
 
 namespace {
@@ -39,6 +40,7 @@ bool KXMainGameLayer::init() {
 void KXMainGameLayer::onEnter() {
     engine::Layer::onEnter();
     g_live = this;
+    KXNetworkScreens::hooks().isHomeLayerLive = [] { return g_live != nullptr; };
 }
 
 void KXMainGameLayer::onExit() {

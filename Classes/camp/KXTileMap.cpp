@@ -79,7 +79,9 @@ KXTileMap::~KXTileMap() {
 }
 
 KXTileMap* KXTileMap::create() {
-    return createWithGround(kCampGround);
+    KXTileMap* map = createWithGround(kCampGround);
+    if (map) map->m_matFlag = true;
+    return map;
 }
 
 KXTileMap* KXTileMap::createWithGround(const std::string& groundName) {
@@ -141,8 +143,7 @@ bool KXTileMap::initLayoutMap() {
     if (!layout) return false;
     layout->setAnchorPoint(Point::ZERO);
     layout->setPosition(Point::ZERO);
-    m_baseLayer = layout->layerNamed("base");
-    if (!m_baseLayer) return false;
+    if (!layout->layerNamed("base")) return false;
     layout->setVisible(false);
     addChild(layout, kLayoutZ);
     setAnchorPoint(Point::ZERO);
@@ -167,8 +168,9 @@ Point KXTileMap::convertToTileCoordinate(const Point& point) {
     return Point(a, b);
 }
 
+// The layout map's layer would report this for the tile (a, b - 1); the formula gives it without the look-up.
 Point KXTileMap::getPositionAt(int a, int b) const {
-    return m_baseLayer->positionAt(Point(static_cast<float>(a), static_cast<float>(b - 1)));
+    return convertTileCoordTo(a, b);
 }
 
 void KXTileMap::setValidTileCoord(int minX, int maxX, int minY, int maxY) {

@@ -12,7 +12,6 @@
 namespace engine {
 class Sprite;
 class SpriteBatchNode;
-class TMXLayer;
 }  // namespace engine
 
 class KXMapObject;
@@ -133,7 +132,6 @@ private:
     bool m_matFlag = false;
     std::array<int32_t, kCells> m_cells{};
     engine::Node* m_ground = nullptr;
-    engine::TMXLayer* m_baseLayer = nullptr;
     engine::Sprite* m_territorySprite = nullptr;  // retained for its texture and rect
     KXTaggedBatch m_mats;
     KXTaggedBatch m_territory;
