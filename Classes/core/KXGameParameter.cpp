@@ -373,7 +373,8 @@ const KXHeroSkillData* KXGameParameter::getHeroSkillData(int id) {
 const KXHeroCampData* KXGameParameter::getHeroCampData(int type, int grade) {
     if (type == 0) return nullptr;
     if (m_heroCamps.empty() && !loadHeroCampData()) return nullptr;
-    return KXHeroCampData::search(m_heroCamps, type, grade);
+    const KXHeroCampData* record = KXHeroCampData::search(m_heroCamps, type, grade);
+    return record && record->TypeId == type && record->Grade == grade ? record : nullptr;
 }
 
 const KXCardListData* KXGameParameter::getCardListData(int typeId) {
@@ -403,6 +404,11 @@ const std::vector<KXGameParameter::BuildingData>& KXGameParameter::getBuildingTa
 const std::vector<KXHeroData>& KXGameParameter::getHeroTable() {
     loadHeroData();
     return m_heroes;
+}
+
+const std::vector<KXHeroCampData>& KXGameParameter::getHeroCampTable() {
+    loadHeroCampData();
+    return m_heroCamps;
 }
 
 const std::vector<KXCardListData>& KXGameParameter::getCardTable() {

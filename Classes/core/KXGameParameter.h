@@ -212,7 +212,7 @@ public:
     const WeedsData* getWeedsData(int type);
     const KXHeroData* getHeroData(int typeId);
     const KXHeroSkillData* getHeroSkillData(int id);
-    // The first camp record at or after (type, grade); see KXHeroCampData::search.
+    // Exactly that type and grade, or null. KXHeroCampData::getData keeps the at-or-after look-up.
     const KXHeroCampData* getHeroCampData(int type, int grade);
     const KXCardListData* getCardListData(int typeId);
     const KXMagicCardData* getMagicCardData(int magicTypeId);
@@ -220,6 +220,7 @@ public:
     const std::vector<CharacterData>& getCharacterTable();
     const std::vector<BuildingData>& getBuildingTable();
     const std::vector<KXHeroData>& getHeroTable();
+    const std::vector<KXHeroCampData>& getHeroCampTable();
     const std::vector<KXCardListData>& getCardTable();
 
     // Experience needed for a player level; 100000000 past the end of the curve.

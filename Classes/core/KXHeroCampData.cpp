@@ -37,5 +37,6 @@ const KXHeroCampData* KXHeroCampData::search(const std::vector<KXHeroCampData>& 
 }
 
 const KXHeroCampData* KXHeroCampData::getData(int type, int grade) {
-    return KXGameParameter::sharedParameter()->getHeroCampData(type, grade);
+    if (type == 0) return nullptr;
+    return search(KXGameParameter::sharedParameter()->getHeroCampTable(), type, grade);
 }

@@ -18,6 +18,7 @@
 #include "shell/KXAppLifecycleListener.h"
 #include "shell/KXRootScene.h"
 #include "shell/KXUtil.h"
+#include "shell/LayoutLoader.h"
 #include "shell/NotificationManager.h"
 
 namespace {
@@ -71,6 +72,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     KXAudioEngine* audio = KXAudioEngine::sharedEngine();
     audio->setEnableBGM(KXSaveData::sharedData()->isEnableMusic());
     audio->setEnableEffect(KXSaveData::sharedData()->isEnableSoundEffect());
+    Tovin::LayoutLoader::registerAllCustomClassLoaders();
     director->runWithScene(makeFirstScene());
     Tovin::NotificationManager::instance()->unRegisterLocalNotification();
     return true;

@@ -13,8 +13,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/layout/LayoutAnimationManager.h"
-#include "engine/layout/LayoutReader.h"
-#include "engine/layout/NodeLoaderLibrary.h"
 #include "engine/node/Layer.h"
 #include "engine/node/Sprite.h"
 #include "engine/ui/Label.h"
@@ -23,6 +21,7 @@
 #include "shell/KXStringBuffer.h"
 #include "shell/KXTouchBlocker.h"
 #include "shell/KXUtil.h"
+#include "shell/LayoutLoader.h"
 
 using engine::Point;
 
@@ -80,10 +79,6 @@ void showText(engine::LabelTTF* label, const std::string& text) {
 
 }  // namespace
 
-engine::Node* KXLoadingLayerLoader::createNode(engine::Node*, engine::LayoutReader*) {
-    return KXLoadingLayer::create();
-}
-
 KXLoadingLayer* KXLoadingLayer::create() {
     auto* layer = new KXLoadingLayer();
     if (!layer->init()) {
@@ -95,9 +90,9 @@ KXLoadingLayer* KXLoadingLayer::create() {
 }
 
 KXLoadingLayer* KXLoadingLayer::createFromLayout() {
-    engine::NodeLoaderLibrary* library = engine::NodeLoaderLibrary::getInstance();
-    if (!library->getLoader(kClassName)) library->registerLoader(kClassName, KXLoadingLayerLoader::create());
-    if (auto* layer = dynamic_cast<KXLoadingLayer*>(engine::LayoutReader().read(kLayoutName))) return layer;
+    if (auto* layer = dynamic_cast<KXLoadingLayer*>(Tovin::LayoutLoader::createNodeByLayoutName(kLayoutName))) {
+        return layer;
+    }
     ENGINE_LOG_ASSERT();
     return create();
 }

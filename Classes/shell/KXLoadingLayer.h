@@ -5,6 +5,7 @@
 #include "engine/base/Selectors.h"
 #include "engine/layout/EngineLoaders.h"
 #include "engine/layout/LayoutInterfaces.h"
+#include "shell/KXLayoutClass.h"
 #include "shell/KXUILayer.h"
 
 class KXTouchBlocker;
@@ -24,7 +25,6 @@ class KXLoadingLayer : public KXUILayer, public engine::LayoutMemberAssigner, pu
 public:
     static constexpr int kTouchPriority = -777;
     static constexpr const char* kLayoutName = "Loading";
-    static constexpr const char* kClassName = "KXLoadingLayer";
     static constexpr float kStartCallbackDelay = 0.55f;
     static constexpr float kRemoveDelay = 0.67f;
     static constexpr int kCharacterCount = 17;
@@ -104,9 +104,4 @@ private:
     bool m_assetDownloadMode = false;
 };
 
-// Creates the loading layer for the layout reader under "KXLoadingLayer".
-class KXLoadingLayerLoader : public engine::LayerLoader {
-public:
-    ENGINE_LAYOUT_LOADER_CREATE(KXLoadingLayerLoader)
-    engine::Node* createNode(engine::Node* parent, engine::LayoutReader* reader) override;
-};
+KX_LAYOUT_LOADER(KXLoadingLayerLoader, KXLoadingLayer, engine::LayerLoader)

@@ -33,6 +33,7 @@
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/ScrollView.h"
+#include "shell/KXNumberAtlas.h"
 #include "shell/KXRootScene.h"
 #include "shell/KXScaleSprite.h"
 
@@ -489,6 +490,12 @@ engine::Node* KXUtil::makeCountIcon(engine::Node* label, const engine::Color3B& 
         icon->addChild(label);
     }
     return icon;
+}
+
+KXNumberAtlas* KXUtil::createAtlasNumLabel(const char* text) {
+    KXNumberAtlas* label = KXNumberAtlas::create();
+    if (label) label->setString(text ? text : "");
+    return label;
 }
 
 engine::Node* KXUtil::createPlaneLine(float width, const engine::Color3B& colour) {

@@ -13,6 +13,8 @@
 #include "engine/ui/Label.h"
 #include "shell/KXStringBuffer.h"
 
+class KXNumberAtlas;
+
 namespace engine {
 class Animate;
 class Animation;
@@ -94,6 +96,8 @@ public:
                                                  bool shadow = false, bool outline = false);
     static engine::LabelTTF* createLabel(const std::string& text, float fontSize, bool shadow = false,
                                          bool outline = false);
+    // A KXNumberAtlas showing the text; null when its atlas image is missing.
+    static KXNumberAtlas* createAtlasNumLabel(const char* text);
     static void addShadowToLabel(engine::LabelTTF* label);
     static void addOutline(engine::LabelTTF* label, const engine::Color3B& colour);
     // The amount with the resource's icon on its left; the bare empty sprite for a negative amount.

@@ -145,10 +145,13 @@ void NotificationManager::pushBackbuttonHandler(engine::Ref* object, engine::SEL
 }
 
 void NotificationManager::popBackButtonHandler(engine::Ref* object) {
-    if (m_backButtonHandlers.empty() || m_backButtonHandlers.back().first != object) return;
-    stopListening(m_backButtonHandlers.back());
-    m_backButtonHandlers.pop_back();
-    if (!m_backButtonHandlers.empty()) listen(m_backButtonHandlers.back());
+    auto entry = std::find_if(m_backButtonHandlers.rbegin(), m_backButtonHandlers.rend(),
+                              [object](const BackButtonHandler& handler) { return handler.first == object; });
+    if (entry == m_backButtonHandlers.rend()) return;
+    const bool onTop = entry == m_backButtonHandlers.rbegin();
+    if (onTop) stopListening(*entry);
+    m_backButtonHandlers.erase(std::next(entry).base());
+    if (onTop && !m_backButtonHandlers.empty()) listen(m_backButtonHandlers.back());
 }
 
 void NotificationManager::listen(const BackButtonHandler& handler) {

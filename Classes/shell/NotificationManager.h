@@ -52,7 +52,8 @@ public:
     // The object becomes the only one to hear the back key, until it pops itself; the pair already in the stack
     // is not pushed again.
     void pushBackbuttonHandler(engine::Ref* object, engine::SEL_CallFuncO selector);
-    // Only the top handler may pop; the one below it hears the back key again.
+    // Takes the object's topmost entry out wherever it stands, so screens may leave in any order; when that
+    // was the top, the new top hears the back key.
     void popBackButtonHandler(engine::Ref* object);
 
 private:

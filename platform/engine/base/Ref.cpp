@@ -9,6 +9,8 @@
 #include <set>
 #include <typeinfo>
 
+#include "engine/notify/NotificationCenter.h"
+
 namespace engine {
 
 namespace {
@@ -37,6 +39,8 @@ Ref::Ref() {
 
 Ref::~Ref() {
     liveObjects().erase(this);
+    // A post must never reach an object that is gone, however it forgot to stop observing.
+    if (NotificationCenter* centre = NotificationCenter::existingInstance()) centre->removeAllObservers(this);
 }
 
 void Ref::retain() {

@@ -1,6 +1,7 @@
 #include "engine/layout/LayoutReader.h"
 
 #include <algorithm>
+#include <set>
 
 #include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
@@ -19,6 +20,11 @@ struct CachedDocument {
 std::map<std::string, CachedDocument>& documentCache() {
     static std::map<std::string, CachedDocument> cache;
     return cache;
+}
+
+std::set<std::string>& unknownClassesReported() {
+    static std::set<std::string> names;
+    return names;
 }
 
 // Only the node properties of a nested file's placeholder apply to the nested root.
@@ -59,6 +65,7 @@ std::shared_ptr<const LayoutDocument> LayoutReader::loadDocument(const std::stri
 
 void LayoutReader::purgeCache() {
     documentCache().clear();
+    unknownClassesReported().clear();
 }
 
 Node* LayoutReader::read(const std::string& name, Ref* owner) {
@@ -119,7 +126,10 @@ Node* LayoutReader::readNode(const NodeDescription& description, Node* parent) {
     if (!description.file.empty()) return readNestedFile(description, parent);
     NodeLoader* loader = m_library->getLoader(description.className);
     if (!loader) {
-        Log::debug("layout: no loader for class \"%s\"; node left out", description.className.c_str());
+        // Once per name: a missing class in a table cell's layout would otherwise log on every cell.
+        if (unknownClassesReported().insert(description.className).second) {
+            Log::info("layout: no loader for class \"%s\"; node left out", description.className.c_str());
+        }
         return nullptr;
     }
     Node* node = loader->createNode(parent, this);

@@ -10,7 +10,8 @@
 namespace engine {
 
 // Named broadcasts between objects that do not know each other. Delivery is synchronous and in registration
-// order. Observers are not retained: an observer removes itself before it goes away.
+// order. Observers are not retained; an object's registrations end with it (the base object's destructor
+// removes them).
 class NotificationCenter {
 public:
     static NotificationCenter* getInstance();

@@ -14,6 +14,7 @@
 #include "engine/core/FullReset.h"
 #include "engine/file/FileUtils.h"
 #include "engine/jni/EngineHostEntries.h"
+#include "engine/layout/NodeLoaderLibrary.h"
 #include "engine/notify/NotificationCounter.h"
 #include "engine/resource/Texture2D.h"
 #include "engine/storage/UserDefault.h"
@@ -22,6 +23,7 @@
 #include "shell/KXAppLifecycleListener.h"
 #include "shell/KXRootScene.h"
 #include "shell/KXUtil.h"
+#include "shell/LayoutLoader.h"
 #include "shell/NotificationManager.h"
 #include "support/TempDir.h"
 
@@ -104,6 +106,13 @@ TEST_F(GameApplicationTest, LaunchSetsTheEngineUpAndRunsTheFirstScene) {
     EXPECT_EQ(m_host.registry().callsTo("reportInstallLandingPage").size(), 1u);
     EXPECT_EQ(notificationIds("unRegisterNotification"), kAllNotificationIds);
     EXPECT_EQ(engine::Texture2D::defaultAlphaPixelFormat(), engine::PixelFormat::RGBA8888);
+    // Every layout class is known before the first scene reads a layout.
+    std::size_t classes = 0;
+    const Tovin::LayoutLoader::CustomClass* table = Tovin::LayoutLoader::customClasses(&classes);
+    ASSERT_EQ(classes, 55u);
+    for (std::size_t i = 0; i < classes; ++i) {
+        EXPECT_NE(engine::NodeLoaderLibrary::getInstance()->getLoader(table[i].name), nullptr) << table[i].name;
+    }
 }
 
 TEST_F(GameApplicationTest, WritableFilesShadowCachedAndPackagedOnes) {

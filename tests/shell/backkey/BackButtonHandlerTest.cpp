@@ -95,14 +95,18 @@ TEST_F(BackButtonHandlerTest, TheSameObjectWithAnotherSelectorIsANewEntry) {
     EXPECT_EQ(pressBack(), std::vector<std::string>{"title"});
 }
 
-TEST_F(BackButtonHandlerTest, PoppingAnObjectThatIsNotOnTopChangesNothing) {
+// Screens need not leave in the reverse order they came: a handler never outlives its screen.
+TEST_F(BackButtonHandlerTest, AnObjectBelowTheTopLeavesTheStackAndTheTopStillHears) {
     manager()->pushBackbuttonHandler(&m_title, kOnBack);
     manager()->pushBackbuttonHandler(&m_options, kOnBack);
-    manager()->popBackButtonHandler(&m_title);
-    manager()->popBackButtonHandler(&m_numberWheel);
-    EXPECT_EQ(pressBack(), std::vector<std::string>{"options"});
+    manager()->pushBackbuttonHandler(&m_numberWheel, kOnBack);
     manager()->popBackButtonHandler(&m_options);
-    EXPECT_EQ(pressBack(), std::vector<std::string>{"title"}) << "the title is still in the stack";
+    manager()->popBackButtonHandler(&m_options);  // no longer in the stack: nothing
+    EXPECT_EQ(pressBack(), std::vector<std::string>{"wheel"});
+    manager()->popBackButtonHandler(&m_numberWheel);
+    EXPECT_EQ(pressBack(), std::vector<std::string>{"title"}) << "the options screen is gone from below";
+    manager()->popBackButtonHandler(&m_title);
+    EXPECT_TRUE(pressBack().empty());
 }
 
 TEST_F(BackButtonHandlerTest, AModalScreenSilencesTheTopHandler) {

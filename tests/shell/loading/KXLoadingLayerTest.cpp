@@ -16,6 +16,7 @@
 #include "engine/ui/Label.h"
 #include "shell/KXLoadingLayer.h"
 #include "shell/KXRootScene.h"
+#include "shell/LayoutLoader.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -43,6 +44,7 @@ protected:
             "UI_LOADING_LABEL_LOADINGSUFFIX,Loading\nUI_ASSET_DOWNLOADING_NOTICE,Downloading\n"
             "UI_HINT_1,Camp\nUI_HINT_1_1_CONTENT,Walls keep raiders out.\n");
         useSearchPaths(true);
+        Tovin::LayoutLoader::registerAllCustomClassLoaders();
         for (const char* image : {"loading_bg.png", "loading_tips_frame.png", "circle_gage_flash.png", "tiny_navi.png",
                                   "Hero.png", "Heroine.png", "Navi_enjoy.png", "Rival.png", "loading_Name_Hero.png",
                                   "loading_Name_Heroine.png", "loading_Name_Navi.png", "loading_Name_Rival.png"}) {

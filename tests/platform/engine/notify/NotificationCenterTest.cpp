@@ -108,4 +108,23 @@ TEST_F(NotificationCenterTest, CounterCountsPostsAndKeepsObjects) {
     EXPECT_EQ(center().observerCount(), 0u);
 }
 
+// An observer freed without removing itself is forgotten, also when it goes during a delivery to others.
+TEST_F(NotificationCenterTest, AFreedObserverIsNeverCalled) {
+    std::vector<std::string> heard;
+    auto* gone = new Observer("gone", heard);
+    auto* goneMidPost = new Observer("mid", heard);
+    observe(*gone, "UpdateStatus");
+    observe(a, "UpdateStatus");
+    observe(*goneMidPost, "UpdateStatus");
+    observe(*goneMidPost, "UserLvUp");
+    gone->release();
+    EXPECT_FALSE(center().hasObserver(gone, "UpdateStatus"));
+    a.m_then = [&] { goneMidPost->release(); };
+    center().postNotification("UpdateStatus");
+    center().postNotification("UserLvUp");
+    EXPECT_EQ(calls, (std::vector<std::string>{"a"}));
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(center().observerCount(), 1u);
+}
+
 }  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "shell/KXLayoutClass.h"
+#include "shell/KXUILayer.h"
+
+// The raid boss encounter.
+class KXBattleRaidBossInfoLayer : public KXUILayer {
+public:
+    static constexpr int kTouchPriority = -100;
+
+    static KXBattleRaidBossInfoLayer* create() { return engine::createWithInit<KXBattleRaidBossInfoLayer>(); }
+
+    KXBattleRaidBossInfoLayer() : KXUILayer(kTouchPriority, kDefaultMenuZOrder) {}
+};
+
+KX_LAYOUT_LOADER(KXBattleRaidBossInfoLayerLoader, KXBattleRaidBossInfoLayer, engine::LayerLoader)

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "shell/KXUILayer.h"
+
+namespace Tovin {
+class CardController;
+}
+
+// The base of every card view: a panel that reaches the card screens' controller.
+class KXUICardLayer : public KXUILayer {
+public:
+    explicit KXUICardLayer(int touchPriority) : KXUILayer(touchPriority, kDefaultMenuZOrder) {}
+
+    // Not owned.
+    virtual void setCardController(Tovin::CardController* controller) { m_cardController = controller; }
+    Tovin::CardController* getCardController() const { return m_cardController; }
+
+private:
+    Tovin::CardController* m_cardController = nullptr;
+};
