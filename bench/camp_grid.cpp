@@ -169,9 +169,7 @@ BENCHMARK(BM_TerritoryChurn)->Arg(100)->Arg(178)->Arg(300)->Unit(benchmark::kMic
 // A building whose next event is an hour away.
 class FarBuilding : public KXStaticObject {
 public:
-    static FarBuilding* create(int x) {
-        return createKind<FarBuilding>(KXUserStatus::createTileData(x, 0, kWall, 1));
-    }
+    static FarBuilding* create(int x) { return createKind<FarBuilding>(KXUserStatus::createTileData(x, 0, kWall, 1)); }
     explicit FarBuilding(const KXTileData& tile) : KXStaticObject(tile) {}
     KXTimeStamp getTargetTimeStamp() override { return KXTimeStamp() + 3600; }
 };

@@ -191,11 +191,16 @@ void KXTileMap::clearTileGID() {
 }
 
 bool KXTileMap::isEmptyFootprint(int w, int h, int x, int y, int ignoreIndex) const {
-    for (int i = 0; i < w; ++i) {
-        for (int j = 0; j < h; ++j) {
-            if (!isValidTileCoord(x - i, y - j) || !isOnGrid(x - i, y - j)) return false;
-            const int cell = m_cells[tileIndex(x - i, y - j)];
-            if (cell != 0 && cell != ignoreIndex) return false;
+    if (w < 1 || h < 1) return true;
+    const int left = x - w + 1;
+    const int bottom = y - h + 1;
+    if (!isValidTileCoord(x, y) || !isValidTileCoord(left, bottom) || !isOnGrid(x, y) || !isOnGrid(left, bottom)) {
+        return false;
+    }
+    for (int row = bottom; row <= y; ++row) {
+        const int32_t* cells = &m_cells[tileIndex(left, row)];
+        for (int i = 0; i < w; ++i) {
+            if (cells[i] != 0 && cells[i] != ignoreIndex) return false;
         }
     }
     return true;

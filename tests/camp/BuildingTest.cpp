@@ -145,6 +145,34 @@ TEST_F(HomeCampTest, CancellingAConstructionTakesTheBuildingAwayAndFreesItsBuild
                 !KXTileEventScheduler::isExist(camp->getScheduler()->getSchedule(), cannon));
 }
 
+TEST_F(HomeCampTest, TheAnswerToANewBuildingGivesItItsServerIdOrTakesItAway) {
+    const struct {
+        int status;
+        const char* body;
+        bool stays;
+        const char* id;
+        int coin;
+    } cases[] = {{200, R"({"building_id":"srv-9","coin":40,"pan":0,"gem":0})", true, "srv-9", 40},
+                 {500, R"({"error":"refused"})", false, "", 125}};
+    for (const auto& c : cases) {
+        status()->setCoin(0);
+        KXStaticObject* cannon = place(camptest::kCannon, 0, 7, 7);
+        cannon->beginUpGrade();
+        KXApi::ResponseData answer;
+        answer.status = c.status;
+        answer.body = c.body;
+        cannon->receiveResponseForConstruction(nullptr, &answer);
+        EXPECT_EQ(camp->getStaticObjectFromTileCoordinate(7, 7, nullptr) == cannon, c.stays) << c.status;
+        EXPECT_EQ(status()->getCoin(), c.coin) << c.status;
+        if (c.stays) {
+            EXPECT_EQ(cannon->getTileID(), c.id);
+            camp->removeStaticObject(KXTileMap::tileIndex(7, 7));
+        }
+        EXPECT_EQ(hut->isBusy(), c.stays) << c.status;
+        status()->freeConstructor(cannon);
+    }
+}
+
 TEST_F(HomeCampTest, ABrokenBuildingShowsItsRuinAndStandsAgainAfterTheRestoreTime) {
     KXStaticObject* cannon = place(camptest::kCannon, 1, 7, 7);
     const engine::Size standing = cannon->getIcon()->getContentSize();
