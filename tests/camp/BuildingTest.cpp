@@ -6,9 +6,13 @@
 #include "camp/KXTileEventScheduler.h"
 #include "camp/KXTileView.h"
 #include "core/KXResourceData.h"
+#include "engine/action/Action.h"
+#include "engine/base/Random.h"
 #include "engine/node/Sprite.h"
 #include "engine/notify/NotificationCounter.h"
 #include "engine/ui/ProgressTimer.h"
+#include "support/SpriteSheets.h"
+#include "support/TestImages.h"
 
 using camptest::CampTest;
 
@@ -219,6 +223,53 @@ TEST(BuildingStatus, HoldsThreeItemsAndWritesWideMaximaWithoutSpaces) {
                  {{KXBuildingStatus::kUnitBuffAttack, 15, 0, 0}, "15%"},
                  {{21, 5, 5, 0}, ""}};
     for (const auto& c : cases) EXPECT_EQ(KXBuildingStatus::valueText(c.status), c.text);
+}
+
+}  // namespace
+
+namespace {
+
+// Sheets with a second frame, so the buildings on them animate.
+class AnimationTest : public CampTest {
+protected:
+    AnimationTest() {
+        writeSheet("Cannon_1", "Cannon_1_city_1");
+        writeSheet("Decos_1", "Statue_1_city_1");
+        engine::Random::seed(7);
+    }
+    ~AnimationTest() override { engine::Random::unseed(); }
+    void writeSheet(const std::string& sheet, const std::string& animation) {
+        m_env.write(sheet + ".plist",
+                    testsupport::spriteSheetText(sheet + ".png", {animation + "_1.png", animation + "_2.png"}));
+        m_env.write(sheet + ".png", testimages::png(16, 8));
+    }
+    std::pair<KXStaticObject*, KXStaticObject*> placed(int first, int second) {
+        engine::Scene* scene = engine::Scene::create();
+        KXStaticObject* a = make(first, 1);
+        KXStaticObject* b = make(second, 1);
+        scene->addChild(a);
+        scene->addChild(b);
+        runScene(scene);
+        return {a, b};
+    }
+};
+
+TEST_F(AnimationTest, DecorationsLoopOneAnimationWhileOtherBuildingsReArmTheirsAfterEachPlayOrPause) {
+    const auto [statue, cannon] = placed(30, camptest::kCannon);
+    ASSERT_TRUE(statue->hasAnimationFrame());
+    ASSERT_TRUE(cannon->hasAnimationFrame());
+    engine::Action* loop = statue->getIcon()->getActionByTag(KXTileView::kAnimationTag);
+    ASSERT_NE(loop, nullptr);
+    bool cannonReArmed = false;
+    engine::Action* cannonAction = cannon->getIcon()->getActionByTag(KXTileView::kAnimationTag);
+    for (int second = 0; second < 20; ++second) {
+        step(1.0);
+        EXPECT_EQ(statue->getIcon()->getActionByTag(KXTileView::kAnimationTag), loop);
+        engine::Action* now = cannon->getIcon()->getActionByTag(KXTileView::kAnimationTag);
+        ASSERT_NE(now, nullptr) << "the chain always holds the next play or pause";
+        cannonReArmed = cannonReArmed || now != cannonAction;
+    }
+    EXPECT_TRUE(cannonReArmed);
 }
 
 }  // namespace

@@ -36,12 +36,17 @@ TEST(TileMapGeometry, EveryTileComesBackFromItsPoint) {
     }
 }
 
-TEST(TileMapGeometry, APointOffTheMapGivesATileTheGridRefuses) {
-    const Point tile = KXTileMap::convertToTileCoordinate(Point(-500.0f, 5000.0f));
-    EXPECT_FALSE(KXTileMap::isOnGrid(static_cast<int>(tile.x), static_cast<int>(tile.y)));
-}
-
 class TileMapTest : public CampTest {};
+
+TEST_F(TileMapTest, APointOffTheMapGivesATileTheMapRefuses) {
+    KXTileMap* map = KXTileMap::create();
+    for (const Point& off : {Point(-500.0f, 5000.0f), Point(6000.0f, -40.0f), Point(2400.0f, 3700.0f)}) {
+        const Point tile = KXTileMap::convertToTileCoordinate(off);
+        EXPECT_FALSE(map->isValidTileCoord(static_cast<int>(tile.x), static_cast<int>(tile.y)))
+            << off.x << "," << off.y;
+        EXPECT_EQ(map->getTileGID(static_cast<int>(tile.x), static_cast<int>(tile.y)), 0);
+    }
+}
 
 TEST_F(TileMapTest, ValidRangeIsFiveToFortyFourOnBothAxes) {
     KXTileMap* map = KXTileMap::create();
