@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "camp/KXMapObject.h"
@@ -47,8 +49,27 @@ namespace {
 constexpr int kCannon = 9;
 constexpr int kWall = 11;
 
+// What the player state saves goes to a directory of this run, removed when the program ends.
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
+        char pattern[] = "/tmp/camp_grid.XXXXXX";
+        if (const char* made = mkdtemp(pattern)) m_path = made;
+    }
+    ~ScratchDirectory() {
+        if (!m_path.empty()) std::filesystem::remove_all(m_path);
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
 void useResources() {
-    engine::FileUtils::getInstance()->setSearchPaths({EMBERFALL_RESOURCES_DIR});
+    static ScratchDirectory scratch;
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setWritablePath(scratch.path() + "/");
+    files->setSearchPaths({EMBERFALL_RESOURCES_DIR});
 }
 
 KXStaticObject* makeBuilding(int type, int x, int y) {
