@@ -33,10 +33,18 @@ bool KXBaseCampMap::isEmptyForStaticObject(int w, int h, KXTileCoord tile, int i
     return m_tileMap->isEmptyFootprint(w, h, tile.x, tile.y, ignoreIndex);
 }
 
+namespace {
+
+// A defence that stands among walls and so claims no territory.
+constexpr int kCrossbowType = 20;
+
+}  // namespace
+
 bool KXBaseCampMap::hasTerritory(const KXStaticObject* building) {
     const KXGameParameter::BuildingData* record = building->getBuildingData(building->getGrade());
     const int type = building->getType();
-    return !(record && (record->IsTrap || record->IsDecoration)) && type != KXStaticObject::kWeedsType && type != 20;
+    return !(record && (record->IsTrap || record->IsDecoration)) && type != KXStaticObject::kWeedsType &&
+           type != kCrossbowType;
 }
 
 int KXBaseCampMap::addStaticObject(KXStaticObject* building, int x, int y) {

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "CampFixture.h"
 #include "camp/KXBaseCampMap.h"
 #include "camp/KXBuildingStatus.h"
@@ -10,6 +13,7 @@
 #include "engine/base/Random.h"
 #include "engine/node/Sprite.h"
 #include "engine/notify/NotificationCounter.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/ProgressTimer.h"
 #include "support/SpriteSheets.h"
 #include "support/TestImages.h"
@@ -207,6 +211,25 @@ TEST(TileViewProgress, AnEmptyOrNegativeSpanShowsAFullBar) {
     EXPECT_EQ(KXTileView::progressPercent(5, -10), 100.0f);
     EXPECT_EQ(KXTileView::progressPercent(999, 1000), 99.0f);
     EXPECT_EQ(KXTileView::progressPercent(-3, 1000), 0.0f);
+}
+
+TEST_F(CampTest, AStatusBarWithANextValueShowsTheGainAndAGreenBarRunningToIt) {
+    KXBuildingStatus list;
+    list.addStatus(KXBuildingStatus::kStorageCoin, 300, 1000, 500);
+    engine::Sprite* bar = list.createStatusBarAtIndex(0);
+    std::vector<std::string> texts;
+    std::vector<engine::ProgressTimer*> timers;
+    for (engine::Node* child : bar->getChildren()) {
+        if (auto* label = dynamic_cast<engine::LabelTTF*>(child)) texts.push_back(label->getString());
+        if (auto* timer = dynamic_cast<engine::ProgressTimer*>(child)) timers.push_back(timer);
+    }
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "300 + 200"), texts.end());
+    ASSERT_EQ(timers.size(), 2u);
+    engine::ProgressTimer* green = timers[0]->getZOrder() == 0 ? timers[0] : timers[1];
+    engine::ProgressTimer* front = green == timers[0] ? timers[1] : timers[0];
+    EXPECT_FLOAT_EQ(front->getPercentage(), 30.0f);
+    EXPECT_EQ(green->getSprite()->getColor(), (engine::Color3B{0, 255, 0}));
+    EXPECT_EQ(green->numberOfRunningActions(), 1u);
 }
 
 TEST(BuildingStatus, HoldsThreeItemsAndWritesWideMaximaWithoutSpaces) {
