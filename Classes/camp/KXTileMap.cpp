@@ -351,8 +351,7 @@ void KXTileMap::sortMapObject() {
 
 void KXTileMap::visit() {
     if (!isVisible()) return;
-    engine::ModelViewStack::push();
-    transform();
+    engine::ModelViewStack::pushMultiplied(nodeToParentTransform());
     const auto& children = getChildren();
     for (std::size_t i = 0; i < children.size() && children[i]->getZOrder() < 0; ++i) children[i]->visit();
     sortMapObject();
