@@ -493,8 +493,6 @@ void KXBaseCampMap::applyWeeds(engine::Array* entries) {
         if (!weed) continue;
         const int x = intOf(weed, "x");
         const int y = intOf(weed, "y");
-        // Coordinates are checked as the server sent them, before a tile record narrows them.
-        if (!m_tileMap->isEmptyFootprint(1, 1, x, y, 0)) continue;
         KXStaticObject* building = KXTileCreator::createStaticObject(KXUserStatus::createTileData(
             x, y, KXStaticObject::kWeedsType, intOf(weed, "typeId"), textOf(weed, "id")->text()));
         if (building) addStaticObject(building, x, y);
