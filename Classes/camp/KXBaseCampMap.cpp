@@ -22,6 +22,7 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Values.h"
 #include "engine/core/Director.h"
+#include "engine/gl/GL.h"
 #include "engine/node/Layer.h"
 #include "engine/touch/Touch.h"
 #include "shell/NotificationManager.h"
@@ -120,6 +121,7 @@ void KXBaseCampMap::onEnter() {
 }
 
 void KXBaseCampMap::onExit() {
+    engine::gl::clearColor(0.0f, 0.0f, 0.0f, 1.0f);
     Tovin::SpriteBatchLayerManager::Instance()->clearBatchLayer(this);
     KXScrollableLayer::onExit();
 }
