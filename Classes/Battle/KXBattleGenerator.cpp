@@ -17,6 +17,9 @@ constexpr int kFirstUnitType = 1;
 constexpr int kLastUnitType = 13;
 // Buildings without behaviour of their own; the defences join once their kinds exist.
 constexpr std::array<int, 8> kBuildingTypes{1, 3, 4, 5, 6, 7, 8, 16};
+// Type 11 aims at its own side to support it, which only its own kind does; as a plain character it would strike
+// its allies, so it joins the armies with that kind.
+constexpr std::array<int, 12> kArmyTypes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13};
 
 class Camp {
 public:
@@ -128,8 +131,10 @@ KXBattleGenerator::Battle KXBattleGenerator::make(unsigned seed, const Options& 
         const int grade = random.getNext(1, 3);
         const KXGameParameter::BuildingData* master =
             KXGameParameter::sharedParameter()->getBuildingData(typeId, grade);
-        const int x = random.getNext(kLowest, kHighest + 1);
-        const int y = random.getNext(kLowest, kHighest + 1);
+        const int lowest = options.insideRings ? low + 1 : kLowest;
+        const int highest = options.insideRings ? high - 1 : kHighest;
+        const int x = random.getNext(lowest, highest + 1);
+        const int y = random.getNext(lowest, highest + 1);
         if (master == nullptr || !camp.isFree(x, y, master->Width)) {
             continue;
         }
@@ -147,7 +152,7 @@ KXBattleGenerator::Battle KXBattleGenerator::make(unsigned seed, const Options& 
     const int kinds = random.getNext(2, 6);
     std::vector<int> counts(kLastUnitType + 1, 0);
     for (int i = 0; i < options.units; ++i) {
-        const int type = kFirstUnitType + (random.getNext(0, kinds) * 3 + static_cast<int>(seed)) % kLastUnitType;
+        const int type = kArmyTypes[(random.getNext(0, kinds) * 3 + seed) % kArmyTypes.size()];
         ++counts[type];
         types.push_back(type);
     }

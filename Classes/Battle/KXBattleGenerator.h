@@ -12,7 +12,8 @@ public:
         int buildings = 24;
         int rings = 1;
         int units = 30;
-        int hitPointScale = 1;  // above 1 the camp outlasts the battle
+        int hitPointScale = 1;     // above 1 the camp outlasts the battle
+        bool insideRings = false;  // every building inside the innermost ring
     };
 
     struct Battle {
