@@ -5,6 +5,7 @@
 #include "Battle/KXBattleBullet.h"
 #include "Battle/KXBattleEventScheduler.h"
 #include "Battle/KXBattleFieldProtocol.h"
+#include "Battle/KXBattleTrap.h"
 #include "Battle/KXBattleUnitManager.h"
 #include "Battle/KXBattleUnitViewProtocol.h"
 
@@ -65,8 +66,14 @@ KXBattleBuilding* KXBattleBuilding::create(const KXBattleState::BuildingData& re
         return nullptr;
     }
     const FilterInfo filter = filterFor(*record.master);
-    KXBattleBuilding* building = record.master->TypeId == kWallType ? new KXBattleWall(record, filter, util)
-                                                                    : new KXBattleBuilding(record, filter, util);
+    KXBattleBuilding* building = nullptr;
+    if (record.master->TypeId == kWallType) {
+        building = new KXBattleWall(record, filter, util);
+    } else if ((filter.kind & kKindTrap) != 0) {
+        building = new KXBattleTrap(record, filter, util);
+    } else {
+        building = new KXBattleBuilding(record, filter, util);
+    }
     if (!building->init()) {
         delete building;
         return nullptr;

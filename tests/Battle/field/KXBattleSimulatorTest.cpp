@@ -146,3 +146,22 @@ TEST_F(Simulated, LoggedDropsOffTheFieldOrOutsideTheArmyAreSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// No hero unit can be made yet: a dropped hero without its unit must not keep the battle going to its last turn.
+TEST(SimulatorHero, AHeroDroppedWithoutAUnitNoLongerHoldsTheBattleOpen) {
+    fieldtest::MasterScope master;
+    const std::string answer = R"({"rival": {"buildings": [{"typeId": 2, "grade": 1, "x": 27, "y": 27}]}, )"
+                               R"("user": {"lab": {"1": {"grade": 1}}, "units": [], )"
+                               R"("hero": [{"typeId": 2001, "level": 1, "skillLevel": 1}]}})";
+    const std::pair<const char*, int> cases[] = {
+        {"", 5400}, {R"({"turn_data": [{"turn": 3, "typeId": 2001, "x": 1728, "y": 2340}]})", 4}};
+    for (const auto& [log, endTurn] : cases) {
+        KXBattleSimulator simulator;
+        ASSERT_TRUE(simulator.run(answer, KXBattleSimulator::kMatching, log)) << simulator.getError();
+        EXPECT_EQ(endTurn, parse(simulator.getDocument())["end_turn"].GetInt()) << log;
+    }
+}
+
+}  // namespace
