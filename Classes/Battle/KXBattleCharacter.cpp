@@ -151,10 +151,6 @@ int KXBattleCharacter::onDamage(int damage, unsigned attackerMask, int multiplie
     return KXBattleMoveUnit::onDamage(damage, attackerMask, multiplier);
 }
 
-void KXBattleCharacter::onDestroy() {
-    KXBattleMoveUnit::onDestroy();
-}
-
 void KXBattleCharacter::flyingEffect(bool on) {
     if (m_master.IsFlying) {
         return;
@@ -176,8 +172,8 @@ KXiVec2 KXBattleCharacter::tileOf(const KXVec2& point) const {
     return KXiVec2(clampGrid(static_cast<int>(tile.x)), clampGrid(static_cast<int>(tile.y)));
 }
 
-KXBattleUnit* KXBattleCharacter::closest(unsigned mask) const {
-    return m_util.manager->getClosestUnit(const_cast<KXBattleCharacter&>(*this), mask, m_filter.exclusionMask);
+KXBattleUnit* KXBattleCharacter::closest(unsigned mask) {
+    return m_util.manager->getClosestUnit(*this, mask, m_filter.exclusionMask);
 }
 
 void KXBattleCharacter::onAdvanceTurn() {

@@ -22,7 +22,6 @@ public:
     void onAdvanceTurn() override;
     void onAttack() override;
     int onDamage(int damage, unsigned attackerMask, int multiplier) override;
-    void onDestroy() override;
     int getUnitType() const override;
     void flyingEffect(bool on) override;
     void jumpEffect(bool on) override;
@@ -50,7 +49,7 @@ public:
 
 private:
     KXiVec2 tileOf(const KXVec2& point) const;
-    KXBattleUnit* closest(unsigned mask) const;
+    KXBattleUnit* closest(unsigned mask);
     void approachDirectly();
     void stepTowards(const KXVec2& point);
 

@@ -65,10 +65,6 @@ void KXBattleMoveUnit::onDestroy() {
     }
 }
 
-void KXBattleMoveUnit::updatePosition() {
-    KXBattleUnit::updatePosition();
-}
-
 void KXBattleMoveUnit::knockbackEffect(const KXVec2& velocity, int turns) {
     m_knockbackTurns = turns;
     clearState(kStateWindUp | kStateSearchAgain | kStateKnockedBack);
@@ -155,8 +151,6 @@ void KXBattleMoveUnit::jumpEffect(bool on) {
     KXBattleUnit::jumpEffect(on);
 }
 
-void KXBattleMoveUnit::updateParameter() {}
-
 bool KXBattleMoveUnit::isInsideAttackRange(const KXVec2& p, float r, const KXVec2& q, float s) {
     const float dx = p.x - q.x;
     const float dy = (p.y - q.y) * kIsometric;
@@ -197,5 +191,3 @@ void KXBattleMoveUnit::changeDirection(const KXVec2&) {
         m_view->updateDirection();
     }
 }
-
-void KXBattleMoveUnit::walk() {}

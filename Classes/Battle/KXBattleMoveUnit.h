@@ -17,7 +17,6 @@ public:
     void onDestroy() override;
     float calcHitPointPercentage() override;
     bool isAlive() const override;
-    void updatePosition() override;
     bool isDamaged() const override;
     void knockbackEffect(const KXVec2& velocity, int turns) override;
     void addCurrentAttackValue(float value) override;
@@ -28,7 +27,6 @@ public:
     void setAttackFrequency(float value) override;
     void hideEffect(bool on) override;
     void jumpEffect(bool on) override;
-    void updateParameter() override;
 
     virtual int getBaseAttackValue() const = 0;
     virtual int getBaseAttackRange() const = 0;
@@ -45,8 +43,8 @@ public:
     static int calcDirectionIndex(const KXVec2& heading);
     static int calcDirectionID(const KXVec2& heading);
     static int calcDirectionID(const KXVec2& from, const KXVec2& to);
+    // The view turns to the heading; the walk and the facing are the view's.
     void changeDirection(const KXVec2& heading);
-    void walk();
 
     int getHitPoint() const { return m_hitPoint; }
     float getMoveSpeed() const { return m_moveSpeed; }
