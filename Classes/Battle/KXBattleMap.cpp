@@ -46,9 +46,12 @@ float truncate16(float value) {
 }  // namespace
 
 KXBattleMap::KXBattleMap(KXBattleState& state, KXBattleMenuLayer* screen) : m_screen(screen), m_state(state) {
-    m_scheduler = KXBattleEventScheduler::create(this, &m_manager, &m_state);
-    if (m_scheduler != nullptr) {
-        m_scheduler->retain();
+    // Owned outright rather than autoreleased: a simulator or a benchmark has no frame to drain the pool, and the
+    // turn engine must not outlive the field it steps.
+    m_scheduler = new KXBattleEventScheduler(this, &m_manager, &m_state);
+    if (!m_scheduler->init()) {
+        m_scheduler->release();
+        m_scheduler = nullptr;
     }
     m_util = {&m_manager, m_scheduler, this, &m_state, m_screen};
     m_units.reserve(kUnitReserve);

@@ -66,6 +66,22 @@ TEST(Field, AnUnderConstructionDefenceNeverActsWhileABuiltOneShoots) {
     }
 }
 
+TEST(Field, AFactoryThatAnswersNullPlacesAndOwnsNothing) {
+    Field field(answer(R"("buildings": )" + list({building(2, 30, 30)})));
+    field.init();
+    const size_t owned = field.map().getUnits().size();
+    const KXVec2 point = field.map().getPositionAt(10, 10);
+    EXPECT_EQ(nullptr, field.map().addCharacterUnit(99, 1, false, point));
+    EXPECT_EQ(nullptr, field.map().addCharacterUnit(KXCharacterType::kGuildUnit, 1, false, point));
+    EXPECT_EQ(nullptr, field.map().addHeroUnit(2001, 1, 1, 1, false, point));
+    EXPECT_EQ(nullptr, field.map().addCardUnit(7005, 1, 10, 10));
+    EXPECT_EQ(owned, field.map().getUnits().size());
+    EXPECT_TRUE(field.manager().getCharacterList().empty());
+    EXPECT_EQ(0, field.map().getDeploymentCount());
+    EXPECT_NE(nullptr, field.map().addCharacterUnit(1, 1, false, point));
+    EXPECT_EQ(1, field.map().getDeploymentCount());
+}
+
 TEST(Field, EachWallPutsTheWallCostOnItsTileAndItsFallClearsIt) {
     Field field(answer(R"("buildings": [], "walls": )" + list({wall(10, 10), wall(11, 10)})));
     field.init();
