@@ -5,6 +5,7 @@
 #include "core/KXJson.h"
 #include "core/KXNetwork.h"
 #include "core/KXNetworkScreens.h"
+#include "core/KXWebView.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Clock.h"
@@ -42,8 +43,8 @@ int intFromBody(const engine::Dictionary* body, const char* key) {
     return value ? value->intValue() : 0;
 }
 
-// Publishes the running scene's app flag to the host's back key, and the loading layer and the maintenance notice
-// to the request road.
+// Publishes the running scene's app flag to the host's back key, and the loading layer, the maintenance page and
+// the maintenance notice to the request road.
 void connectSharedHooks() {
     KXBackButton::setAppFlagSource([] {
         const KXRootScene* scene = KXUtil::getRootScene();
@@ -52,6 +53,7 @@ void connectSharedHooks() {
     KXNetworkScreens::hooks().removeLoadingLayer = [] {
         if (KXRootScene* scene = KXUtil::getRootScene()) scene->removeLoadingLayer();
     };
+    KXNetworkScreens::hooks().openMaintenancePage = KXWebView::openMaintenancePage;
     KXNetworkScreens::hooks().showMaintenanceNotice = KXMaintenanceNotice::showOnRunningScene;
 }
 
