@@ -173,6 +173,7 @@ bool KXSaveData::load() {
 bool KXSaveData::readProperties(const std::string& text) {
     if (!isPropertyText(text)) return false;
     try {
+        m_config->clear();
         std::istringstream properties(text);
         m_config->load(properties);
         return true;

@@ -20,7 +20,7 @@ public:
     static void purgeSharedData();
 
     bool load();
-    // The deciphered file's properties, added to the configuration; false when the text is no property file.
+    // The deciphered file's properties become the configuration; false when the text is no property file.
     bool readProperties(const std::string& text);
     bool save();
     void reset();
