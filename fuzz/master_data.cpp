@@ -34,8 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string input = fuzzsupport::text(data, size);
     const std::size_t lineEnd = input.find('\n');
     if (lineEnd == std::string::npos) return 0;
-    const MasterFile* found = std::find_if(std::begin(kFiles), std::end(kFiles),
-                                           [&](const MasterFile& file) { return input.compare(0, lineEnd, file.name) == 0; });
+    const MasterFile* found = std::find_if(std::begin(kFiles), std::end(kFiles), [&](const MasterFile& file) {
+        return input.compare(0, lineEnd, file.name) == 0;
+    });
     if (found == std::end(kFiles)) return 0;
     const MasterFile& file = *found;
     engine::AutoreleasePool pool;

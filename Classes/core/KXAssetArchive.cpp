@@ -24,8 +24,8 @@ constexpr uint16_t kStrongEncryptionFlag = 0x0040;
 constexpr std::size_t kInflateBlock = 65536;
 
 uint16_t read16(const std::string& bytes, uint64_t at) {
-    return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                 static_cast<unsigned char>(bytes[at + 1]) << 8);
+    return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                                             << 8);
 }
 
 uint32_t read32(const std::string& bytes, uint64_t at) {
@@ -52,8 +52,9 @@ bool readZip64Extra(const std::string& bytes, uint64_t extra, uint64_t extraEnd,
         if (id == kZip64ExtraId) {
             uint64_t at = data;
             const uint64_t end = data + length;
-            for (auto [wanted, field] : {std::pair{wantSize, &entry.size}, std::pair{wantCompressed, &entry.compressedSize},
-                                         std::pair{wantOffset, &localOffset}}) {
+            for (auto [wanted, field] :
+                 {std::pair{wantSize, &entry.size}, std::pair{wantCompressed, &entry.compressedSize},
+                  std::pair{wantOffset, &localOffset}}) {
                 if (!wanted) continue;
                 if (!fits(at, 8, end)) return false;
                 *field = read64(bytes, at);
@@ -181,9 +182,9 @@ bool KXAssetArchive::readDirectoryEntry(uint64_t& at, uint64_t directoryEnd, uin
         return false;
     }
     entry.name.assign(bytes, name, nameLength);
-    const bool zip64 = !readZip64Extra(bytes, name + nameLength, name + nameLength + extraLength, entry, localOffset,
-                                       entry.size == 0xffffffff, entry.compressedSize == 0xffffffff,
-                                       localOffset == 0xffffffff);
+    const bool zip64 =
+        !readZip64Extra(bytes, name + nameLength, name + nameLength + extraLength, entry, localOffset,
+                        entry.size == 0xffffffff, entry.compressedSize == 0xffffffff, localOffset == 0xffffffff);
     if (zip64) {
         reason = "broken zip64 sizes of " + entry.name;
         return false;
@@ -194,7 +195,8 @@ bool KXAssetArchive::readDirectoryEntry(uint64_t& at, uint64_t directoryEnd, uin
         reason = "local header of " + entry.name + " lies outside the archive";
         return false;
     }
-    entry.dataOffset = localOffset + kLocalHeaderSize + read16(bytes, localOffset + 26) + read16(bytes, localOffset + 28);
+    entry.dataOffset =
+        localOffset + kLocalHeaderSize + read16(bytes, localOffset + 26) + read16(bytes, localOffset + 28);
     if (!fits(entry.dataOffset, entry.compressedSize, dataLimit)) {
         reason = "data of " + entry.name + " runs past the archive";
         return false;

@@ -126,7 +126,8 @@ std::unique_ptr<Poco::Net::HTTPClientSession> openSession(const Poco::URI& serve
     if (server.getScheme() == "https") {
         return std::make_unique<NameCheckingSession>(server.getHost(), server.getPort(), deadline);
     }
-    if (server.getScheme() == "http") return std::make_unique<WatchedSession>(server.getHost(), server.getPort(), deadline);
+    if (server.getScheme() == "http")
+        return std::make_unique<WatchedSession>(server.getHost(), server.getPort(), deadline);
     throw Poco::Net::NetException("no exchange for scheme", server.getScheme());
 }
 

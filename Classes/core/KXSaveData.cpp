@@ -150,7 +150,8 @@ std::string KXSaveData::filePath() const {
 void KXSaveData::keepUnreadableFile() const {
     const std::string path = filePath();
     if (!fileExists(path)) return;
-    const std::string aside = engine::FileUtils::getInstance()->getWritablePath() + KXWritableFiles::kUnreadableSaveFile;
+    const std::string aside =
+        engine::FileUtils::getInstance()->getWritablePath() + KXWritableFiles::kUnreadableSaveFile;
     if (std::rename(path.c_str(), aside.c_str()) == 0) {
         engine::Log::write(engine::LogLevel::Error, std::string("save file unreadable, kept as ") + aside);
     } else {

@@ -13,13 +13,14 @@
 namespace {
 
 const char* const kReservedFiles[] = {
-    KXWritableFiles::kSaveFile,         engine::UserDefault::kFileName,     KXWritableFiles::kCustomFont,
-    KXWritableFiles::kFontWorkFile,     KXWritableFiles::kAssetUpdateTime,  KXWritableFiles::kCertificateBundle,
+    KXWritableFiles::kSaveFile,         engine::UserDefault::kFileName,      KXWritableFiles::kCustomFont,
+    KXWritableFiles::kFontWorkFile,     KXWritableFiles::kAssetUpdateTime,   KXWritableFiles::kCertificateBundle,
     KXWritableFiles::kPendingAssetList, KXWritableFiles::kDownloadedArchive,
 };
 
 bool isFileOrDotPartOf(const std::string& name, const std::string& reserved) {
-    return name.compare(0, reserved.size(), reserved) == 0 && (name.size() == reserved.size() || name[reserved.size()] == '.');
+    return name.compare(0, reserved.size(), reserved) == 0 &&
+           (name.size() == reserved.size() || name[reserved.size()] == '.');
 }
 
 // The cache directory is the game's when the host puts it inside the writable path (the runner does).

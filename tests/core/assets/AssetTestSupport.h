@@ -140,7 +140,8 @@ public:
     }
 
     static uint16_t read16(const std::string& zip, std::size_t at) {
-        return static_cast<uint16_t>(static_cast<unsigned char>(zip[at]) | static_cast<unsigned char>(zip[at + 1]) << 8);
+        return static_cast<uint16_t>(static_cast<unsigned char>(zip[at]) | static_cast<unsigned char>(zip[at + 1])
+                                                                               << 8);
     }
     static uint32_t read32(const std::string& zip, std::size_t at) {
         return read16(zip, at) | static_cast<uint32_t>(read16(zip, at + 2)) << 16;

@@ -304,11 +304,13 @@ TEST_F(AssetDownloadTest, ListedNamesOfTheGamesOwnFilesAreNeverFetchedOrUnpacked
     engine::UserDefault::getInstance()->flush();
     const std::string store = readFile(file("engine_preferences.kvs"));
     files.add("/evil", "overwritten");
-    files.add("/evil.zip", zipOf({{"x/tqd.orz", "overwritten"}, {"engine_preferences.kvs", "overwritten"},
-                                  {"cacert.pem", "overwritten"}, {"ok.png", "fine"}}));
+    files.add("/evil.zip", zipOf({{"x/tqd.orz", "overwritten"},
+                                  {"engine_preferences.kvs", "overwritten"},
+                                  {"cacert.pem", "overwritten"},
+                                  {"ok.png", "fine"}}));
     std::vector<std::pair<std::string, std::string>> listed;
-    for (const char* name : {"tqd.orz", "engine_preferences.kvs", "map_bgm", "tmp_ctf", "assetUpdateTime",
-                             "cacert.pem", "tmp_download/x"}) {
+    for (const char* name : {"tqd.orz", "engine_preferences.kvs", "map_bgm", "tmp_ctf", "assetUpdateTime", "cacert.pem",
+                             "tmp_download/x"}) {
         listed.emplace_back(name, "/evil");
     }
     listed.emplace_back("evil.zip", "/evil.zip");
@@ -391,14 +393,15 @@ std::string encryptedArchive() {
     return zip;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, SavingFailureTest,
-    ::testing::Values(SavingFailureCase{"PlainFileWhoseFolderCannotBeMade", "blocked/a.txt", "text",
-                                        "UI_BATTLERESULT_ERROR_CONTENT", "blocked"},
-                      SavingFailureCase{"ArchiveThatIsNoZip", "broken.zip", "this is no archive", "UI_ASSET_SAVE_FAIL",
-                                        nullptr},
-                      SavingFailureCase{"EncryptedArchive", "secret.zip", encryptedArchive(), "UI_ASSET_SAVE_FAIL",
-                                        nullptr}),
-    [](const ::testing::TestParamInfo<SavingFailureCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Failures, SavingFailureTest,
+                         ::testing::Values(SavingFailureCase{"PlainFileWhoseFolderCannotBeMade", "blocked/a.txt",
+                                                             "text", "UI_BATTLERESULT_ERROR_CONTENT", "blocked"},
+                                           SavingFailureCase{"ArchiveThatIsNoZip", "broken.zip", "this is no archive",
+                                                             "UI_ASSET_SAVE_FAIL", nullptr},
+                                           SavingFailureCase{"EncryptedArchive", "secret.zip", encryptedArchive(),
+                                                             "UI_ASSET_SAVE_FAIL", nullptr}),
+                         [](const ::testing::TestParamInfo<SavingFailureCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

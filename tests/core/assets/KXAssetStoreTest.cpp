@@ -82,30 +82,41 @@ TEST_P(ArchiveTableTest, UnpacksByteForByteOrIsRefusedWithNothingWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Archives, ArchiveTableTest,
     ::testing::Values(
-        ArchiveCase{"Stored", [] { return zipWith(kFaces, {true, false, Poco::Zip::ZipCommon::CM_STORE}); },
+        ArchiveCase{"Stored",
+                    [] {
+                        return zipWith(kFaces, {true, false, Poco::Zip::ZipCommon::CM_STORE});
+                    },
                     facesUnpacked()},
         ArchiveCase{"Deflated", [] { return zipWith(kFaces, {}); }, facesUnpacked()},
-        ArchiveCase{"DataDescriptors", [] { return zipWith(kFaces, {false, false}); }, facesUnpacked()},
-        ArchiveCase{"Zip64", [] { return zipWith(kFaces, {true, true}); }, facesUnpacked()},
-        ArchiveCase{"Zip64WithDataDescriptors", [] { return zipWith(kFaces, {false, true}); }, facesUnpacked()},
+        ArchiveCase{"DataDescriptors",
+                    [] {
+                        return zipWith(kFaces, {false, false});
+                    },
+                    facesUnpacked()},
+        ArchiveCase{"Zip64",
+                    [] {
+                        return zipWith(kFaces, {true, true});
+                    },
+                    facesUnpacked()},
+        ArchiveCase{"Zip64WithDataDescriptors",
+                    [] {
+                        return zipWith(kFaces, {false, true});
+                    },
+                    facesUnpacked()},
         ArchiveCase{"Deflate64Entry",
                     [] { return edited({}, [](std::string& zip) { ZipEdit::setFlagsAndMethod(zip, "c.txt", 0, 9); }); },
                     {}},
         ArchiveCase{"EncryptedEntry",
-                    [] {
-                        return edited({}, [](std::string& zip) { ZipEdit::setFlagsAndMethod(zip, "c.txt", 1, 8); });
-                    },
+                    [] { return edited({}, [](std::string& zip) { ZipEdit::setFlagsAndMethod(zip, "c.txt", 1, 8); }); },
                     {}},
-        ArchiveCase{"Bzip2Entry",
-                    [] {
-                        return edited({}, [](std::string& zip) { ZipEdit::setFlagsAndMethod(zip, "c.txt", 0, 12); });
-                    },
-                    {}},
-        ArchiveCase{"AesEntry",
-                    [] {
-                        return edited({}, [](std::string& zip) { ZipEdit::setFlagsAndMethod(zip, "c.txt", 1, 99); });
-                    },
-                    {}},
+        ArchiveCase{
+            "Bzip2Entry",
+            [] { return edited({}, [](std::string& zip) { ZipEdit::setFlagsAndMethod(zip, "c.txt", 0, 12); }); },
+            {}},
+        ArchiveCase{
+            "AesEntry",
+            [] { return edited({}, [](std::string& zip) { ZipEdit::setFlagsAndMethod(zip, "c.txt", 1, 99); }); },
+            {}},
         ArchiveCase{"NameClashAfterFlattening",
                     [] {
                         return zipWith({{"a/face.png", "first"}, {"b/face.png", "second"}}, {});
@@ -118,11 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
                         return zip;
                     },
                     {}},
-        ArchiveCase{"EntryAboveTheSizeLimit",
-                    [] {
-                        return edited({}, [](std::string& zip) { ZipEdit::announceSize(zip, "c.txt", 300u << 20); });
-                    },
-                    {}},
+        ArchiveCase{
+            "EntryAboveTheSizeLimit",
+            [] { return edited({}, [](std::string& zip) { ZipEdit::announceSize(zip, "c.txt", 300u << 20); }); },
+            {}},
         ArchiveCase{"ArchiveAboveTheTotalLimit",
                     [] {
                         return edited({}, [](std::string& zip) {
@@ -130,11 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
                         });
                     },
                     {}},
-        ArchiveCase{"EntryThatInflatesToMoreThanAnnounced",
-                    [] {
-                        return edited({}, [](std::string& zip) { ZipEdit::announceSize(zip, "snd/bell.ogg", 100); });
-                    },
-                    {}},
+        ArchiveCase{
+            "EntryThatInflatesToMoreThanAnnounced",
+            [] { return edited({}, [](std::string& zip) { ZipEdit::announceSize(zip, "snd/bell.ogg", 100); }); },
+            {}},
         ArchiveCase{"NoArchive", [] { return std::string("this is no archive"); }, {}},
         ArchiveCase{"DirectoriesMacFilesAndTheGamesOwnNamesStayInTheArchive",
                     [] {
@@ -172,9 +181,10 @@ TEST_F(AssetStoreTest, AnArchiveWhoseDirectoryLiesIsRefusedBeforeAnythingIsAlloc
         uint32_t low;
         uint32_t high;
     };
-    for (const Lie& lie : {Lie{"record size", record + 4, 0x40000000u, 0}, Lie{"entry count", record + 32, 0x40000000u, 0},
-                           Lie{"directory size", record + 40, 0xffffff00u, 0x7fu},
-                           Lie{"directory offset", record + 48, 0x40000000u, 0}}) {
+    for (const Lie& lie :
+         {Lie{"record size", record + 4, 0x40000000u, 0}, Lie{"entry count", record + 32, 0x40000000u, 0},
+          Lie{"directory size", record + 40, 0xffffff00u, 0x7fu},
+          Lie{"directory offset", record + 48, 0x40000000u, 0}}) {
         std::string zip = good;
         ZipEdit::write32(zip, lie.at, lie.low);
         ZipEdit::write32(zip, lie.at + 4, lie.high);

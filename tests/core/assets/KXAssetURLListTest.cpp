@@ -67,18 +67,16 @@ TEST_P(SafeNameTest, OnlyRelativeNamesInsideTheDirectoryThatAreNotTheGamesOwnAre
 
 INSTANTIATE_TEST_SUITE_P(
     Names, SafeNameTest,
-    ::testing::Values(NameCase{"a.png", true}, NameCase{"img/a.png", true}, NameCase{"..a.png", true},
-                      NameCase{"..", false}, NameCase{"../a.png", false}, NameCase{"img/../a.png", false},
-                      NameCase{"img\\..\\a.png", false}, NameCase{"/a.png", false}, NameCase{"img/", false},
-                      NameCase{"./tqd.orz", false}, NameCase{"tmp.zip", false}, NameCase{"tqd.orz", false},
-                      NameCase{"tqd.orz.unreadable", false}, NameCase{"engine_preferences.kvs", false},
-                      NameCase{"map_bgm", false}, NameCase{"tmp_ctf", false}, NameCase{"tmp_ctf.part", false},
-                      NameCase{"assetUpdateTime", false}, NameCase{"cacert.pem", false},
-                      NameCase{"tmp_asset_list.json", false}, NameCase{"tmp_download/a.png", false},
-                      NameCase{"x/assetUpdateTime", true}, NameCase{"tqd.orzo", true},
-                      NameCase{std::string("a.png\0/../../tqd.orz", 20), false},
-                      NameCase{std::string("tqd.orz\0.png", 12), false}, NameCase{"img/a\x01.png", false},
-                      NameCase{"a\x7f.png", false}, NameCase{"img/\xE3\x82\xA2.png", true}));
+    ::testing::Values(
+        NameCase{"a.png", true}, NameCase{"img/a.png", true}, NameCase{"..a.png", true}, NameCase{"..", false},
+        NameCase{"../a.png", false}, NameCase{"img/../a.png", false}, NameCase{"img\\..\\a.png", false},
+        NameCase{"/a.png", false}, NameCase{"img/", false}, NameCase{"./tqd.orz", false}, NameCase{"tmp.zip", false},
+        NameCase{"tqd.orz", false}, NameCase{"tqd.orz.unreadable", false}, NameCase{"engine_preferences.kvs", false},
+        NameCase{"map_bgm", false}, NameCase{"tmp_ctf", false}, NameCase{"tmp_ctf.part", false},
+        NameCase{"assetUpdateTime", false}, NameCase{"cacert.pem", false}, NameCase{"tmp_asset_list.json", false},
+        NameCase{"tmp_download/a.png", false}, NameCase{"x/assetUpdateTime", true}, NameCase{"tqd.orzo", true},
+        NameCase{std::string("a.png\0/../../tqd.orz", 20), false}, NameCase{std::string("tqd.orz\0.png", 12), false},
+        NameCase{"img/a\x01.png", false}, NameCase{"a\x7f.png", false}, NameCase{"img/\xE3\x82\xA2.png", true}));
 
 TEST_F(KXAssetURLListTest, PendingFileHasTheFixedShapeAndReadsBack) {
     KXAssetURLList list;

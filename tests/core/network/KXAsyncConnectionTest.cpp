@@ -52,7 +52,8 @@ public:
     }
     static void send(Poco::Net::StreamSocket& socket, const std::string& bytes) {
         for (std::size_t sent = 0; sent < bytes.size();) {
-            sent += static_cast<std::size_t>(socket.sendBytes(bytes.data() + sent, static_cast<int>(bytes.size() - sent)));
+            sent +=
+                static_cast<std::size_t>(socket.sendBytes(bytes.data() + sent, static_cast<int>(bytes.size() - sent)));
         }
     }
 

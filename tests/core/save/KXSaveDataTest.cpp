@@ -186,9 +186,10 @@ TEST_F(SaveTest, OnlyTheLastUnreadableFileIsKeptAndAMissingFileIsAFreshInstall) 
 
 // A file that deciphers and parses may still hold values of other types, or texts that look like references.
 TEST_F(SaveTest, ValuesOfTheWrongTypeReadTheirDefaults) {
-    ASSERT_TRUE(data()->readProperties("music_on: maybe\nsound_on: 2x\nship_lv: high\nclearedMap: 1e99\n"
-                                       "lastUpdateTime: soon\nlastVersion: ${lastVersion}\nlang: ${lang}\n"
-                                       "specialPopup: perhaps\nmapQuestReward: 0x\nlowMemoryMode: ?\n"));
+    ASSERT_TRUE(
+        data()->readProperties("music_on: maybe\nsound_on: 2x\nship_lv: high\nclearedMap: 1e99\n"
+                               "lastUpdateTime: soon\nlastVersion: ${lastVersion}\nlang: ${lang}\n"
+                               "specialPopup: perhaps\nmapQuestReward: 0x\nlowMemoryMode: ?\n"));
     EXPECT_TRUE(data()->isEnableMusic());
     EXPECT_TRUE(data()->isEnableSoundEffect());
     EXPECT_EQ(data()->getShipLevel(), 1);
