@@ -2,11 +2,11 @@
 
 #include <string>
 
-// Every file the game itself writes in the writable path (which is also the download directory), in one place:
-// the writers take their names from here and the asset download refuses them, so no downloaded file can
-// replace the save file, the key-value store or the downloader's own bookkeeping. A name made from one of them
-// and a further dot part (a temporary "tqd.orz.part", the kept "tqd.orz.unreadable") is the game's too, and so
-// is every name under a folder the game owns.
+// Every file the game itself writes or trusts in the writable path (which is also the download directory), in one
+// place: the writers take their names from here and the asset download refuses them, so no downloaded file can
+// replace the save file, the key-value store, the certificate bundle or the downloader's own bookkeeping. A name made
+// from one of them and a further dot part (a temporary "tqd.orz.part", the kept "tqd.orz.unreadable") is the game's
+// too, and so is every name under a folder the game owns.
 namespace KXWritableFiles {
 
 constexpr const char* kSaveFile = "tqd.orz";
