@@ -1,4 +1,5 @@
 #include "core/KXOS.h"
+
 #include "core/KXBox.h"
 #include "core/KXHostClasses.h"
 #include "core/KXJson.h"
