@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "KXBuildSettings.h"
@@ -39,12 +40,16 @@ class ExchangeDeadline {
 public:
     explicit ExchangeDeadline(int seconds) {
         if (seconds <= 0) return;
-        m_thread = std::thread([this, until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds)] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (m_cv.wait_until(lock, until, [this] { return m_done; })) return;
-            m_expired = true;
-            if (m_socket >= 0) ::shutdown(m_socket, SHUT_RDWR);
-        });
+        // Without a thread to spare the exchange still runs, bounded by its per-read time-outs alone.
+        try {
+            m_thread = std::thread([this, until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds)] {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                if (m_cv.wait_until(lock, until, [this] { return m_done; })) return;
+                m_expired = true;
+                if (m_socket >= 0) ::shutdown(m_socket, SHUT_RDWR);
+            });
+        } catch (const std::system_error&) {
+        }
     }
     ~ExchangeDeadline() {
         disarm();
@@ -159,6 +164,12 @@ bool bodyMatchesETag(const std::string& body, const std::string& etag) {
     return etag.find(Poco::DigestEngine::digestToHex(md5.digest()), 1) != std::string::npos;
 }
 
+// An asset file of up to the size limit may take longer than the type's time-out on a slow network: the whole
+// exchange is bounded for every other type, a download by its size limit and per-read time-outs.
+int exchangeDeadlineSeconds(const KXApi::RequestData& request) {
+    return request.type == KXApi::kAssetDownload ? 0 : request.timeout;
+}
+
 // Nothing a server announces makes us hold more than the type's limit.
 Poco::Int64 bodyLimit(int type) {
     return type == KXApi::kAssetDownload ? KXBuildSettings::kMaxAssetFileBytes : KXBuildSettings::kMaxAnswerBytes;
@@ -197,7 +208,7 @@ KXApi::ResponseData KXAsyncConnection::sendAsynchronous(const KXApi::RequestData
 KXApi::ResponseData KXAsyncConnection::sendHttpRequest(const KXApi::RequestData& request) {
     KXApi::ResponseData answer = prepareAnswer(request);
     std::unique_ptr<Poco::Net::HTTPClientSession> session;
-    ExchangeDeadline deadline(request.timeout);
+    ExchangeDeadline deadline(exchangeDeadlineSeconds(request));
     try {
         Poco::Net::HTTPRequest& http = *request.request;
         Poco::URI server(http.getURI());

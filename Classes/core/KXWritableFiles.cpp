@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -23,14 +24,19 @@ bool isFileOrDotPartOf(const std::string& name, const std::string& reserved) {
            (name.size() == reserved.size() || name[reserved.size()] == '.');
 }
 
-// The cache directory is the game's when the host puts it inside the writable path (the runner does).
-std::string cacheFolderInWritablePath() {
-    const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
-    std::string cache = KXFileUtil::getCachePath();
-    if (writable.empty() || cache.compare(0, writable.size(), writable) != 0) return std::string();
-    cache.erase(0, writable.size());
-    while (!cache.empty() && cache.back() == '/') cache.pop_back();
-    return cache;
+// The cache directory is the game's when the host puts it inside the writable path (the runner does). The host is
+// asked once per writable path, not once per name of a 70,000-entry archive.
+const std::string& cacheFolderInWritablePath() {
+    static std::string s_writable;
+    static std::string s_folder;
+    const std::string& writable = engine::FileUtils::getInstance()->getWritablePath();
+    if (writable == s_writable) return s_folder;
+    s_writable = writable;
+    s_folder = KXFileUtil::getCachePath();
+    if (writable.empty() || s_folder.compare(0, writable.size(), writable) != 0) s_folder.clear();
+    s_folder.erase(0, std::min(writable.size(), s_folder.size()));
+    while (!s_folder.empty() && s_folder.back() == '/') s_folder.pop_back();
+    return s_folder;
 }
 
 bool isUnderFolder(const std::string& path, const std::string& folder) {

@@ -5,6 +5,7 @@
 #include "AssetTestSupport.h"
 #include "core/KXAssetURLList.h"
 #include "core/KXSaveData.h"
+#include "fakejni/FakeHost.h"
 #include "support/FullDisk.h"
 
 namespace {
@@ -77,6 +78,15 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"tmp_download/a.png", false}, NameCase{"x/assetUpdateTime", true}, NameCase{"tqd.orzo", true},
         NameCase{std::string("a.png\0/../../tqd.orz", 20), false}, NameCase{std::string("tqd.orz\0.png", 12), false},
         NameCase{"img/a\x01.png", false}, NameCase{"a\x7f.png", false}, NameCase{"img/\xE3\x82\xA2.png", true}));
+
+TEST_F(KXAssetURLListTest, TheCacheFolderIsTheGamesWhenTheHostPutsItInTheDownloadDirectory) {
+    fakejni::FakeHost host;
+    fakejni::HeadlessHostOptions options;
+    options.cachePath = m_dir.file("cache");
+    fakejni::installHeadlessHost(host.registry(), options);
+    EXPECT_FALSE(KXAssetURLList::isSafeName("cache/banner.png"));
+    EXPECT_TRUE(KXAssetURLList::isSafeName("cached/banner.png"));
+}
 
 TEST_F(KXAssetURLListTest, PendingFileHasTheFixedShapeAndReadsBack) {
     KXAssetURLList list;
