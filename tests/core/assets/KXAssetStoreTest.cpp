@@ -67,8 +67,9 @@ class ArchiveTableTest : public AssetStoreTest, public ::testing::WithParamInter
 
 TEST_P(ArchiveTableTest, UnpacksByteForByteOrIsRefusedWithNothingWritten) {
     writeOldFiles();
+    const std::string archive = GetParam().make();
     std::string reason;
-    const bool unpacked = store().unpackArchive(GetParam().make(), reason);
+    const bool unpacked = store().unpackArchive(archive, reason);
     if (GetParam().unpacked.empty()) {
         EXPECT_FALSE(unpacked);
         EXPECT_FALSE(reason.empty());
@@ -156,6 +157,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"face.png", "old face"}, {"bell.ogg", "old bell"}, {"a.png", "a"}}}),
     [](const ::testing::TestParamInfo<ArchiveCase>& info) { return std::string(info.param.name); });
 
+// The writer's styles are what the table's names say: sizes after the data, and zip64 records.
+TEST_F(AssetStoreTest, TheTestArchivesAreOfTheirStyle) {
+    const std::string streamed = zipWith(kFaces, {false, false});
+    const std::size_t local = ZipEdit::headers(streamed, ZipEdit::kLocal, "c.txt").at(0);
+    EXPECT_EQ(ZipEdit::read16(streamed, local + 6) & 0x0008, 0x0008) << "a data descriptor follows the data";
+    const std::string zip64 = zipWith(kFaces, {true, true});
+    EXPECT_EQ(ZipEdit::read32(zip64, zip64.size() - 42), 0x07064b50u);
+}
+
 TEST_F(AssetStoreTest, AnUpdateThatFailsAtItsLastEntryLeavesEveryOldFile) {
     writeOldFiles();
     writeFile(file("c.txt"), "old c");
@@ -174,7 +184,9 @@ TEST_F(AssetStoreTest, AnArchiveWhoseDirectoryLiesIsRefusedBeforeAnythingIsAlloc
     const std::string good = zipWith({{"a.png", "a"}}, {true, true});
     const std::size_t end = good.size() - 22;
     const std::size_t locator = end - 20;
+    ASSERT_EQ(ZipEdit::read32(good, locator), 0x07064b50u) << "the writer made a zip64 archive";
     const std::size_t record = ZipEdit::read32(good, locator + 8);
+    ASSERT_EQ(ZipEdit::read32(good, record), 0x06064b50u);
     struct Lie {
         const char* what;
         std::size_t at;
