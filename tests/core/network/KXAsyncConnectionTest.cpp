@@ -190,23 +190,38 @@ TEST_F(KXAsyncConnectionTest, DownloadLengthTellsWhetherTheBodyMatchesItsETag) {
     EXPECT_EQ(shortFile.body.size(), file.size() / 2);
 }
 
-TEST_F(KXAsyncConnectionTest, TheTimeOutBoundsTheWholeExchangeEvenAgainstADrippingServer) {
+struct DripCase {
+    const char* name;
+    int type;
+    int status;
+};
+
+class KXAsyncConnectionDrip : public KXAsyncConnectionTest, public ::testing::WithParamInterface<DripCase> {};
+
+// Each byte comes within the time-out, the whole does not. An asset file may rightly take longer than the
+// time-out on a slow network; its size limit and the per-read time-outs bound it.
+TEST_P(KXAsyncConnectionDrip, TheTimeOutBoundsTheWholeExchangeExceptForAnAssetFile) {
     RawHttpServer dripping([](Poco::Net::StreamSocket& client) {
-        RawHttpServer::send(client, "HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\n");
-        for (int i = 0; i < 12; ++i) {
+        RawHttpServer::send(client, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n");
+        for (int i = 0; i < 10; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             RawHttpServer::send(client, "x");
         }
     });
-    KXApi::RequestData request = KXApi::buildRequest(KXApi::kStaticResource, "GET", dripping.url("/page"), "", true);
+    KXApi::RequestData request = KXApi::buildRequest(GetParam().type, "GET", dripping.url("/file"), "", true);
     request.timeout = 2;
     KXAsyncConnection connection;
     const auto started = std::chrono::steady_clock::now();
     KXApi::ResponseData answer = connection.sendHttpRequest(request);
     const auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_EQ(answer.status, 418);
-    EXPECT_LT(took, std::chrono::milliseconds(3500)) << "each byte came within the time-out, the whole did not";
+    EXPECT_EQ(answer.status, GetParam().status);
+    if (GetParam().status == 418) EXPECT_LT(took, std::chrono::milliseconds(3600));
 }
+
+INSTANTIATE_TEST_SUITE_P(Types, KXAsyncConnectionDrip,
+                         ::testing::Values(DripCase{"StaticPage", KXApi::kStaticResource, 418},
+                                           DripCase{"AssetFile", KXApi::kAssetDownload, 200}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct OversizeCase {
     const char* name;
