@@ -3,6 +3,7 @@
 #include <Poco/ActiveResult.h>
 
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -64,6 +65,9 @@ public:
     void setUp();
     // The global answer rules and the caller's callback, for a finished exchange the poll has taken.
     void applyAnswer(KXApi::ResponseData& answer);
+    // Told of every finished exchange before the answer rules run, on the main thread: the runner's trace of the
+    // requests a run sent. Empty by default.
+    static void setAnswerObserver(std::function<void(const KXApi::ResponseData&)> observer);
 
 private:
     struct PendingResult {

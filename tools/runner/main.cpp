@@ -8,8 +8,11 @@
 #include <string>
 #include <thread>
 
+#include "RunnerInput.h"
 #include "RunnerOptions.h"
+#include "RunnerPicture.h"
 #include "RunnerTrace.h"
+#include "core/KXApi.h"
 #include "engine/base/Clock.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -49,7 +52,7 @@ bool prepareDirectories(const runner::RunnerOptions& options) {
 
 // Frames as the renderer delivers them: 60 a second in real time, or back to back on a manual clock that each
 // frame moves on by one interval.
-void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace) {
+void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace, runner::ScriptedInput& input) {
     const auto frames = static_cast<long long>(options.seconds * 60.0 + 0.5);
     std::unique_ptr<engine::ScopedManualClock> manualClock;
     if (options.fast) manualClock = std::make_unique<engine::ScopedManualClock>(engine::SystemClock().nowMicros());
@@ -63,6 +66,7 @@ void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace)
         }
         engine::EngineHostEntries::drawFrame();
         trace.afterFrame();
+        input.afterFrame(static_cast<double>(i + 1) / 60.0);
     }
     std::printf("ran %llu frames (%.2f s of game time, %s)\n",
                 static_cast<unsigned long long>(engine::Director::getInstance()->getTotalFrames()),
@@ -73,12 +77,18 @@ void run(const runner::RunnerOptions& options) {
     fakejni::FakeHost host;
     fakejni::HeadlessHostOptions hostOptions;
     hostOptions.cachePath = cachePathOf(options);
+    hostOptions.deviceName = options.deviceName;
+    hostOptions.osVersion = options.osVersion;
     fakejni::installHeadlessHost(host.registry(), hostOptions);
     engine::EngineHostEntries::setApplicationFactory(makeApplication);
+    if (!options.server.empty() || !options.staticHost.empty()) KXApi::setServerUrls(options.server, options.staticHost);
 
     runner::RunnerTrace trace;
+    runner::ScriptedInput input(options);
     engine::EngineHostEntries::surfaceCreated(options.width, options.height);
-    runFrames(options, trace);
+    runFrames(options, trace, input);
+    trace.printEnd();
+    if (!options.picture.empty()) runner::writePicture(options.picture, options.width, options.height);
     engine::Director::destroyInstance();
     // As the host's stop does: nothing the game stored may be lost with the process.
     engine::UserDefault::destroyInstance();
