@@ -5,8 +5,8 @@
 namespace testsupport {
 namespace {
 
-CertifiedKey writeServer(const TempDir& dir, const std::string& name, const certificates::CertificateAuthority& authority,
-                         const std::string& altNames) {
+CertifiedKey writeServer(const TempDir& dir, const std::string& name,
+                         const certificates::CertificateAuthority& authority, const std::string& altNames) {
     certificates::IssuedCertificate issued = authority.issueServer(altNames);
     CertifiedKey files{dir.file(name + ".key"), dir.file(name + ".crt")};
     certificates::writeTextFile(files.keyFile, issued.keyPem);

@@ -72,10 +72,12 @@ std::string loginBody(const FixtureAnswer& answer, const std::string& userId) {
     auto& allocator = document.GetAllocator();
     document.RemoveMember("id");
     document.AddMember("id", rapidjson::Value(userId.c_str(), allocator), allocator);
-    if (!document.HasMember("time")) document.AddMember("time", rapidjson::Value(static_cast<int64_t>(nowSeconds())), allocator);
+    if (!document.HasMember("time"))
+        document.AddMember("time", rapidjson::Value(static_cast<int64_t>(nowSeconds())), allocator);
     if (answer.attackInSeconds != 0 && document["time"].IsInt64()) {
         document.RemoveMember("attackedTime");
-        document.AddMember("attackedTime", rapidjson::Value(static_cast<int64_t>(document["time"].GetInt64() + answer.attackInSeconds)),
+        document.AddMember("attackedTime",
+                           rapidjson::Value(static_cast<int64_t>(document["time"].GetInt64() + answer.attackInSeconds)),
                            allocator);
     }
     rapidjson::StringBuffer buffer;
@@ -129,8 +131,8 @@ std::string quotedMd5(const std::string& body) {
 
 std::string httpDate(const fs::path& file) {
     auto written = fs::last_write_time(file);
-    auto system = std::chrono::time_point_cast<std::chrono::microseconds>(
-        written - fs::file_time_type::clock::now() + std::chrono::system_clock::now());
+    auto system = std::chrono::time_point_cast<std::chrono::microseconds>(written - fs::file_time_type::clock::now() +
+                                                                          std::chrono::system_clock::now());
     Poco::Timestamp stamp(system.time_since_epoch().count());
     return Poco::DateTimeFormatter::format(stamp, Poco::DateTimeFormat::HTTP_FORMAT);
 }
@@ -139,7 +141,8 @@ void send(Poco::Net::HTTPServerResponse& response, const FixtureAnswer& answer, 
     response.setStatus(static_cast<Poco::Net::HTTPResponse::HTTPStatus>(answer.status));
     for (const auto& header : answer.headers) response.add(header.first, header.second);
     response.setKeepAlive(false);
-    if (!response.has("Content-Type") && !answer.body.empty()) response.setContentType("application/json;charset=UTF-8");
+    if (!response.has("Content-Type") && !answer.body.empty())
+        response.setContentType("application/json;charset=UTF-8");
     response.setContentLength64(static_cast<Poco::Int64>(answer.body.size()));
     std::ostream& out = response.send();
     if (withBody) out << answer.body;
@@ -183,7 +186,8 @@ std::unique_ptr<Poco::Net::HTTPServer> startServer(GameServer& server, bool api,
     params->setKeepAlive(false);
     params->setMaxThreads(4);
     params->setTimeout(Poco::Timespan(10, 0));
-    auto http = std::make_unique<Poco::Net::HTTPServer>(new HandlerFactory(server, api), serverThreads(), socket, params);
+    auto http =
+        std::make_unique<Poco::Net::HTTPServer>(new HandlerFactory(server, api), serverThreads(), socket, params);
     http->start();
     return http;
 }
@@ -275,8 +279,9 @@ void GameServer::handleApi(Poco::Net::HTTPServerRequest& request, Poco::Net::HTT
         answer = refusal(400, "MissingParameter");
     } else if (!parsed.getHost().empty()) {
         // Full addresses are the asset downloads; they travel without the session, as the game sends them.
-        fs::path file = path.rfind("/files/", 0) == 0 ? fileBelow(fs::path(m_options.fixtures) / "assets", path.substr(7))
-                                                      : fs::path();
+        fs::path file = path.rfind("/files/", 0) == 0
+                            ? fileBelow(fs::path(m_options.fixtures) / "assets", path.substr(7))
+                            : fs::path();
         if (file.empty()) {
             answer = refusal(404, "NotFound");
         } else {

@@ -72,7 +72,7 @@ private:
     uint16_t m_apiPort = 0;
     uint16_t m_staticPort = 0;
     std::mutex m_mutex;
-    std::map<std::string, Player> m_players;  // by install uuid
+    std::map<std::string, Player> m_players;        // by install uuid
     std::map<std::string, std::string> m_sessions;  // current session key -> user id
     int m_nextUserId = 1;
     std::function<void(const std::string&)> m_log;

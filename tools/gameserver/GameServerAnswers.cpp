@@ -78,7 +78,8 @@ void GameServerAnswers::readFile(const std::string& file, const std::string& fix
         } else {
             read.answers.push_back(readAnswer(entry.value, fixtures));
         }
-        if (read.answers.empty()) throw std::runtime_error("gameserver: no answer for " + std::string(entry.name.GetString()));
+        if (read.answers.empty())
+            throw std::runtime_error("gameserver: no answer for " + std::string(entry.name.GetString()));
         m_entries[entry.name.GetString()] = std::move(read);
     }
 }

@@ -93,7 +93,8 @@ bool parseOptions(int argc, char** argv, RunnerOptions& options, std::string& er
 
 std::string usage() {
     return "usage: emberfall_runner [--seconds N] [--fast] [--size WxH] [--resources DIR] [--writable DIR]\n"
-           "                       [--server URL] [--static URL] [--tap S[@X,Y]]... [--tap-when-ready] [--picture FILE]\n"
+           "                       [--server URL] [--static URL] [--tap S[@X,Y]]... [--tap-when-ready] [--picture "
+           "FILE]\n"
            "  --seconds N      run N seconds of frames at 60 a second (default 5)\n"
            "  --fast           run the frames as fast as possible on a manual clock\n"
            "  --size WxH       window size in pixels (default 1280x720)\n"

@@ -105,7 +105,8 @@ public:
         FT_Set_Pixel_Sizes(m_face, 0, static_cast<FT_UInt>(pixelSize + 0.5f));
         int width = 0;
         for (char32_t code : decode(text)) {
-            if (FT_Load_Char(m_face, code, FT_LOAD_DEFAULT) == 0) width += static_cast<int>(m_face->glyph->advance.x >> 6);
+            if (FT_Load_Char(m_face, code, FT_LOAD_DEFAULT) == 0)
+                width += static_cast<int>(m_face->glyph->advance.x >> 6);
         }
         return width;
     }
@@ -177,7 +178,9 @@ Box screenBox(const engine::DrawRecord& record) {
             corners.push_back({vertex->vertices.x, vertex->vertices.y});
         }
     } else {
-        corners = {{0, 0}, {record.contentSize.width, 0}, {0, record.contentSize.height},
+        corners = {{0, 0},
+                   {record.contentSize.width, 0},
+                   {0, record.contentSize.height},
                    {record.contentSize.width, record.contentSize.height}};
     }
     Box box{1e9f, 1e9f, -1e9f, -1e9f};

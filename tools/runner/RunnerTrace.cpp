@@ -32,8 +32,7 @@ std::string describe(const engine::Scene* scene) {
 void printAnswer(const KXApi::ResponseData& answer) {
     const auto& request = answer.request.request;
     std::printf("frame %llu: request %d %s %s -> %d\n", currentFrame(), answer.type,
-                request ? request->getMethod().c_str() : "?", request ? request->getURI().c_str() : "?",
-                answer.status);
+                request ? request->getMethod().c_str() : "?", request ? request->getURI().c_str() : "?", answer.status);
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ void run(const runner::RunnerOptions& options) {
     hostOptions.osVersion = options.osVersion;
     fakejni::installHeadlessHost(host.registry(), hostOptions);
     engine::EngineHostEntries::setApplicationFactory(makeApplication);
-    if (!options.server.empty() || !options.staticHost.empty()) KXApi::setServerUrls(options.server, options.staticHost);
+    if (!options.server.empty() || !options.staticHost.empty())
+        KXApi::setServerUrls(options.server, options.staticHost);
 
     runner::RunnerTrace trace;
     runner::ScriptedInput input(options);

@@ -53,8 +53,8 @@ protected:
         options.workDirectory = m_dir.file("work");
         m_server = std::make_unique<gameserver::GameServer>(options);
         std::istringstream pem(m_server->authorityPem());
-        m_context = new Poco::Net::Context(Poco::Net::Context::CLIENT_USE, "", Poco::Net::Context::VERIFY_STRICT, 9,
-                                           false);
+        m_context =
+            new Poco::Net::Context(Poco::Net::Context::CLIENT_USE, "", Poco::Net::Context::VERIFY_STRICT, 9, false);
         m_context->addCertificateAuthority(Poco::Crypto::X509Certificate(pem));
     }
 
@@ -63,8 +63,8 @@ protected:
         Poco::URI base(m_server->apiBaseUrl());
         Poco::Net::HTTPSClientSession client(base.getHost(), base.getPort(), m_context);
         Poco::Net::HTTPRequest request(method, uri, Poco::Net::HTTPMessage::HTTP_1_1);
-        request.set("X-VULMO", signature == Signature::Right ? KXApi::createHash(body, uri)
-                                                             : KXApi::createHash(body + " ", uri));
+        request.set("X-VULMO",
+                    signature == Signature::Right ? KXApi::createHash(body, uri) : KXApi::createHash(body + " ", uri));
         if (!session.empty()) {
             Poco::Net::NameValueCollection cookies;
             cookies.add("session", session);
