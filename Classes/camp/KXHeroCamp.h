@@ -4,6 +4,10 @@
 
 #include "camp/KXStaticObject.h"
 
+namespace Tovin {
+class HeroData;
+}  // namespace Tovin
+
 // A hero's camp building; holds at most one hero, known here by the hero's unique id text.
 class KXHeroCamp : public KXStaticObject, public KXCampHeroCamp {
 public:
@@ -11,6 +15,12 @@ public:
 
     void setHeroId(const std::string& heroId) { m_heroId = heroId; }
     const std::string& getHeroId() const override { return m_heroId; }
+
+    // Binds a hero record (null: none) to the camp; the hero that stood here before and the new one learn
+    // whether they still stand on the map.
+    void setHero(Tovin::HeroData* hero, const std::string& buildingId);
+    // Looked up by id each time, so a camp never holds a record the next user data has replaced.
+    Tovin::HeroData* getHero() const;
 
 private:
     std::string m_heroId;

@@ -1,5 +1,7 @@
 #include "core/KXFileUtil.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 
 #include "core/KXDevice.h"
@@ -63,6 +65,23 @@ std::string KXFileUtil::safeCacheFileName(const std::string& text) {
         if (code >= 0x20 && code != 0x7f) name += c;
     }
     return name == "." || name == ".." ? std::string() : name;
+}
+
+std::string KXFileUtil::bannerFileName(const std::string& url) {
+    const std::size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return std::string();
+    std::string protocol = url.substr(0, scheme);
+    std::transform(protocol.begin(), protocol.end(), protocol.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (protocol != "http" && protocol != "https") return std::string();
+    const std::size_t pathStart = url.find('/', scheme + 3);
+    if (pathStart == std::string::npos) return std::string();
+    std::string path = url.substr(pathStart, url.find_first_of("?#", pathStart) - pathStart);
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    const bool plain = std::all_of(name.begin(), name.end(),
+                                   [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_' || c == '.'; });
+    if (!plain || name.empty() || name == "." || name == "..") return std::string();
+    return name;
 }
 
 bool KXFileUtil::loadImageByData(const std::string& name, const void* bytes, std::size_t length) {

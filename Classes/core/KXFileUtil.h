@@ -23,6 +23,10 @@ public:
     // The text after the last "/" (or "\"), without control characters; empty when nothing usable is left
     // ("", "." and ".."), so that such a name is never saved.
     static std::string safeCacheFileName(const std::string& text);
+    // The cache file name of a downloaded banner: the last path component of an http or https URL, query and
+    // fragment cut off. Empty (the banner is not fetched) for any other scheme and for a name that is "", "."
+    // or "..", or holds anything but letters, digits, '-', '_' and '.'.
+    static std::string bannerFileName(const std::string& url);
 
     // Whether the bytes decode as an image: JPEG when the name contains ".jpg", else PNG. Downloads check
     // their data with it before saving; the decoded image is not kept.

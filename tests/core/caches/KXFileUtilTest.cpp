@@ -152,6 +152,28 @@ TEST(SafeCacheFileName, KeepsOnlyAUsableLastComponent) {
     for (const auto& [input, expected] : cases) EXPECT_EQ(KXFileUtil::safeCacheFileName(input), expected) << input;
 }
 
+TEST(BannerFileName, TakesAPlainLastComponentOfAWebAddressOnly) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"http://static.example/banners/l.png", "l.png"},
+        {"HTTPS://static.example/a/b/Hero_Top-1.jpg", "Hero_Top-1.jpg"},
+        {"http://static.example/x.png?v=2", "x.png"},
+        {"http://static.example/x.png#top", "x.png"},
+        {"http://static.example/a/", ""},
+        {"http://static.example", ""},
+        {"http://static.example/..", ""},
+        {"http://static.example/.", ""},
+        {"http://static.example/%2e%2e", ""},
+        {"http://static.example/a%2Fb.png", ""},
+        {"http://static.example/a\\b.png", ""},
+        {"http://static.example/\xE5\x90\x8D.png", ""},
+        {"../x.png", ""},
+        {"file:///tmp/x.png", ""},
+        {"ftp://static.example/x.png", ""},
+        {"", ""},
+    };
+    for (const auto& [url, expected] : cases) EXPECT_EQ(KXFileUtil::bannerFileName(url), expected) << url;
+}
+
 TEST(LoadImageByData, ChecksTheBytesInTheFormatTheNameGives) {
     std::string png = testimages::png(4, 3);
     std::string jpeg = testimages::jpeg(4, 3);

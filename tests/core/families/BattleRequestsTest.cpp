@@ -2,10 +2,13 @@
 
 #include "FamilyTestSupport.h"
 #include "Hero/HeroDataManager.h"
+#include "camp/KXHeroCamp.h"
 #include "core/KXApiBattle.h"
 #include "core/KXApiRaidBoss.h"
 #include "core/KXApiStory.h"
 #include "core/KXGameParameter.h"
+#include "core/KXJson.h"
+#include "core/KXUserStatus.h"
 #include "engine/base/Clock.h"
 
 namespace families {
@@ -92,20 +95,40 @@ protected:
         KXGameParameter::sharedParameter()->loadCastleData(1);
         ASSERT_EQ(KXGameParameter::sharedParameter()->getMatchCost(), 50);
     }
-    void TearDown() override { heroes()->purgeData(); }
+    void TearDown() override {
+        heroes()->purgeData();
+        for (KXHeroCamp* camp : m_camps) {
+            KXUserStatus::sharedStatus()->unregisterHeroCamp(camp);
+            camp->release();
+        }
+    }
+
+    static constexpr int kHeroType = 2001;
+    static constexpr int kHeroCampType = 10001;
 
     static Tovin::HeroDataManager* heroes() { return Tovin::HeroDataManager::Instance(); }
 
+    // A hero placed on the map stands in a hero camp of the player's camp.
     void addHero(bool onMap, int64_t healedInSeconds) {
-        auto hero = std::make_unique<Tovin::HeroData>();
-        hero->setOnMap(onMap);
-        if (healedInSeconds != 0) hero->setHealingCompleteTime(now() + healedInSeconds);
-        heroes()->addHero(std::move(hero));
+        const std::string id = "hero-" + std::to_string(heroes()->getHeroCount());
+        if (onMap) {
+            auto* camp = new KXHeroCamp(KXUserStatus::createTileData(1, 1, kHeroCampType, 1, "camp-" + id));
+            camp->setHeroId(id);
+            KXUserStatus::sharedStatus()->registerObservedTile(camp);
+            m_camps.push_back(camp);
+        }
+        engine::Dictionary* extra = KXJson::parseJsonToDictionary(
+            R"({"healingCompleteTime":)" + std::to_string(healedInSeconds != 0 ? now() + healedInSeconds : 0) + "}");
+        Tovin::HeroData* hero = heroes()->addHero(kHeroType, 1, 1, 1, id);
+        ASSERT_NE(hero, nullptr);
+        hero->setExtraDataByDictionary(extra);
     }
 
     int64_t now() const { return clock.nowMicros() / 1000000; }
 
     engine::ScopedManualClock clock;
+    engine::AutoreleasePool m_pool;
+    std::vector<KXHeroCamp*> m_camps;
 };
 
 TEST_F(BattleChecks, UnitsAloneAreEnoughToFight) {

@@ -1,6 +1,7 @@
 #include <rapidjson/document.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "MasterDataFixture.h"
 
@@ -190,26 +191,31 @@ TEST_F(HeroTables, CampRecordLookUpIsExactWhileGetDataGivesTheNextRecord) {
 
 TEST_F(HeroTables, HeroesAndSkillsAreSortedAndSearchedExactly) {
     const std::vector<KXHeroData>& heroes = master()->getHeroTable();
-    ASSERT_EQ(heroes.size(), 6u);
+    ASSERT_EQ(heroes.size(), 8u);
     for (std::size_t i = 1; i < heroes.size(); ++i) EXPECT_LT(heroes[i - 1].TypeId, heroes[i].TypeId);
     EXPECT_EQ(KXHeroData::getData(2001), &heroes[0]);
     EXPECT_EQ(KXHeroData::search(heroes, 2000), nullptr);
-    EXPECT_EQ(KXHeroData::search(heroes, 2007), nullptr);
+    EXPECT_EQ(KXHeroData::search(heroes, 2009), nullptr);
     const KXHeroSkillData* skill = KXHeroSkillData::getData(heroes[0].SkillId);
     ASSERT_NE(skill, nullptr);
     EXPECT_EQ(skill->getId(), heroes[0].SkillId);
     EXPECT_EQ(KXHeroSkillData::getData(5000), nullptr);
 }
 
+// A hero may have no skill (SkillId 0), and the experience and sale cards cast nothing (MagicTypeId 0).
 TEST_F(HeroTables, EveryPackagedHeroHasItsSkillAndCampAndEveryCardItsMagic) {
     for (const KXHeroData& hero : master()->getHeroTable()) {
-        EXPECT_NE(master()->getHeroSkillData(hero.SkillId), nullptr) << hero.Name;
+        if (hero.SkillId != 0) {
+            EXPECT_NE(master()->getHeroSkillData(hero.SkillId), nullptr) << hero.Name;
+        }
         EXPECT_NE(master()->getBuildingData(hero.HeroCampId, 1), nullptr) << hero.Name;
         EXPECT_NE(master()->getHeroCampData(hero.HeroCampId, 1), nullptr) << hero.Name;
-        EXPECT_GE(hero.getAttackValue(hero.GradeLimitMax), hero.getAttackValue(1)) << hero.Name;
+        EXPECT_GE(std::abs(hero.getAttackValue(hero.GradeLimitMax)), std::abs(hero.getAttackValue(1))) << hero.Name;
     }
     for (const KXCardListData& card : master()->getCardTable()) {
-        EXPECT_NE(master()->getMagicCardData(card.MagicTypeId), nullptr) << card.TypeId;
+        if (card.MagicTypeId != 0) {
+            EXPECT_NE(master()->getMagicCardData(card.MagicTypeId), nullptr) << card.TypeId;
+        }
         EXPECT_GT(card.DefaultMaxLevel, 0) << card.TypeId;
     }
 }

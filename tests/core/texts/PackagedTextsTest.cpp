@@ -50,6 +50,7 @@ TEST_F(PackagedTextsTest, EveryMasterRecordHasItsDisplayNames) {
         const std::string what = "card " + std::to_string(card.TypeId);
         expectKnown(KXLocalizedString::getCardNameByID(card.TypeId), what);
         expectKnown(KXLocalizedString::getCardDescriptionByID(card.TypeId), what);
+        if (card.MagicTypeId == 0) continue;  // experience and sale cards cast nothing
         expectKnown(KXLocalizedString::getCardEffectNameByID(card.TypeId), what);
         expectKnown(KXLocalizedString::getCardEffectDescByID(card.TypeId), what);
     }
@@ -58,6 +59,7 @@ TEST_F(PackagedTextsTest, EveryMasterRecordHasItsDisplayNames) {
         expectKnown(KXLocalizedString::getHeroNameByID(hero.TypeId), what);
         expectKnown(KXLocalizedString::getHeroDescByID(hero.TypeId), what);
         expectKnown(KXLocalizedString::getHeroJobNameByID(hero.TypeId), what);
+        if (hero.SkillId == 0) continue;
         expectKnown(KXLocalizedString::getHeroSkillNameByID(hero.SkillId), what);
         expectKnown(KXLocalizedString::getHeroSkillDescByID(hero.SkillId), what);
     }

@@ -43,6 +43,7 @@ protected:
             {"TypeId":6,"Grade":1,"Type":"CoinStorage"},
             {"TypeId":11,"Grade":1,"Type":"Cannon","BuildingTimeD":0,"BuildingTimeH":1,"BuildingTimeM":0},
             {"TypeId":11,"Grade":2,"Type":"Cannon","BuildingTimeD":0,"BuildingTimeH":2,"BuildingTimeM":0}]})");
+        m_env.write("hero.json", R"({"hero":[{"TypeId":2001,"Name":"Arden","HpMin":100,"HpMax":200}]})");
         m_env.writeTexts(
             "UI_NOTIFICATION_SHIELD_EXPIRE,shield ends\n"
             "UI_NOTIFICATION_WE_NEED_YOU,come back\n"
@@ -71,9 +72,9 @@ protected:
     int32_t inSeconds(int seconds) const { return static_cast<int32_t>(m_clock.nowMicros() / 1000000 + seconds); }
 
     void addHealingHero(int seconds) {
-        auto hero = std::make_unique<Tovin::HeroData>();
-        hero->setHealingCompleteTime(inSeconds(seconds));
-        heroes()->addHero(std::move(hero));
+        const std::string id = "hero-" + std::to_string(heroes()->getHeroCount());
+        ASSERT_NE(heroes()->addHero(2001, 1, 1, 1, id), nullptr);
+        heroes()->updateHeroExtraData(id, 0, inSeconds(seconds), 0);
     }
 
     // What going to the background schedules, with the weekly reminder left out unless asked for.

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "Battle/KXBattleBuilding.h"
+
+// Base of the hidden buildings that fire once when an attacker comes near.
+class KXBattleTrap : public KXBattleBuilding {
+public:
+    using KXBattleBuilding::KXBattleBuilding;
+};

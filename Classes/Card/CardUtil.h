@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Card/CardManager.h"
+
+namespace engine {
+class LabelTTF;
+class Sprite;
+}  // namespace engine
+
+class ParamaterNode;
+
+namespace Tovin {
+
+// The card rules of the client: experience, prices, deck cost, lottery prices and a card's effect at its level,
+// plus the label and image helpers the card screens share. Every number comes from the master data; the server
+// decides every real outcome, these drive the previews, prices and refusals. None keeps state.
+class CardUtil {
+public:
+    typedef CardManager::CardData CardData;
+    typedef std::vector<CardData*> CardList;
+
+    static constexpr int kTwoEffectTargetType = 777;
+
+    // Experience that reaches the level: ceil("XpLvUpType" x level^1.3); 0 without a master record.
+    static int calcXpToLvUp(const CardData* card, int level);
+    // Experience gathered inside the current level and the span of the level; both 0 at the cap.
+    static void getCurrentAndNextXp(const CardData* card, int& current, int& span);
+    static int getGainXp(const CardData* base, const CardList& materials, int multiplier);
+    static int calcEnhanceCost(const CardData* base, const CardList& materials);
+    static int calcSellGainMoney(const CardList& cards);
+    static int calcDeckCost(const CardList& deck);
+    static bool isDeckCostOver(const CardList& deck);
+    static int getLotteryCost(int apiType, int premiumDrawCount);
+    static bool checkLotteryCost(int apiType, int premiumDrawCount);
+
+    // Recomputes the effect value and duration at the card's level.
+    static void updateParameter(CardData* card);
+    // The two single-effect records a two-effect card combines, at the card's experience and levels; false (and
+    // nothing written) for a card that is not a two-effect card.
+    static bool getDoubleMagicParamater(const CardData* card, CardData& first, CardData& second);
+    // Shows the two effects of a two-effect card on their rows at the card's level and the extra level count;
+    // either row may be null.
+    static void updateDoubleMagicParamater(const CardData* card, int extraLevelCount, ParamaterNode* first,
+                                           ParamaterNode* second);
+
+    static engine::Sprite* getRarityImage(int rarity);
+    // White when the player can pay the amount in the resource, red when not.
+    static void setCostLabel(engine::LabelTTF* label, int amount, int resourceType);
+    static void setPlusLabel(engine::LabelTTF* label, int percent);
+    // Shows on the sprite the icon of what the card of that type strengthens.
+    static void replaceTarget(engine::Sprite* sprite, int cardTypeId);
+};
+
+}  // namespace Tovin
