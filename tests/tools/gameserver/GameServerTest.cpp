@@ -183,6 +183,37 @@ TEST_F(GameServerTest, LoginAnswersComeInTurnWithTheAttackEndMadeFromTheServerTi
     }
 }
 
+TEST_F(GameServerTest, EveryScenarioOfTheTitleLoadsAndAnswersTheLoginAsItsTableSays) {
+    struct Case {
+        const char* file;
+        int status;
+        const char* check;  // a member of the answer, or the status word
+    } cases[] = {
+        {"update-required.json", 200, "supportedClientVersions"},
+        {"tutorial.json", 200, "isTutorialEnd"},
+        {"penalty.json", 200, "penaltyLog"},
+        {"blocking.json", 200, "attackedTime"},
+        {"banned.json", 403, "BannedUser"},
+        {"maintenance.json", 503, ""},
+        {"failures.json", 500, ""},
+    };
+    for (const Case& c : cases) {
+        m_server.reset();
+        start({std::string(EMBERFALL_GAMESERVER_FIXTURES) + "/../scenarios/" + c.file});
+        registerInstall("scenario");
+        Answer login = api("POST", "/login", body("scenario"));
+        EXPECT_EQ(login.status, c.status) << c.file;
+        if (c.status == 200) {
+            EXPECT_TRUE(parse(login.body).HasMember(c.check)) << c.file;
+        } else if (*c.check) {
+            EXPECT_EQ(login.statusWord(), c.check) << c.file;
+        }
+        if (c.status == 503) {
+            EXPECT_EQ(login.header.get("Retry-After", ""), "3600") << "a 503 without it counts as no answer";
+        }
+    }
+}
+
 TEST_F(GameServerTest, TheAssetListNamesFilesWhoseETagIsTheirMd5) {
     start();
     const std::string session = registerInstall("assets");
