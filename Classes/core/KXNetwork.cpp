@@ -121,6 +121,10 @@ KXNetwork* KXNetwork::sharedNetrork() {
     return s_sharedNetwork;
 }
 
+KXNetwork* KXNetwork::existingNetwork() {
+    return s_sharedNetwork;
+}
+
 void KXNetwork::purgeSharedNetwork() {
     if (!s_sharedNetwork) return;
     KXNetwork* network = s_sharedNetwork;

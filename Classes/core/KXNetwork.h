@@ -23,6 +23,8 @@ public:
     static constexpr float kCheckInterval = 0.1f;
 
     static KXNetwork* sharedNetrork();
+    // The singleton if it was made, else null; never makes it.
+    static KXNetwork* existingNetwork();
     // Ends the singleton, waiting for an exchange still running (tests; the process normally keeps it).
     static void purgeSharedNetwork();
 

@@ -13,6 +13,7 @@
 #include "RunnerPicture.h"
 #include "RunnerTrace.h"
 #include "core/KXApi.h"
+#include "core/KXNetwork.h"
 #include "engine/base/Clock.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -25,6 +26,18 @@
 namespace {
 
 constexpr std::chrono::microseconds kFrameInterval(16667);
+constexpr auto kWorkerWait = std::chrono::seconds(20);
+
+// On the manual clock game time must not run on while an exchange is out, or a run would depend on how fast
+// the machine answers: the next frame waits (in real time, bounded) for the worker to finish.
+void waitForExchange() {
+    KXNetwork* network = KXNetwork::existingNetwork();
+    if (!network) return;
+    const auto deadline = std::chrono::steady_clock::now() + kWorkerWait;
+    while (network->isRequestInFlight() && !network->isResultReady() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 // The one place that decides which application the first surface starts.
 engine::Application* makeApplication() {
@@ -59,6 +72,7 @@ void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace,
     auto deadline = std::chrono::steady_clock::now();
     for (long long i = 0; i < frames; ++i) {
         if (manualClock) {
+            waitForExchange();
             manualClock->advanceMicros(kFrameInterval.count());
         } else {
             deadline += kFrameInterval;
