@@ -63,27 +63,42 @@ long long nowSeconds() {
         .count();
 }
 
-// The fixture's login body with what only this run knows: the player's id, the server time, and the end of an
-// attack that the fixture gives relative to that time.
-std::string loginBody(const FixtureAnswer& answer, const std::string& userId) {
+rapidjson::Document objectOf(const std::string& body) {
     rapidjson::Document document;
-    document.Parse(answer.body.c_str());
+    document.Parse(body.c_str());
     if (document.HasParseError() || !document.IsObject()) document.SetObject();
-    auto& allocator = document.GetAllocator();
-    document.RemoveMember("id");
-    document.AddMember("id", rapidjson::Value(userId.c_str(), allocator), allocator);
-    if (!document.HasMember("time"))
-        document.AddMember("time", rapidjson::Value(static_cast<int64_t>(nowSeconds())), allocator);
-    if (answer.attackInSeconds != 0 && document["time"].IsInt64()) {
-        document.RemoveMember("attackedTime");
-        document.AddMember("attackedTime",
-                           rapidjson::Value(static_cast<int64_t>(document["time"].GetInt64() + answer.attackInSeconds)),
-                           allocator);
-    }
+    return document;
+}
+
+void setMember(rapidjson::Document& document, const char* key, rapidjson::Value value) {
+    document.RemoveMember(key);
+    document.AddMember(rapidjson::StringRef(key), value, document.GetAllocator());
+}
+
+std::string textOf(const rapidjson::Document& document) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     document.Accept(writer);
     return buffer.GetString();
+}
+
+// The fixture's answer to registration or login with the player's id in it.
+rapidjson::Document withPlayer(const FixtureAnswer& answer, const std::string& userId) {
+    rapidjson::Document document = objectOf(answer.body);
+    setMember(document, "id", rapidjson::Value(userId.c_str(), document.GetAllocator()));
+    return document;
+}
+
+// The login answer also carries what only this run knows: the server time, and the end of an attack that the
+// fixture gives relative to that time.
+std::string loginBody(const FixtureAnswer& answer, const std::string& userId) {
+    rapidjson::Document document = withPlayer(answer, userId);
+    if (!document.HasMember("time")) setMember(document, "time", rapidjson::Value(static_cast<int64_t>(nowSeconds())));
+    if (answer.attackInSeconds != 0 && document["time"].IsInt64()) {
+        const int64_t end = document["time"].GetInt64() + answer.attackInSeconds;
+        setMember(document, "attackedTime", rapidjson::Value(end));
+    }
+    return textOf(document);
 }
 
 std::string randomKey() {
@@ -358,7 +373,7 @@ FixtureAnswer GameServer::registration(const std::string& body) {
     if (answer.status != 200) return answer;
     Player& player = m_players[uuid];
     player.userId = "u" + std::to_string(m_nextUserId++);
-    answer.body = "{\"id\":\"" + player.userId + "\"}";
+    answer.body = textOf(withPlayer(answer, player.userId));
     answer.headers.emplace_back("Set-Cookie", "session=" + issueSession(player) + "; Path=/");
     return answer;
 }
