@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 namespace runner {
@@ -106,6 +107,14 @@ std::string usage() {
            "  --tap S[@X,Y]    tap at S seconds of game time, at window pixel X,Y (default the centre); may repeat\n"
            "  --tap-when-ready tap the title once as soon as it takes touches\n"
            "  --picture FILE   write a PNG of the last frame\n";
+}
+
+}  // namespace runner
+
+namespace runner {
+
+std::string cachePathOf(const RunnerOptions& options) {
+    return (std::filesystem::path(options.writable) / "cache").string() + "/";
 }
 
 }  // namespace runner

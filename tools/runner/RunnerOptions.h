@@ -39,5 +39,7 @@ struct RunnerOptions {
 // Fills options from the command line; false with a message on a bad argument.
 bool parseOptions(int argc, char** argv, RunnerOptions& options, std::string& error);
 std::string usage();
+// The host's cache directory, below the writable one, with a trailing "/".
+std::string cachePathOf(const RunnerOptions& options);
 
 }  // namespace runner

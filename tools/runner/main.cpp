@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "RunnerHost.h"
 #include "RunnerInput.h"
 #include "RunnerOptions.h"
 #include "RunnerPicture.h"
@@ -44,10 +45,6 @@ engine::Application* makeApplication() {
     return new GameApplication();
 }
 
-std::string cachePathOf(const runner::RunnerOptions& options) {
-    return (std::filesystem::path(options.writable) / "cache").string() + "/";
-}
-
 bool prepareDirectories(const runner::RunnerOptions& options) {
     std::error_code failure;
     std::filesystem::create_directories(options.writable, failure);
@@ -59,13 +56,14 @@ bool prepareDirectories(const runner::RunnerOptions& options) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setResourceRoot(options.resources);
     files->setWritablePath(options.writable);
-    files->setCachePath(cachePathOf(options));
+    files->setCachePath(runner::cachePathOf(options));
     return true;
 }
 
 // Frames as the renderer delivers them: 60 a second in real time, or back to back on a manual clock that each
 // frame moves on by one interval.
-void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace, runner::ScriptedInput& input) {
+void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace, runner::ScriptedInput& input,
+               runner::RunnerHost& phone) {
     const auto frames = static_cast<long long>(options.seconds * 60.0 + 0.5);
     std::unique_ptr<engine::ScopedManualClock> manualClock;
     if (options.fast) manualClock = std::make_unique<engine::ScopedManualClock>(engine::SystemClock().nowMicros());
@@ -80,6 +78,7 @@ void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace,
         }
         engine::EngineHostEntries::drawFrame();
         trace.afterFrame();
+        phone.afterFrame();
         input.afterFrame(static_cast<double>(i + 1) / 60.0);
     }
     std::printf("ran %llu frames (%.2f s of game time, %s)\n",
@@ -89,11 +88,7 @@ void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace,
 
 void run(const runner::RunnerOptions& options) {
     fakejni::FakeHost host;
-    fakejni::HeadlessHostOptions hostOptions;
-    hostOptions.cachePath = cachePathOf(options);
-    hostOptions.deviceName = options.deviceName;
-    hostOptions.osVersion = options.osVersion;
-    fakejni::installHeadlessHost(host.registry(), hostOptions);
+    runner::RunnerHost phone(host, options);
     engine::EngineHostEntries::setApplicationFactory(makeApplication);
     if (!options.server.empty() || !options.staticHost.empty())
         KXApi::setServerUrls(options.server, options.staticHost);
@@ -101,7 +96,7 @@ void run(const runner::RunnerOptions& options) {
     runner::RunnerTrace trace;
     runner::ScriptedInput input(options);
     engine::EngineHostEntries::surfaceCreated(options.width, options.height);
-    runFrames(options, trace, input);
+    runFrames(options, trace, input, phone);
     trace.printEnd();
     if (!options.picture.empty()) runner::writePicture(options.picture, options.width, options.height);
     engine::Director::destroyInstance();
@@ -112,6 +107,8 @@ void run(const runner::RunnerOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Line by line, so the trace keeps its order beside what the game writes to stderr.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     runner::RunnerOptions options;
     options.resources = EMBERFALL_RESOURCES_DIR;
     std::string error;
