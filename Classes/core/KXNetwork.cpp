@@ -17,6 +17,7 @@
 #include "core/KXGameParameter.h"
 #include "core/KXJson.h"
 #include "core/KXNetworkScreens.h"
+#include "core/KXWritableFiles.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/file/FileUtils.h"
@@ -33,7 +34,7 @@ constexpr int kIdleNeutralType = KXApi::kGuildReadForum;
 
 // Anonymous and null suites would leave the server unchecked.
 const char* const kCipherList = "ALL:!ADH:!LOW:!EXP:!MD5:!aNULL:!eNULL:@STRENGTH";
-const char* const kCertificateBundle = "cacert.pem";
+const char* const kCertificateBundle = KXWritableFiles::kCertificateBundle;
 
 engine::Scheduler* scheduler() {
     return engine::Director::getInstance()->getScheduler();
@@ -100,6 +101,11 @@ int intFromBody(engine::Dictionary* body, const char* key) {
     return value ? value->intValue() : 0;
 }
 
+std::function<void(const KXApi::ResponseData&)>& answerObserver() {
+    static std::function<void(const KXApi::ResponseData&)> observer;
+    return observer;
+}
+
 }  // namespace
 
 KXNetworkScreens& KXNetworkScreens::hooks() {
@@ -113,6 +119,10 @@ KXNetwork* KXNetwork::sharedNetrork() {
         s_sharedNetwork->setUp();
         s_sharedNetwork->m_cache.load();
     }
+    return s_sharedNetwork;
+}
+
+KXNetwork* KXNetwork::existingNetwork() {
     return s_sharedNetwork;
 }
 
@@ -222,7 +232,12 @@ void KXNetwork::checkResult(float) {
     m_pending.pop_front();
     m_inFlight = false;
     KXApi::ResponseData answer = takeAnswer(pending);
+    if (answerObserver()) answerObserver()(answer);
     applyAnswer(answer);
+}
+
+void KXNetwork::setAnswerObserver(std::function<void(const KXApi::ResponseData&)> observer) {
+    answerObserver() = std::move(observer);
 }
 
 void KXNetwork::applyAnswer(KXApi::ResponseData& answer) {
