@@ -557,8 +557,9 @@ void KXBaseCampMap::resumeBuildingTime(KXStaticObject* building, engine::Diction
             engine::Dictionary* queued = entryOf(object);
             if (!queued || !centre) continue;
             const int unit = intOf(queued, "type_id");
-            for (int i = intOf(queued, "count"); i > 0; --i)
-                if (centre->submitTraining(unit) && firstQueued == 0) firstQueued = unit;
+            // A unit refused once is refused for the rest of its count.
+            for (int i = intOf(queued, "count"); i > 0 && centre->submitTraining(unit); --i)
+                if (firstQueued == 0) firstQueued = unit;
         }
         if (firstQueued != 0) {
             stamp = KXTimeStamp(intOf(entry, "firstTrainingUnitCompleteTime"));

@@ -99,7 +99,7 @@ public:
     // The camp part of the user-data answer.
     bool loadSaveData(engine::Dictionary* answer);
     bool setupTileWithTileDictionary(engine::Dictionary* entry, bool broken);
-    // True when the entry's id is in the list, which then loses it.
+    // True when the entry's id is in the sorted list, which then loses it.
     static bool isBuildingDestroyed(std::vector<std::string>& destroyedIds, engine::Dictionary* entry);
 
     // The pan-and-zoom behaviour, for the responders.

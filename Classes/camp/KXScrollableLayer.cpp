@@ -141,7 +141,7 @@ void KXScrollableLayer::onTouchesMoved(engine::Set* touches) {
     const std::size_t tracked = m_trackedTouches->count();
     if (tracked > 2) {
         resetTrackedTouches();
-        onTouchesEnded(touches);
+        KXScrollableLayer::onTouchesEnded(touches);
         return;
     }
     if (tracked < 2) {

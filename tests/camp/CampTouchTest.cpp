@@ -2,7 +2,10 @@
 
 #include "CampMapFixture.h"
 #include "camp/KXEditedTile.h"
+#include "camp/KXSelectedTile.h"
+#include "camp/KXSettingTile.h"
 #include "camp/KXTileCreator.h"
+#include "camp/KXWallEditedTile.h"
 #include "core/KXUserStatus.h"
 #include "engine/touch/TouchDispatcher.h"
 #include "fakejni/FakeHost.h"
@@ -100,6 +103,50 @@ TEST_F(CampTouchTest, DisablingForgetsAPendingTap) {
     camp->enableLayer();
     ended({1}, {640}, {360});
     EXPECT_EQ(camp->getMode(), KXBaseCampMap::kModeDefault);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CampTouchTest, EachModeTakesItsOverlayAndDefaultModeGivesEverythingBack) {
+    KXStaticObject* weeds =
+        KXTileCreator::createStaticObject(KXUserStatus::createTileData(10, 10, KXStaticObject::kWeedsType, 1, "w"));
+    ASSERT_NE(camp->addStaticObject(weeds, 10, 10), 0);
+    camp->setMovingMode(10, 10, false);
+    EXPECT_EQ(camp->getMode(), KXBaseCampMap::kModeSelected);
+    EXPECT_EQ(camp->getSelectedTile()->getTarget(), weeds);
+    EXPECT_EQ(camp->getCurrentResponder(), camp->getSelectedTile());
+    camp->setDefaultMode();
+
+    camp->setSettingMode(777, {20, 20});
+    EXPECT_EQ(camp->getMode(), KXBaseCampMap::kModeDefault) << "nothing to build of that type";
+    camp->setSettingMode(campmaptest::kCannon, {20, 20});
+    EXPECT_EQ(camp->getMode(), KXBaseCampMap::kModeSetting);
+    EXPECT_EQ(camp->getCurrentResponder(), camp->getSettingTile());
+    EXPECT_NE(camp->getActionByTag(KXBaseCampMap::kMoveActionTag), nullptr);
+    camp->setDefaultMode();
+    EXPECT_EQ(camp->getSettingTile()->getItemType(), 0);
+
+    std::vector<KXStaticObject*> line;
+    for (int x = 30; x <= 32; ++x) {
+        line.push_back(KXTileCreator::createStaticObject(
+            KXUserStatus::createTileData(x, 12, campmaptest::kWall, 1, "w" + std::to_string(x))));
+        ASSERT_NE(camp->addStaticObject(line.back(), x, 12), 0);
+    }
+    camp->setWallEditMode(line[2], line[0], line[1]);
+    KXWallEditedTile* walls = camp->getWallEditedTile();
+    EXPECT_EQ(camp->getMode(), KXBaseCampMap::kModeMoving);
+    EXPECT_EQ(walls->getWalls(), (std::vector<KXStaticObject*>{line[2], line[1], line[0]}));
+    EXPECT_EQ(walls->getRotation(), 3) << "a line along x";
+    EXPECT_EQ(walls->getWidth(), 3);
+    camp->rotateWall();
+    EXPECT_EQ(walls->getRotation(), 0);
+    EXPECT_EQ(walls->getHeight(), 3);
+    for (KXStaticObject* wall : line) EXPECT_FALSE(wall->isVisible());
+    camp->setDefaultMode();
+    for (KXStaticObject* wall : line) EXPECT_TRUE(wall->isVisible());
+    EXPECT_TRUE(walls->getWalls().empty());
 }
 
 }  // namespace
