@@ -1,46 +1,16 @@
 // Loading the master tables, and the look-ups that the camp and battle loops make every frame or turn.
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstdio>
+#include <string>
 
+#include "BenchSupport.h"
 #include "core/KXGameParameter.h"
 #include "engine/base/Ref.h"
 #include "engine/file/FileUtils.h"
 
-// Every allocation of the program is counted, so the look-up benchmarks can report what a look-up allocates.
-// The replacement pairs malloc with free itself; the compiler cannot see that and would warn on every delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> g_allocations{0};
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-
 namespace {
-
-// Reports the allocations made inside the timed loop, per iteration (expected 0).
-class AllocationCounter {
-public:
-    explicit AllocationCounter(benchmark::State& state) : m_state(state), m_start(g_allocations.load()) {}
-    ~AllocationCounter() {
-        const double made = static_cast<double>(g_allocations.load() - m_start);
-        m_state.counters["allocs_per_iter"] = made / static_cast<double>(m_state.iterations());
-    }
-
-private:
-    benchmark::State& m_state;
-    long m_start;
-};
 
 void usePackagedFiles() {
     engine::FileUtils::getInstance()->setResourceRoot(EMBERFALL_RESOURCES_DIR);
@@ -62,17 +32,44 @@ KXGameParameter* loadedStore() {
     return store;
 }
 
+// The floor of loading: every JSON file the store reads, read whole and parsed into a document.
+constexpr const char* kMasterFiles[] = {"constants.json",   "units.json",      "buildings.json", "weeds.json",
+                                        "hero.json",        "hero_skill.json", "hero_camp.json", "hero_experience.json",
+                                        "card_rarity.json", "cards.json",      "magic.json",     "castle.json"};
+
+std::size_t parseEveryMasterFile() {
+    std::size_t members = 0;
+    std::string text;
+    for (const char* name : kMasterFiles) {
+        const std::string path = std::string(EMBERFALL_RESOURCES_DIR) + "/" + name;
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) continue;
+        std::fseek(file, 0, SEEK_END);
+        text.resize(static_cast<std::size_t>(std::ftell(file)));
+        std::fseek(file, 0, SEEK_SET);
+        text.resize(std::fread(&text[0], 1, text.size(), file));
+        std::fclose(file);
+        rapidjson::Document document;
+        document.Parse(text.c_str());
+        if (document.IsObject()) members += document.MemberCount();
+    }
+    return members;
+}
+
 void BM_LoadAllMasterTables(benchmark::State& state) {
     usePackagedFiles();
     engine::AutoreleasePool pool;
-    for (auto _ : state) {
-        KXGameParameter::destroy();
-        benchmark::DoNotOptimize(loadedStore());
-        pool.drain();
-    }
+    bench::compareWithReference(
+        state, 1,
+        [&pool] {
+            KXGameParameter::destroy();
+            benchmark::DoNotOptimize(loadedStore());
+            pool.drain();
+        },
+        [] { benchmark::DoNotOptimize(parseEveryMasterFile()); });
     KXGameParameter::destroy();
 }
-BENCHMARK(BM_LoadAllMasterTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAllMasterTables)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_LoadBuildingTable(benchmark::State& state) {
     usePackagedFiles();
@@ -89,7 +86,7 @@ void BM_LookUpUnitAndBuildingByTypeAndGrade(benchmark::State& state) {
     KXGameParameter* store = loadedStore();
     int type = 0;
     {
-        AllocationCounter counter(state);
+        bench::AllocationCounter counter(state);
         for (auto _ : state) {
             type = type % 13 + 1;
             benchmark::DoNotOptimize(store->getCharacterData(type, 1 + type % 3));
@@ -104,7 +101,7 @@ void BM_LookUpHeroCardAndMagic(benchmark::State& state) {
     KXGameParameter* store = loadedStore();
     int i = 0;
     {
-        AllocationCounter counter(state);
+        bench::AllocationCounter counter(state);
         for (auto _ : state) {
             i = (i + 1) % 6;
             const KXHeroData* hero = store->getHeroData(2001 + i);
@@ -123,7 +120,7 @@ void BM_CampLimitChecks(benchmark::State& state) {
     KXGameParameter* store = loadedStore();
     int type = 0;
     {
-        AllocationCounter counter(state);
+        bench::AllocationCounter counter(state);
         for (auto _ : state) {
             type = type % 29 + 1;
             benchmark::DoNotOptimize(store->hasMarginBuildCap(type));
@@ -139,7 +136,7 @@ BENCHMARK(BM_CampLimitChecks);
 void BM_NewBuildingBadge(benchmark::State& state) {
     KXGameParameter* store = loadedStore();
     {
-        AllocationCounter counter(state);
+        bench::AllocationCounter counter(state);
         for (auto _ : state) benchmark::DoNotOptimize(store->getNewBuildCount(0));
     }
 }

@@ -1,8 +1,10 @@
 // Cost of the main-thread side of one request: building and signing it, and applying its answer.
 #include <benchmark/benchmark.h>
+#include <openssl/sha.h>
 
 #include <string>
 
+#include "BenchSupport.h"
 #include "core/KXApi.h"
 #include "core/KXNetwork.h"
 #include "engine/base/Ref.h"
@@ -22,23 +24,40 @@ KXNetwork* network() {
     return KXNetwork::sharedNetrork();
 }
 
-void BM_BuildAndSignPost(benchmark::State& state) {
-    for (auto _ : state) {
-        KXApi::RequestData request =
-            KXApi::buildRequest(KXApi::kBuildUpgrade, "POST", "/build/upgrade", kUpgradeBody, true);
-        benchmark::DoNotOptimize(request.request.get());
-    }
+// The floor of signing: one SHA-1 of the bytes the signature covers (the constant's length of filler, the
+// request line's path and the body).
+std::string signedBytes(const std::string& uri, const std::string& body) {
+    return std::string(32, 'k') + uri + body;
 }
-BENCHMARK(BM_BuildAndSignPost);
+
+void sha1Of(const std::string& bytes) {
+    unsigned char digest[SHA_DIGEST_LENGTH];
+    benchmark::DoNotOptimize(SHA1(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest));
+}
+
+void compareBuildAndSign(benchmark::State& state, const std::string& method, int type, const std::string& path,
+                         const std::string& body) {
+    const std::string uri = KXApi::buildRequest(type, method, path, body, true).request->getURI();
+    const std::string bytes = signedBytes(uri, body);
+    bench::compareWithReference(
+        state, 64,
+        [&] {
+            KXApi::RequestData request = KXApi::buildRequest(type, method, path, body, true);
+            benchmark::DoNotOptimize(request.request.get());
+        },
+        [&bytes] { sha1Of(bytes); });
+}
+
+void BM_BuildAndSignPost(benchmark::State& state) {
+    compareBuildAndSign(state, "POST", KXApi::kBuildUpgrade, "/build/upgrade", kUpgradeBody);
+}
+BENCHMARK(BM_BuildAndSignPost)->UseManualTime();
 
 void BM_BuildAndSignEncodedGet(benchmark::State& state) {
-    const std::string path = "/guild/search?q=" + KXApi::encodePathValue("ember fall & friends");
-    for (auto _ : state) {
-        KXApi::RequestData request = KXApi::buildRequest(KXApi::kGuildSearch, "GET", path, "", true);
-        benchmark::DoNotOptimize(request.request.get());
-    }
+    compareBuildAndSign(state, "GET", KXApi::kGuildSearch,
+                        "/guild/search?q=" + KXApi::encodePathValue("ember fall & friends"), "");
 }
-BENCHMARK(BM_BuildAndSignEncodedGet);
+BENCHMARK(BM_BuildAndSignEncodedGet)->UseManualTime();
 
 KXApi::ResponseData answerFor(const KXApi::RequestData& request, Target& target, int status, std::string body) {
     KXApi::ResponseData answer;

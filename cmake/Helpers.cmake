@@ -20,7 +20,7 @@ function(emberfall_add_test name)
         return()
     endif()
     add_executable(${name} ${srcs})
-    target_link_libraries(${name} PRIVATE ${T_LIBS} emberfall_testsupport GTest::gtest_main GTest::gmock)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} emberfall_testsupport GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE
         EMBERFALL_RESOURCES_DIR="${EMBERFALL_RESOURCES_DIR}"
         EMBERFALL_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")

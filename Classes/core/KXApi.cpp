@@ -1,11 +1,11 @@
 #include "core/KXApi.h"
 
-#include <Poco/DigestEngine.h>
-#include <Poco/SHA1Engine.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "KXBuildSettings.h"
@@ -367,12 +367,39 @@ void KXApi::setUpRequest(Poco::Net::HTTPRequest& request, const std::string& met
 static_assert(std::char_traits<char>::length(KXBuildSettings::kApiSigningConstant) == 32,
               "the request signing constant has 32 characters");
 
+namespace {
+
+// Looked up once: finding the digest again for every request costs more than hashing the request.
+const EVP_MD* sha1Digest() {
+    static const EVP_MD* const digest = [] {
+        const EVP_MD* fetched = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+        return fetched ? fetched : EVP_sha1();
+    }();
+    return digest;
+}
+
+}  // namespace
+
 std::string KXApi::createHash(const std::string& body, const std::string& uri) {
-    Poco::SHA1Engine sha1;
-    sha1.update(KXBuildSettings::kApiSigningConstant);
-    sha1.update(uri);
-    sha1.update(body);
-    return Poco::DigestEngine::digestToHex(sha1.digest());
+    // Each initialisation starts the context afresh, so a thread keeps one rather than making one per request.
+    thread_local std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    const bool hashed = context && EVP_DigestInit_ex(context.get(), sha1Digest(), nullptr) == 1 &&
+                        EVP_DigestUpdate(context.get(), KXBuildSettings::kApiSigningConstant,
+                                         std::char_traits<char>::length(KXBuildSettings::kApiSigningConstant)) == 1 &&
+                        EVP_DigestUpdate(context.get(), uri.data(), uri.size()) == 1 &&
+                        EVP_DigestUpdate(context.get(), body.data(), body.size()) == 1 &&
+                        EVP_DigestFinal_ex(context.get(), digest, &length) == 1;
+    // Only a failing allocation gets here; the server refuses a request without a signature.
+    if (!hashed) return std::string();
+    static constexpr char kHexDigits[] = "0123456789abcdef";
+    std::string hex(2 * length, '0');
+    for (unsigned int i = 0; i < length; ++i) {
+        hex[2 * i] = kHexDigits[digest[i] >> 4];
+        hex[2 * i + 1] = kHexDigits[digest[i] & 0x0F];
+    }
+    return hex;
 }
 
 KXApi::RequestData KXApi::buildRequest(int type, const std::string& method, const std::string& path,

@@ -4,12 +4,12 @@
 #include <Poco/Crypto/CipherFactory.h>
 #include <Poco/Crypto/CipherKey.h>
 #include <Poco/Crypto/CryptoStream.h>
+#include <Poco/Crypto/CryptoTransform.h>
 #include <Poco/StreamCopier.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <memory>
 #include <sstream>
 
 #include "KXBuildSettings.h"
@@ -22,9 +22,17 @@ constexpr std::streamsize kStreamBuffer = 8192;
 constexpr unsigned kBoxPassStep = 5;
 constexpr unsigned kBoxSaltStep = 13;
 
-Poco::Crypto::Cipher* createCipher(const std::string& passPhrase, const std::string& salt) {
-    Poco::Crypto::CipherKey key(kCipherName, passPhrase, salt, kIterations);
-    return Poco::Crypto::CipherFactory::defaultFactory().createCipher(key);
+// One transform over the whole text: the output of CBC does not depend on how the input is cut into chunks, so
+// this writes what the stream writes.
+void transformWhole(Poco::Crypto::CryptoTransform& transform, const std::string& in, std::string& out) {
+    const auto blockSize = static_cast<std::streamsize>(transform.blockSize());
+    const auto inLength = static_cast<std::streamsize>(in.size());
+    out.resize(static_cast<std::size_t>(inLength + 2 * blockSize));
+    auto* target = reinterpret_cast<unsigned char*>(&out[0]);
+    std::streamsize written =
+        transform.transform(reinterpret_cast<const unsigned char*>(in.data()), inLength, target, inLength + blockSize);
+    written += transform.finalize(target + written, 2 * blockSize);
+    out.resize(static_cast<std::size_t>(written));
 }
 
 void boxMaterial(std::string& passPhrase, std::string& salt) {
@@ -92,18 +100,34 @@ void KXBox::getSize(char* passPhrase, char* salt) {
     salt[kSaltLength] = '\0';
 }
 
-void KXBox::encipher(std::istream& in, std::ostream& out, const std::string& passPhrase, const std::string& salt) {
-    std::unique_ptr<Poco::Crypto::Cipher> cipher(createCipher(passPhrase, salt));
-    Poco::Crypto::CryptoOutputStream encrypting(out, cipher->createEncryptor(), kStreamBuffer);
+KXBox::Key::Key(const std::string& passPhrase, const std::string& salt)
+    : m_cipher(Poco::Crypto::CipherFactory::defaultFactory().createCipher(
+          Poco::Crypto::CipherKey(kCipherName, passPhrase, salt, kIterations))) {}
+
+KXBox::Key::~Key() = default;
+
+void KXBox::Key::encipher(std::istream& in, std::ostream& out) const {
+    Poco::Crypto::CryptoOutputStream encrypting(out, m_cipher->createEncryptor(), kStreamBuffer);
     Poco::StreamCopier::copyStream(in, encrypting);
     encrypting.close();
 }
 
-void KXBox::decipher(std::istream& in, std::ostream& out, const std::string& passPhrase, const std::string& salt) {
-    std::unique_ptr<Poco::Crypto::Cipher> cipher(createCipher(passPhrase, salt));
-    Poco::Crypto::CryptoInputStream decrypting(in, cipher->createDecryptor(), kStreamBuffer);
+void KXBox::Key::decipher(std::istream& in, std::ostream& out) const {
+    Poco::Crypto::CryptoInputStream decrypting(in, m_cipher->createDecryptor(), kStreamBuffer);
     Poco::StreamCopier::copyStream(decrypting, out);
     if (decrypting.bad()) throw std::ios_base::failure("decipher");
+}
+
+void KXBox::Key::encipher(const std::string& plain, std::string& sealed) const {
+    transformWhole(*m_cipher->createEncryptor(), plain, sealed);
+}
+
+void KXBox::encipher(std::istream& in, std::ostream& out, const std::string& passPhrase, const std::string& salt) {
+    Key(passPhrase, salt).encipher(in, out);
+}
+
+void KXBox::decipher(std::istream& in, std::ostream& out, const std::string& passPhrase, const std::string& salt) {
+    Key(passPhrase, salt).decipher(in, out);
 }
 
 bool KXBox::setInfo(const std::string& sourcePath, const std::string& targetPath) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "core/KXBuildingType.h"
@@ -26,17 +27,77 @@ constexpr int kFirstShopType = 1;
 constexpr int kLastShopType = 29;
 constexpr int kNoCastleLevel = 100;
 
+// Hands the parser's events to the document, refusing to open containers deeper than any master file nests:
+// the recursive parser is the fast one, and the limit bounds its stack whatever a downloaded file holds.
+class NestingLimitedDocument {
+public:
+    explicit NestingLimitedDocument(rapidjson::Document& document) : m_document(document) {}
+
+    bool Null() { return m_document.Null(); }
+    bool Bool(bool value) { return m_document.Bool(value); }
+    bool Int(int value) { return m_document.Int(value); }
+    bool Uint(unsigned value) { return m_document.Uint(value); }
+    bool Int64(int64_t value) { return m_document.Int64(value); }
+    bool Uint64(uint64_t value) { return m_document.Uint64(value); }
+    bool Double(double value) { return m_document.Double(value); }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) {
+        return m_document.RawNumber(text, length, copy);
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool copy) {
+        return m_document.String(text, length, copy);
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return m_document.Key(text, length, copy); }
+    bool StartObject() { return open() && m_document.StartObject(); }
+    bool EndObject(rapidjson::SizeType members) {
+        --m_depth;
+        return m_document.EndObject(members);
+    }
+    bool StartArray() { return open() && m_document.StartArray(); }
+    bool EndArray(rapidjson::SizeType elements) {
+        --m_depth;
+        return m_document.EndArray(elements);
+    }
+
+private:
+    static constexpr int kMaxNesting = 64;
+
+    bool open() { return ++m_depth <= kMaxNesting; }
+
+    rapidjson::Document& m_document;
+    int m_depth = 0;
+};
+
+// A master file holds one object. It is parsed in place, up to the terminating null: the document's texts then
+// point into the file's bytes, which must live as long as the document. A null byte inside makes the file
+// unreadable, and the bytes of a byte-order mark are passed over one by one, as the parser's own file reading
+// does.
+bool parseMaster(std::string& text, rapidjson::Document& document) {
+    if (std::memchr(text.data(), '\0', text.size())) return false;
+    char* start = &text[0];
+    for (unsigned char mark : {0xEFu, 0xBBu, 0xBFu}) {
+        if (static_cast<unsigned char>(*start) == mark) ++start;
+    }
+    rapidjson::InsituStringStream stream(start);
+    bool parsed = false;
+    auto parse = [&stream, &parsed](rapidjson::Document& target) {
+        NestingLimitedDocument limited(target);
+        rapidjson::Reader reader;
+        parsed = !reader.Parse<rapidjson::kParseInsituFlag>(stream, limited).IsError();
+        return parsed;
+    };
+    document.Populate(parse);
+    return parsed && document.IsObject();
+}
+
 // A master file as a parsed document; rows is its array under the key, null when the file is missing, does not
 // parse or has no such array.
 struct MasterFile {
+    std::unique_ptr<std::string> data;
     rapidjson::Document document;
     const rapidjson::Value* rows = nullptr;
 
-    MasterFile(const char* name, const char* key) {
-        std::unique_ptr<std::string> data = KXGameParameter::loadFileData(name);
-        if (!data) return;
-        document.Parse<rapidjson::kParseIterativeFlag>(data->data(), data->size());
-        if (document.HasParseError() || !document.IsObject()) return;
+    MasterFile(const char* name, const char* key) : data(KXGameParameter::loadFileData(name)) {
+        if (!data || !parseMaster(*data, document)) return;
         auto it = document.FindMember(key);
         if (it != document.MemberEnd() && it->value.IsArray()) rows = &it->value;
     }
@@ -163,8 +224,7 @@ void KXGameParameter::loadConstant() {
     std::unique_ptr<std::string> data = loadFileData("constants.json");
     if (!data) return;
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(data->data(), data->size());
-    if (document.HasParseError() || !document.IsObject()) return;
+    if (!parseMaster(*data, document)) return;
     static const rapidjson::Value kNoObject;
     auto it = document.FindMember("constants");
     const rapidjson::Value& constants = it == document.MemberEnd() ? kNoObject : it->value;

@@ -21,19 +21,34 @@ namespace {
 // The process-wide table, built on first use.
 class KXLocalizedStringImpl {
 public:
-    KXLocalizedStringImpl() { load(); }
+    KXLocalizedStringImpl() {
+        m_scratchKey.reserve(kScratchKeyCapacity);
+        load();
+    }
 
-    const std::string* find(const std::string& key) const {
-        auto found = m_texts.find(key);
+    // The key is copied into the scratch text because the map looks up only by std::string; once the scratch
+    // has grown to the longest key, a look-up allocates nothing.
+    const std::string* find(std::string_view key) const {
+        m_scratchKey.assign(key.data(), key.size());
+        auto found = m_texts.find(m_scratchKey);
         return found == m_texts.end() ? nullptr : &found->second;
     }
 
 private:
+    static constexpr std::size_t kScratchKeyCapacity = 128;
+
     void load();
     void addLine(std::string& line);
 
     std::unordered_map<std::string, std::string> m_texts;
+    mutable std::string m_scratchKey;
 };
+
+// Lives for the process, so a missing text stays valid whatever happens to the table.
+const std::string& missingText() {
+    static const std::string text = KXLocalizedString::kMissingText;
+    return text;
+}
 
 std::unique_ptr<KXLocalizedStringImpl> s_table;
 
@@ -111,13 +126,13 @@ std::string truncatedText(std::string text, std::size_t limit) {
 
 }  // namespace
 
-std::string KXLocalizedString::get(const std::string& key) {
+const std::string& KXLocalizedString::get(std::string_view key) {
     const std::string* text = table().find(key);
-    return text ? *text : kMissingText;
+    return text ? *text : missingText();
 }
 
-bool KXLocalizedString::hasLocalizeKey(const std::string& key) {
-    return get(key) != kMissingText;
+bool KXLocalizedString::hasLocalizeKey(std::string_view key) {
+    return get(key) != missingText();
 }
 
 void KXLocalizedString::onChangeLocale() {

@@ -2,19 +2,21 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/KXApi.h"
 
 // Every text the game shows, looked up by key in the table read from "texts_ja.ls" (gzip text, one "key,text"
-// line each), with tag substitution and the display names built from master data keys. Texts are returned by
-// value, so they stay valid when the table is rebuilt.
+// line each), with tag substitution and the display names built from master data keys.
 class KXLocalizedString {
 public:
     static constexpr const char* kMissingText = "-----";
     static constexpr const char* kTableFile = "texts_ja.ls";
 
-    static std::string get(const std::string& key);
-    static bool hasLocalizeKey(const std::string& key);
+    // The text stays valid until the table is rebuilt (onChangeLocale): keep a copy across anything that may
+    // switch the language. Look-ups allocate nothing.
+    static const std::string& get(std::string_view key);
+    static bool hasLocalizeKey(std::string_view key);
     static void onChangeLocale();
     static std::string getCurrentLanguage();
     static std::string getCurrentLanguageForAnalysis();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <streambuf>
 
 #include "KXBuildSettings.h"
 #include "core/KXAudioEngine.h"
@@ -56,11 +57,11 @@ int engineLanguage() {
     return application ? application->getCurrentLanguage() : engine::kLanguageJapanese;
 }
 
-std::string passPhrase() {
-    return KXBox::pickKeyMaterial(KXBuildSettings::kSavePassSeed, 16, kPassStep);
-}
-std::string salt() {
-    return KXBox::pickKeyMaterial(KXBuildSettings::kSaveSaltSeed, 24, kSaltStep);
+// The material comes from the build settings alone, so its key is derived once for the process.
+const KXBox::Key& saveKey() {
+    static const KXBox::Key key(KXBox::pickKeyMaterial(KXBuildSettings::kSavePassSeed, 16, kPassStep),
+                                KXBox::pickKeyMaterial(KXBuildSettings::kSaveSaltSeed, 24, kSaltStep));
+    return key;
 }
 
 std::string storyKey(int chapter, int stage, int timing) {
@@ -88,6 +89,28 @@ bool isPropertyText(const std::string& text) {
         return (byte >= 0x20 && byte != 0x7f) || byte == '\n' || byte == '\r' || byte == '\t';
     });
 }
+
+// The property writer's output, appended straight to a text: the file is written from one buffer, reserved once
+// for a file of ordinary size.
+class PropertyText : public std::streambuf {
+public:
+    static constexpr std::size_t kUsualSize = 4096;
+
+    explicit PropertyText(std::string& text) : m_text(text) { m_text.reserve(kUsualSize); }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) m_text.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* data, std::streamsize count) override {
+        m_text.append(data, static_cast<std::size_t>(count));
+        return count;
+    }
+
+private:
+    std::string& m_text;
+};
 
 bool writeAll(int fd, const std::string& data) {
     std::size_t written = 0;
@@ -145,7 +168,7 @@ bool KXSaveData::load() {
     if (!file) return false;
     try {
         std::ostringstream plain;
-        KXBox::decipher(file, plain, passPhrase(), salt());
+        saveKey().decipher(file, plain);
         if (!isPropertyText(plain.str())) return false;
         std::istringstream properties(plain.str());
         m_config->load(properties);
@@ -157,11 +180,13 @@ bool KXSaveData::load() {
 
 bool KXSaveData::save() {
     try {
-        std::stringstream plain;
-        m_config->save(plain);
-        std::ostringstream sealed;
-        KXBox::encipher(plain, sealed, passPhrase(), salt());
-        return replaceFile(filePath(), sealed.str());
+        std::string plain;
+        PropertyText sink(plain);
+        std::ostream properties(&sink);
+        m_config->save(properties);
+        std::string sealed;
+        saveKey().encipher(plain, sealed);
+        return properties && replaceFile(filePath(), sealed);
     } catch (...) {
         return false;
     }

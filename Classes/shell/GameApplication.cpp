@@ -15,6 +15,7 @@
 #include "engine/jni/EngineHostEntries.h"
 #include "engine/resource/Texture2D.h"
 #include "engine/storage/UserDefault.h"
+#include "shell/InitialScene.h"
 #include "shell/KXAppLifecycleListener.h"
 #include "shell/KXRootScene.h"
 #include "shell/KXUtil.h"
@@ -34,7 +35,7 @@ GameApplication::FirstSceneFactory& firstSceneFactory() {
 
 engine::Scene* makeFirstScene() {
     const GameApplication::FirstSceneFactory& factory = firstSceneFactory();
-    return factory ? factory() : KXRootScene::create();
+    return factory ? factory() : InitialScene::createScene();
 }
 
 // Downloaded files shadow cached ones, and both shadow the packaged assets.

@@ -12,7 +12,8 @@ class Scene;
 // the host activity goes to the background or comes back.
 class GameApplication : public engine::Application {
 public:
-    // Makes the scene the process starts with: the logo scene once it exists, an empty root scene until then.
+    // Makes the scene the process starts with in place of the logo scene (for a program that starts elsewhere);
+    // null restores the logo scene.
     using FirstSceneFactory = std::function<engine::Scene*()>;
     static void setFirstSceneFactory(FirstSceneFactory factory);
 

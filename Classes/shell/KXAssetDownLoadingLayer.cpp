@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/KXApiAsset.h"
+#include "core/KXAudioEngine.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXNetwork.h"
 #include "core/KXNetworkScreens.h"
@@ -24,6 +25,7 @@
 #include "engine/ui/Label.h"
 #include "shell/KXLoadingLayer.h"
 #include "shell/KXMessageLayer.h"
+#include "shell/KXMovieLayer.h"
 #include "shell/KXRootScene.h"
 #include "shell/KXUtil.h"
 
@@ -38,6 +40,9 @@ constexpr float kProgressFadeSeconds = 0.5f;
 constexpr float kCommentPulseSeconds = 1.0f;
 constexpr float kCommentPulseRate = 2.0f;
 constexpr float kTitleFadeSeconds = 3.0f;
+constexpr float kMovieCurtainFadeInSeconds = 3.0f;
+constexpr float kMovieCurtainHoldSeconds = 2.5f;
+constexpr float kMovieCurtainFadeOutSeconds = 2.0f;
 const char* const kImageExtensions[] = {".png", ".webp", ".jpeg", ".jpg"};
 
 std::string downloadDirectory() {
@@ -156,9 +161,12 @@ void KXAssetDownLoadingLayer::receiveResponseForAssetList(KXNetwork*, KXApi::Res
     m_requestPending = false;
     if (response->status == 200) {
         m_list.readAssetData(response->body);
-        if (!m_list.empty()) {
+        if (m_list.empty()) {
+            stopMovie();
+        } else {
             m_totalCount = static_cast<int>(m_list.size());
             updateProgress();
+            if (m_playsMovie) startMovie();
         }
         downloadNext();
         return;
@@ -363,6 +371,10 @@ void KXAssetDownLoadingLayer::onSavingErrorClosed(engine::Node*) {
 }
 
 void KXAssetDownLoadingLayer::fadeToTitle() {
+    if (auto* movie = dynamic_cast<KXMovieLayer*>(getChildByTag(kMovieTag))) {
+        movie->setFinishCallback(this, callfuncN_selector(KXAssetDownLoadingLayer::onMovieClosedBeforeTitle));
+        return;
+    }
     const engine::Size full = KXUtil::calcFullScreenSize();
     engine::LayerColor* curtain = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0), full.width, full.height);
     curtain->setPosition(-m_offsetX / m_rootScale, -m_offsetY / m_rootScale);
@@ -370,6 +382,43 @@ void KXAssetDownLoadingLayer::fadeToTitle() {
     curtain->runAction(engine::Sequence::create(
         {engine::FadeIn::create(kTitleFadeSeconds),
          engine::CallFunc::create(this, callfunc_selector(KXAssetDownLoadingLayer::replaceWithTitle))}));
+}
+
+void KXAssetDownLoadingLayer::onMovieClosedBeforeTitle(engine::Node*) {
+    KXAudioEngine::sharedEngine()->resumeBGM();
+    replaceWithTitle();
+}
+
+void KXAssetDownLoadingLayer::startMovie() {
+    if (getChildByTag(kMovieTag)) return;
+    KXMovieLayer* movie = KXMovieLayer::create();
+    if (!movie) return;
+    movie->setSkippable(false);
+    movie->setFinishCallback(this, callfuncN_selector(KXAssetDownLoadingLayer::onMovieClosed));
+    movie->playOpeningMovie();
+    addChild(movie, kMovieZOrder, kMovieTag);
+    KXAudioEngine::sharedEngine()->pauseBGM();
+    engine::Node* parent = popupParent(this);
+    parent->removeChildByTag(kMovieCurtainTag, true);
+    const engine::Size full = KXUtil::calcFullScreenSize();
+    engine::LayerColor* curtain = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0), full.width, full.height);
+    curtain->setPosition(-m_offsetX / m_rootScale, -m_offsetY / m_rootScale);
+    parent->addChild(curtain, kMovieCurtainZOrder, kMovieCurtainTag);
+    curtain->runAction(engine::FadeIn::create(kMovieCurtainFadeInSeconds));
+}
+
+void KXAssetDownLoadingLayer::stopMovie() {
+    if (auto* movie = dynamic_cast<KXMovieLayer*>(getChildByTag(kMovieTag))) movie->stop();
+}
+
+void KXAssetDownLoadingLayer::onMovieClosed(engine::Node*) {
+    KXAudioEngine::sharedEngine()->resumeBGM();
+    engine::Node* curtain = popupParent(this)->getChildByTag(kMovieCurtainTag);
+    if (!curtain) return;
+    curtain->stopAllActions();
+    curtain->runAction(
+        engine::Sequence::create({engine::DelayTime::create(kMovieCurtainHoldSeconds),
+                                  engine::FadeOut::create(kMovieCurtainFadeOutSeconds), engine::RemoveSelf::create()}));
 }
 
 void KXAssetDownLoadingLayer::replaceWithTitle() {

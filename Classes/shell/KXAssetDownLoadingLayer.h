@@ -31,6 +31,10 @@ public:
     static constexpr int kProgressFrameZOrder = 6666;
     static constexpr int kTitleFadeZOrder = 10000;
     static constexpr const char* kArchiveFile = "tmp.zip";
+    static constexpr int kMovieTag = 6382904;
+    static constexpr int kMovieZOrder = 99999;
+    static constexpr int kMovieCurtainTag = 4674019;
+    static constexpr int kMovieCurtainZOrder = 80000;
 
     // The selector gets the layer when nothing is left to download.
     static KXAssetDownLoadingLayer* create(engine::Ref* target, engine::SEL_CallFuncO selector);
@@ -53,6 +57,9 @@ public:
     int getTotalCount() const { return m_totalCount; }
     bool isResumed() const { return m_resumed; }
     engine::LabelTTF* getProgressLabel() const { return m_progressLabel; }
+    // With it set before the list answer, a download that has files to fetch plays the opening movie meanwhile.
+    void setPlaysMovie(bool plays) { m_playsMovie = plays; }
+    bool playsMovie() const { return m_playsMovie; }
 
 private:
     void sendAssetListRequest();
@@ -74,6 +81,10 @@ private:
     void onSavingErrorClosed(engine::Node* popup);
     void fadeToTitle();
     void replaceWithTitle();
+    void startMovie();
+    void stopMovie();
+    void onMovieClosed(engine::Node* movie);
+    void onMovieClosedBeforeTitle(engine::Node* movie);
 
     KXAssetURLList m_list;
     engine::Ref* m_target = nullptr;
@@ -81,6 +92,7 @@ private:
     int m_totalCount = 0;
     engine::LabelTTF* m_progressLabel = nullptr;
     bool m_resumed = false;
+    bool m_playsMovie = false;
     int64_t m_lastHintChangeSeconds = 0;
     // The request still waiting for its answer: the queue does not retain us, so leaving discards it.
     bool m_requestPending = false;

@@ -1,5 +1,9 @@
 #include "shell/KXRootScene.h"
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "core/KXApiUser.h"
 #include "core/KXBackButton.h"
 #include "core/KXJson.h"
@@ -21,10 +25,12 @@
 #include "shell/KXLoadingLayer.h"
 #include "shell/KXMaintenanceNotice.h"
 #include "shell/KXUtil.h"
+#include "shell/KXWebView.h"
 
 namespace {
 
 constexpr float kLoadingLayerRepeatDelay = 0.1f;
+constexpr int kMaintenancePageZOrder = 10000;
 constexpr float kReLoginDelay = 0.01f;
 constexpr float kTitleFadeSeconds = 1.5f;
 constexpr int kTitleFadeZOrder = 999999;
@@ -42,8 +48,37 @@ int intFromBody(const engine::Dictionary* body, const char* key) {
     return value ? value->intValue() : 0;
 }
 
-// Publishes the running scene's app flag to the host's back key, and the loading layer and the maintenance notice
-// to the request road.
+// Runs a callable when the panel it hangs on leaves the scene: as the panel's child it lives exactly as long.
+class PanelClosedAction : public engine::Node {
+public:
+    static void attach(KXUILayer* panel, std::function<void()> action) {
+        auto* node = new PanelClosedAction(std::move(action));
+        node->autorelease();
+        panel->addChild(node);
+        panel->setFinishCallback(node, callfuncN_selector(PanelClosedAction::run));
+    }
+
+private:
+    explicit PanelClosedAction(std::function<void()> action) : m_action(std::move(action)) {}
+    void run(engine::Node*) {
+        if (m_action) m_action();
+    }
+
+    std::function<void()> m_action;
+};
+
+bool openMaintenancePage(const std::string& url, std::function<void()> onClosed) {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    KXWebView* view = running ? KXWebView::create(false) : nullptr;
+    if (!view || !view->openURL(url)) return false;
+    if (auto* scene = dynamic_cast<KXRootScene*>(running)) scene->setDrawBorderCount(0);
+    PanelClosedAction::attach(view, std::move(onClosed));
+    running->addChild(view, kMaintenancePageZOrder);
+    return true;
+}
+
+// Publishes the running scene's app flag to the host's back key, and the loading layer and the maintenance page
+// and notice to the request road.
 void connectSharedHooks() {
     KXBackButton::setAppFlagSource([] {
         const KXRootScene* scene = KXUtil::getRootScene();
@@ -53,6 +88,7 @@ void connectSharedHooks() {
         if (KXRootScene* scene = KXUtil::getRootScene()) scene->removeLoadingLayer();
     };
     KXNetworkScreens::hooks().showMaintenanceNotice = KXMaintenanceNotice::showOnRunningScene;
+    KXNetworkScreens::hooks().openMaintenancePage = openMaintenancePage;
 }
 
 }  // namespace
@@ -155,7 +191,11 @@ void KXRootScene::addLoadingLayer(engine::Ref* target, engine::SEL_SCHEDULE sele
 }
 
 void KXRootScene::removeLoadingLayer() {
-    if (KXLoadingLayer* layer = getLoadingLayer()) layer->removeLayer();
+    KXLoadingLayer* layer = getLoadingLayer();
+    if (!layer) return;
+    layer->removeLayer();
+    // While it slides out it is no longer this scene's loading layer: a new request for one shows a new one.
+    layer->setTag(engine::Node::kInvalidTag);
 }
 
 KXLoadingLayer* KXRootScene::getLoadingLayer() const {

@@ -68,7 +68,7 @@ bool SkeletonPlayer::playSection(const std::string& name) {
 
 void SkeletonPlayer::onEnter() {
     engine::Node::onEnter();
-    scheduleUpdate();
+    scheduleEngineWork(schedule_selector(SkeletonPlayer::update));
 }
 
 void SkeletonPlayer::update(float dt) {

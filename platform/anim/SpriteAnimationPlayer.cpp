@@ -60,7 +60,7 @@ SpriteAnimationPlayer* SpriteAnimationPlayer::createEmpty() {
 
 void SpriteAnimationPlayer::onEnter() {
     engine::Node::onEnter();
-    scheduleUpdate();
+    scheduleEngineWork(schedule_selector(SpriteAnimationPlayer::update));
 }
 
 void SpriteAnimationPlayer::play() {

@@ -58,6 +58,7 @@ LoopbackRoadFixture::LoopbackRoadFixture(LoopbackHttpServer& sharedGameServer, L
 }
 
 void LoopbackRoadFixture::SetUp() {
+    m_installedScreens = KXNetworkScreens::hooks();
     m_clock = std::make_unique<engine::ScopedManualClock>();
     m_startMicros = m_clock->nowMicros();
     KXApi::setServerUrls(gameServer.baseUrl(), staticHost.baseUrl());
@@ -66,7 +67,8 @@ void LoopbackRoadFixture::SetUp() {
 
 void LoopbackRoadFixture::TearDown() {
     KXNetwork::purgeSharedNetwork();
-    KXNetworkScreens::hooks() = KXNetworkScreens();
+    // The hooks go back to what the library installed, whatever the test put in their place.
+    KXNetworkScreens::hooks() = m_installedScreens;
     KXApi::setServerUrls("", "");
     m_clock.reset();
 }

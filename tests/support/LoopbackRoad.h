@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/KXNetworkScreens.h"
 #include "engine/base/Clock.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempDir.h"
@@ -56,6 +57,7 @@ protected:
 
 private:
     std::unique_ptr<engine::ScopedManualClock> m_clock;
+    KXNetworkScreens m_installedScreens;
     int64_t m_startMicros = 0;
 };
 

@@ -34,15 +34,18 @@ void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_shownFrame = -1;
     m_shownLoop = 0;
-    safeRelease(m_originalFrame);
-    if (!m_animation->getRestoreOriginalFrame()) return;
-    if (auto* sprite = dynamic_cast<Sprite*>(target)) assignRetained(m_originalFrame, sprite->displayFrame());
+    auto* sprite = dynamic_cast<Sprite*>(target);
+    if (!m_animation->getRestoreOriginalFrame() || !sprite) {
+        safeRelease(m_originalFrame);
+        return;
+    }
+    // Repeated, each loop starts on the frame the last one restored: the frame kept from then still holds.
+    if (!sprite->isFrameDisplayed(m_originalFrame)) assignRetained(m_originalFrame, sprite->displayFrame());
 }
 
 void Animate::stop() {
     auto* sprite = dynamic_cast<Sprite*>(m_target);
     if (sprite && m_originalFrame) sprite->setDisplayFrame(m_originalFrame);
-    safeRelease(m_originalFrame);
     ActionInterval::stop();
 }
 

@@ -80,8 +80,11 @@ struct AffineTransform {
         return AffineTransform{a, b, c, d, tx, ty};
     }
     static const AffineTransform IDENTITY;
-    // this applied first, then other.
-    AffineTransform concat(const AffineTransform& other) const;
+    // this applied first, then other. Inline: every visited node concatenates once a frame.
+    AffineTransform concat(const AffineTransform& o) const {
+        return make(a * o.a + b * o.c, a * o.b + b * o.d, c * o.a + d * o.c, c * o.b + d * o.d,
+                    tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty);
+    }
     AffineTransform invert() const;
     AffineTransform translate(float x, float y) const;
     AffineTransform scale(float sx, float sy) const;

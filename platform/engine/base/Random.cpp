@@ -1,7 +1,5 @@
 #include "engine/base/Random.h"
 
-#include <random>
-
 namespace engine {
 
 namespace {
@@ -33,10 +31,7 @@ struct Pcg32 {
 Pcg32 g_generator;
 
 Pcg32& generator() {
-    if (!g_generator.seeded) {
-        std::random_device device;
-        g_generator.seed((static_cast<uint64_t>(device()) << 32U) | device());
-    }
+    if (!g_generator.seeded) g_generator.seed(Random::kDefaultSeed);
     return g_generator;
 }
 

@@ -5,10 +5,13 @@
 namespace engine {
 
 // The platform's random source for the game (hero choice, hints, the loading character, shake and shatter
-// jitter), in place of the C library's arc4random(), which cannot be seeded. Unseeded, it takes its seed from
-// the system once at first use; a test seeds it and gets the same sequence on every machine.
+// jitter), in place of the C library's arc4random(), which cannot be seeded. Unseeded, it runs from
+// kDefaultSeed, so two runs that make the same draws get the same numbers on every machine; a test or a
+// replay seeds it to start a sequence of its own.
 class Random {
 public:
+    static constexpr uint64_t kDefaultSeed = 0x853c49e6748fea9bULL;
+
     // 32 random bits (as arc4random()).
     static uint32_t next();
     // Uniform in [0, bound) without modulo bias (as arc4random_uniform()); 0 when bound is 0.
@@ -22,7 +25,7 @@ public:
 
     // Test hook: restarts the sequence from seed.
     static void seed(uint64_t seed);
-    // Forgets any seed: the next draw seeds from the system again (the engine's full reset).
+    // Forgets any seed: the sequence starts again from kDefaultSeed (the engine's full reset).
     static void unseed();
 };
 

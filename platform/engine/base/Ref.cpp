@@ -6,7 +6,6 @@
 #include <cassert>
 #include <cstdlib>
 #include <memory>
-#include <set>
 #include <typeinfo>
 
 #include "engine/notify/NotificationCenter.h"
@@ -15,10 +14,8 @@ namespace engine {
 
 namespace {
 
-std::set<const Ref*>& liveObjects() {
-    static auto* objects = new std::set<const Ref*>();  // never destroyed: objects may outlive static teardown
-    return *objects;
-}
+// Head of the live list. A plain pointer, never destroyed: objects may outlive static teardown.
+Ref* g_firstLive = nullptr;
 
 std::vector<AutoreleasePool*>& poolStack() {
     static auto* stack = new std::vector<AutoreleasePool*>();
@@ -33,14 +30,22 @@ std::string demangle(const char* name) {
 
 }  // namespace
 
-Ref::Ref() {
-    liveObjects().insert(this);
+Ref::Ref() : m_nextLive(g_firstLive) {
+    if (g_firstLive) g_firstLive->m_previousLive = this;
+    g_firstLive = this;
 }
 
 Ref::~Ref() {
-    liveObjects().erase(this);
+    if (m_previousLive) {
+        m_previousLive->m_nextLive = m_nextLive;
+    } else {
+        g_firstLive = m_nextLive;
+    }
+    if (m_nextLive) m_nextLive->m_previousLive = m_previousLive;
     // A post must never reach an object that is gone, however it forgot to stop observing.
-    if (NotificationCenter* centre = NotificationCenter::existingInstance()) centre->removeAllObservers(this);
+    if (m_hasObserved) {
+        if (NotificationCenter* centre = NotificationCenter::existingInstance()) centre->removeAllObservers(this);
+    }
 }
 
 void Ref::retain() {
@@ -60,7 +65,9 @@ Ref* Ref::autorelease() {
 
 std::map<std::string, int> Ref::liveObjectCounts() {
     std::map<std::string, int> counts;
-    for (const Ref* object : liveObjects()) ++counts[demangle(typeid(*object).name())];
+    for (const Ref* object = g_firstLive; object; object = object->m_nextLive) {
+        ++counts[demangle(typeid(*object).name())];
+    }
     return counts;
 }
 

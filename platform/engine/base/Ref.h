@@ -27,6 +27,15 @@ public:
 
 private:
     unsigned int m_referenceCount = 1;
+    // Every live object is on one intrusive list, so that creating and freeing one (hundreds of bullets a
+    // second in a battle) costs two pointer writes and no allocation, while the leak counts stay available.
+    Ref* m_previousLive = nullptr;
+    Ref* m_nextLive = nullptr;
+    // Set once the object has observed a notification, so that freeing an object that never did (most
+    // of them) does not scan the notification centre.
+    bool m_hasObserved = false;
+
+    friend class NotificationCenter;
 };
 
 // One pending release per autorelease() call, applied in call order when the pool drains.

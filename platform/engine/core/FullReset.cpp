@@ -4,9 +4,11 @@
 #include "engine/base/Random.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/gl/GL.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/NodeLoaderLibrary.h"
 #include "engine/node/DrawLog.h"
+#include "engine/node/Node.h"
 #include "engine/resource/ServiceReset.h"
 #include "engine/touch/TouchDispatcher.h"
 #include "engine/ui/MessageBox.h"
@@ -24,6 +26,8 @@ void resetEngineForTesting() {
     DrawLog::setEnabled(true);
     Log::setSink(nullptr);
     Random::unseed();
+    Node::resetNodeIdsForTesting();
+    gl::resetForTesting();
     MessageBoxRecorder::clear();
     Application::setCurrentLanguageForTesting(kLanguageJapanese);
 }

@@ -25,6 +25,7 @@ struct Scheduler::UpdateEntry {
     TargetEntry* owner = nullptr;
     SEL_SCHEDULE selector = nullptr;
     int priority = 0;
+    bool engineWork = false;
     unsigned long sequence = 0;
     unsigned long addedInStep = 0;
     bool removed = false;
@@ -34,14 +35,10 @@ struct Scheduler::TargetEntry {
     Ref* target = nullptr;
     std::vector<std::unique_ptr<Timer>> timers;
     std::unique_ptr<UpdateEntry> update;
+    std::vector<std::unique_ptr<UpdateEntry>> engineWork;
     EntryList::iterator position;
     bool paused = false;
     bool dirty = false;
-
-    bool hasLiveWork() const {
-        if (update && !update->removed) return true;
-        return std::any_of(timers.begin(), timers.end(), [](const auto& t) { return !t->removed; });
-    }
 };
 
 Scheduler::Scheduler() = default;
@@ -122,7 +119,9 @@ bool Scheduler::isScheduled(SEL_SCHEDULE selector, Ref* target) const {
 }
 
 void Scheduler::insertUpdate(UpdateEntry* update) {
+    // Engine work runs before every update, whatever their priorities.
     auto before = [](const UpdateEntry* a, const UpdateEntry* b) {
+        if (a->engineWork != b->engineWork) return a->engineWork;
         return a->priority != b->priority ? a->priority < b->priority : a->sequence < b->sequence;
     };
     m_updates.insert(std::upper_bound(m_updates.begin(), m_updates.end(), update, before), update);
@@ -160,6 +159,53 @@ void Scheduler::removeUpdate(TargetEntry& entry) {
 void Scheduler::unscheduleUpdate(Ref* target) {
     if (TargetEntry* entry = entryFor(target)) removeUpdate(*entry);
     releaseDropped();
+}
+
+Scheduler::UpdateEntry* Scheduler::liveEngineWork(TargetEntry& entry, SEL_SCHEDULE selector) const {
+    for (auto& work : entry.engineWork) {
+        if (!work->removed && work->selector == selector) return work.get();
+    }
+    return nullptr;
+}
+
+void Scheduler::scheduleEngineWork(SEL_SCHEDULE selector, Ref* target, bool paused) {
+    if (!target || !selector) return;
+    TargetEntry& entry = obtainEntry(target, paused);
+    if (liveEngineWork(entry, selector)) return;
+    entry.engineWork.push_back(std::make_unique<UpdateEntry>());
+    UpdateEntry* work = entry.engineWork.back().get();
+    work->owner = &entry;
+    work->selector = selector;
+    work->priority = kPrioritySystem;
+    work->engineWork = true;
+    work->sequence = ++m_updateSequence;
+    work->addedInStep = m_stepping ? m_stepNumber : 0;
+    insertUpdate(work);
+}
+
+void Scheduler::removeEngineWork(TargetEntry& entry, UpdateEntry& work) {
+    work.removed = true;
+    compact(&entry);
+}
+
+void Scheduler::unscheduleEngineWork(SEL_SCHEDULE selector, Ref* target) {
+    TargetEntry* entry = entryFor(target);
+    if (!entry) return;
+    if (UpdateEntry* work = liveEngineWork(*entry, selector)) removeEngineWork(*entry, *work);
+    releaseDropped();
+}
+
+void Scheduler::unscheduleAllEngineWorkForTarget(Ref* target) {
+    TargetEntry* entry = entryFor(target);
+    if (!entry) return;
+    for (auto& work : entry->engineWork) work->removed = true;
+    compact(entry);
+    releaseDropped();
+}
+
+bool Scheduler::isEngineWorkScheduled(SEL_SCHEDULE selector, Ref* target) const {
+    TargetEntry* entry = entryFor(target);
+    return entry && liveEngineWork(*entry, selector);
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
@@ -213,7 +259,13 @@ void Scheduler::compact(TargetEntry* entry) {
         m_updates.erase(std::remove(m_updates.begin(), m_updates.end(), entry->update.get()), m_updates.end());
         entry->update.reset();
     }
-    if (!timers.empty() || entry->update) return;
+    auto& work = entry->engineWork;
+    for (const auto& removed : work) {
+        if (removed->removed)
+            m_updates.erase(std::remove(m_updates.begin(), m_updates.end(), removed.get()), m_updates.end());
+    }
+    work.erase(std::remove_if(work.begin(), work.end(), [](const auto& w) { return w->removed; }), work.end());
+    if (!timers.empty() || entry->update || !work.empty()) return;
     m_droppedTargets.push_back(entry->target);
     m_lookup.erase(entry->target);
     m_entries.erase(entry->position);  // destroys entry

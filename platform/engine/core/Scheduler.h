@@ -43,8 +43,19 @@ public:
     void scheduleUpdate(SEL_SCHEDULE selector, Ref* target, int priority, bool paused);
     void unscheduleUpdate(Ref* target);
 
+    // Engine work: a per-frame call of selector on target that belongs to the engine itself (scroll
+    // deceleration, particles, the animation players). It runs every frame at the system priority, before
+    // every update, and stays apart from the game's timers: neither unscheduleAllForTarget, unscheduleAll,
+    // unscheduleUpdate nor unschedule touches it, only unscheduleEngineWork and a node's clean-up. Scheduling
+    // it again changes nothing.
+    void scheduleEngineWork(SEL_SCHEDULE selector, Ref* target, bool paused);
+    void unscheduleEngineWork(SEL_SCHEDULE selector, Ref* target);
+    void unscheduleAllEngineWorkForTarget(Ref* target);
+    bool isEngineWorkScheduled(SEL_SCHEDULE selector, Ref* target) const;
+
+    // The game's timers and update of the target; its engine work stays.
     void unscheduleAllForTarget(Ref* target);
-    // Removes every timer and update except the engine's own (priority kPrioritySystem).
+    // Removes every timer and update except the engine's own (engine work and updates at kPrioritySystem).
     void unscheduleAll();
 
     // A paused target keeps its timers and their elapsed time; they neither advance nor fire.
@@ -67,6 +78,8 @@ private:
     TargetEntry* entryFor(Ref* target) const;
     TargetEntry& obtainEntry(Ref* target, bool paused);
     Timer* liveTimer(TargetEntry& entry, SEL_SCHEDULE selector) const;
+    UpdateEntry* liveEngineWork(TargetEntry& entry, SEL_SCHEDULE selector) const;
+    void removeEngineWork(TargetEntry& entry, UpdateEntry& work);
     void removeTimer(TargetEntry& entry, Timer& timer);
     void removeUpdate(TargetEntry& entry);
     void insertUpdate(UpdateEntry* update);
@@ -79,7 +92,7 @@ private:
     using EntryList = std::list<std::unique_ptr<TargetEntry>>;
     EntryList m_entries;                              // in order of each target's first timer or update
     std::unordered_map<Ref*, TargetEntry*> m_lookup;  // lookup only; never iterated
-    std::vector<UpdateEntry*> m_updates;              // sorted by priority, then registration order
+    std::vector<UpdateEntry*> m_updates;              // engine work first, then by priority and registration
     std::vector<UpdateEntry*> m_updateSnapshot;       // reused by every step
     std::vector<TargetEntry*> m_dirtyEntries;         // entries with removals made during a step
     std::vector<Ref*> m_droppedTargets;               // released once nothing iterates

@@ -1,8 +1,12 @@
 #include "engine/file/FileUtils.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "engine/base/Log.h"
@@ -24,6 +28,34 @@ std::string withTrailingSlash(const std::string& path) {
 std::string joined(const std::string& directory, const std::string& name) {
     if (directory.empty()) return name;
     return withTrailingSlash(directory) + name;
+}
+
+enum class ReadResult { kRead, kNoFile, kFailed };
+
+// One read of the size the file has when opened: a file that shrinks meanwhile is read to its end.
+ReadResult readWhole(const std::string& path, std::string& contents) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::kNoFile : ReadResult::kFailed;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return ReadResult::kNoFile;
+    }
+    contents.resize(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)));
+    std::size_t filled = 0;
+    bool ok = true;
+    while (filled < contents.size()) {
+        const ssize_t n = ::read(fd, &contents[filled], contents.size() - filled);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        filled += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    contents.resize(ok ? filled : 0);
+    return ok ? ReadResult::kRead : ReadResult::kFailed;
 }
 
 bool isRegularFile(const std::string& path) {
@@ -89,18 +121,9 @@ bool FileUtils::readFile(const std::string& name, std::string& contents) const {
     contents.clear();
     std::string path = fullPathForFilename(name);
     if (m_failingReads.count(name) || m_failingReads.count(path)) return false;
-    if (!isRegularFile(path)) {
-        Log::debug("FileUtils: no file %s", name.c_str());
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        contents.clear();
-        return false;
-    }
-    return true;
+    const ReadResult result = path.empty() ? ReadResult::kNoFile : readWhole(path, contents);
+    if (result == ReadResult::kNoFile) Log::debug("FileUtils: no file %s", name.c_str());
+    return result == ReadResult::kRead;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {

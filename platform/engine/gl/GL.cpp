@@ -85,6 +85,7 @@ void record(const std::string& call) {
 
 void enableVertexAttribs(unsigned int flags) {
     state().enabledAttribs = flags;
+    if (!recording()) return;
     record("enableVertexAttribs " + std::to_string(flags));
 }
 
@@ -114,10 +115,12 @@ void drawArrays(unsigned int mode, int first, int count) {
 }
 
 void lineWidth(float width) {
+    if (!recording()) return;
     record("lineWidth " + number(width));
 }
 
 void useProgram(unsigned int program) {
+    if (!recording()) return;
     record("useProgram " + std::to_string(program));
 }
 
@@ -126,29 +129,34 @@ void bindTexture2D(unsigned int texture) {
 }
 
 void bindTexture2DN(unsigned int unit, unsigned int texture) {
+    if (!recording()) return;
     record("bindTexture unit=" + std::to_string(unit) + " " + std::to_string(texture));
 }
 
 void activeTexture(unsigned int unit) {
+    if (!recording()) return;
     record("activeTexture " + std::to_string(unit - kTexture0));
 }
 
 void blendFunc(unsigned int source, unsigned int destination) {
+    if (!recording()) return;
     record("blendFunc " + std::to_string(source) + " " + std::to_string(destination));
 }
 
 void setTextureLinearFilter(unsigned int texture, bool linear) {
+    if (!recording()) return;
     record("texParameter " + std::to_string(texture) + (linear ? " LINEAR" : " NEAREST"));
 }
 
 unsigned int genBuffer() {
     unsigned int buffer = newBufferName();
-    record("genBuffer " + std::to_string(buffer));
+    if (recording()) record("genBuffer " + std::to_string(buffer));
     return buffer;
 }
 
 void bindBuffer(unsigned int target, unsigned int buffer) {
     if (target == kArrayBuffer) state().boundArrayBuffer = buffer;
+    if (!recording()) return;
     record("bindBuffer " + std::to_string(target) + " " + std::to_string(buffer));
 }
 
@@ -159,17 +167,20 @@ void bufferData(unsigned int target, std::size_t size, const void* data, unsigne
         bytes.assign(size, 0);
         if (from) std::copy(from, from + size, bytes.begin());
     }
+    if (!recording()) return;
     record("bufferData " + std::to_string(target) + " " + std::to_string(size) + " " + std::to_string(usage));
 }
 
 void deleteBuffer(unsigned int buffer) {
     state().buffers.erase(buffer);
     if (state().boundArrayBuffer == buffer) state().boundArrayBuffer = 0;
+    if (!recording()) return;
     record("deleteBuffer " + std::to_string(buffer));
 }
 
 void clearColor(float r, float g, float b, float a) {
     state().clearColor = Color4F(r, g, b, a);
+    if (!recording()) return;
     record("clearColor " + number(r) + " " + number(g) + " " + number(b) + " " + number(a));
 }
 
@@ -180,10 +191,12 @@ const Color4F& currentClearColor() {
 void invalidateStateCache() {
     state().enabledAttribs = 0;
     for (auto& p : state().pointers) p = AttribPointer{};
+    if (!recording()) return;
     record("invalidateStateCache");
 }
 
 void initPrimitives() {
+    if (!recording()) return;
     record("initPrimitives");
 }
 
@@ -191,6 +204,7 @@ void drawSolidRect(const Point& origin, const Point& destination, const Color4F&
     ++state().drawCalls;
     const AffineTransform& mv = ModelViewStack::top();
     Point a = mv.apply(origin), b = mv.apply(destination);
+    if (!recording()) return;
     record("drawSolidRect (" + number(a.x) + "," + number(a.y) + ")-(" + number(b.x) + "," + number(b.y) +
            ") color=" + number(color.r) + "," + number(color.g) + "," + number(color.b) + "," + number(color.a));
 }
@@ -205,6 +219,11 @@ void countDrawCall() {
 
 void resetDrawCallCount() {
     state().drawCalls = 0;
+}
+
+void resetForTesting() {
+    state() = State{};
+    resetNamesForTesting();
 }
 
 }  // namespace gl

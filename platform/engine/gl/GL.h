@@ -77,6 +77,9 @@ void drawSolidRect(const Point& origin, const Point& destination, const Color4F&
 unsigned int drawCallCount();
 void countDrawCall();
 void resetDrawCallCount();
+// The engine's full reset: the state a fresh process starts with (no buffers, nothing bound or enabled, clear
+// colour, draw calls and GL names from zero).
+void resetForTesting();
 
 // The recorder itself: a call line into the current draw log (no-op while the log is off).
 void record(const std::string& call);

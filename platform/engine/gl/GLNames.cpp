@@ -31,5 +31,11 @@ int liveTextureNames() {
     return s_liveTextures;
 }
 
+void resetNamesForTesting() {
+    if (s_liveTextures == 0) s_lastTexture = 0;
+    s_lastBuffer = 0;
+    s_lastProgram = 0;
+}
+
 }  // namespace gl
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/gl/GLProgram.h"
 
 #include <algorithm>
+#include <array>
 #include <regex>
 
 #include "engine/gl/GL.h"
@@ -24,7 +25,7 @@ void collectUniforms(const std::string& source, std::vector<std::string>& names)
 }
 
 // Column-major 4 x 4 of a 2D affine transform.
-std::vector<float> matrixOf(const AffineTransform& t) {
+std::array<float, 16> matrixOf(const AffineTransform& t) {
     return {t.a, t.b, 0, 0, t.c, t.d, 0, 0, 0, 0, 1, 0, t.tx, t.ty, 0, 1};
 }
 
@@ -38,7 +39,9 @@ bool GLProgram::initWithVertexShaderByteArray(const char* vertexSource, const ch
     m_vertexSource = vertexSource ? vertexSource : "";
     m_fragmentSource = fragmentSource ? fragmentSource : "";
     m_compiled = !s_compileFails && !m_vertexSource.empty() && !m_fragmentSource.empty();
-    gl::record(std::string("compileProgram ") + std::to_string(m_program) + (m_compiled ? " ok" : " failed"));
+    if (gl::recording()) {
+        gl::record(std::string("compileProgram ") + std::to_string(m_program) + (m_compiled ? " ok" : " failed"));
+    }
     return m_compiled;
 }
 
@@ -53,7 +56,9 @@ bool GLProgram::link() {
         collectUniforms(m_vertexSource, m_uniformNames);
         collectUniforms(m_fragmentSource, m_uniformNames);
     }
-    gl::record(std::string("linkProgram ") + std::to_string(m_program) + (m_linked ? " ok" : " failed"));
+    if (gl::recording()) {
+        gl::record(std::string("linkProgram ") + std::to_string(m_program) + (m_linked ? " ok" : " failed"));
+    }
     return m_linked;
 }
 
@@ -76,14 +81,18 @@ int GLProgram::getUniformLocationForName(const std::string& name) const {
     return it == m_uniformNames.end() ? -1 : static_cast<int>(it - m_uniformNames.begin());
 }
 
-void GLProgram::setUniform(int location, std::vector<float> values, const char* kind) {
+void GLProgram::setUniform(int location, std::initializer_list<float> values, const char* kind) {
+    setUniform(location, values.begin(), values.size(), kind);
+}
+
+void GLProgram::setUniform(int location, const float* values, std::size_t count, const char* kind) {
     if (location < 0 || location >= static_cast<int>(m_uniformNames.size())) return;
     if (gl::recording()) {
         std::string call = std::string("uniform") + kind + " " + m_uniformNames[location];
-        for (float v : values) call += " " + std::to_string(v);
+        for (std::size_t i = 0; i < count; ++i) call += " " + std::to_string(values[i]);
         gl::record(call);
     }
-    m_uniformValues[location] = std::move(values);
+    m_uniformValues[location].assign(values, values + count);
 }
 
 void GLProgram::setUniformLocationWith1i(int location, int value) {
@@ -103,11 +112,11 @@ void GLProgram::setUniformLocationWith4f(int location, float a, float b, float c
 }
 
 void GLProgram::setUniformLocationWith4fv(int location, const float* values, unsigned int count) {
-    if (values) setUniform(location, std::vector<float>(values, values + 4 * count), "4fv");
+    if (values) setUniform(location, values, 4 * static_cast<std::size_t>(count), "4fv");
 }
 
 void GLProgram::setUniformLocationWithMatrix4fv(int location, const float* values, unsigned int count) {
-    if (values) setUniform(location, std::vector<float>(values, values + 16 * count), "Matrix4fv");
+    if (values) setUniform(location, values, 16 * static_cast<std::size_t>(count), "Matrix4fv");
 }
 
 std::vector<float> GLProgram::uniformValues(const std::string& name) const {

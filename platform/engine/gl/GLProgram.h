@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,7 +61,9 @@ public:
     static void setLinkFailure(bool failing);
 
 private:
-    void setUniform(int location, std::vector<float> values, const char* kind);
+    // Reuses the location's storage: a frame's uniforms allocate nothing once each was set once.
+    void setUniform(int location, std::initializer_list<float> values, const char* kind);
+    void setUniform(int location, const float* values, std::size_t count, const char* kind);
 
     unsigned int m_program;
     std::string m_vertexSource;

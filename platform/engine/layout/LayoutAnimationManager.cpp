@@ -16,7 +16,7 @@ bool LayoutAnimationManager::init(Node* root) {
 }
 
 LayoutAnimationManager* LayoutAnimationManager::of(Node* root) {
-    return root ? dynamic_cast<LayoutAnimationManager*>(root->getUserObject()) : nullptr;
+    return root ? dynamic_cast<LayoutAnimationManager*>(root->getLayoutTimelines()) : nullptr;
 }
 
 LayoutAnimationManager::~LayoutAnimationManager() {

@@ -14,7 +14,7 @@ namespace engine {
 class Action;
 class Node;
 
-// The named timelines of one read document, kept as its root's user object. A timeline runs as one action per
+// The named timelines of one read document, kept in its root's layout-timelines slot. A timeline runs as one action per
 // track on the animated nodes plus a clock action on the root that calls the callbacks and reports the end,
 // so it is stepped by the frame loop, pauses with its nodes and ends with their clean-up.
 class LayoutAnimationManager : public Ref {

@@ -181,7 +181,7 @@ void LayoutReader::attachTimelines(const LayoutDocument& document) {
         }
         manager->addTimeline(timeline, m_nodesById, std::move(callbacks));
     }
-    m_root->setUserObject(manager);
+    m_root->setLayoutTimelines(manager);
     for (const TimelineDescription& timeline : document.timelines) {
         if (timeline.autoPlay) {
             manager->runTimeline(timeline.name);

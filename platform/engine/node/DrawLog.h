@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Color.h"
@@ -15,7 +16,8 @@ class Node;
 // What one draw() would have put on screen.
 struct DrawRecord {
     unsigned long nodeId = 0;
-    std::string className;
+    // Interned once per class (as Node::getClassName answers it), so recording copies no text.
+    std::string_view className;
     int tag = -1;
     AffineTransform worldTransform;
     Size contentSize;
@@ -28,18 +30,40 @@ struct DrawRecord {
     V3F_C4B_T2F_Quad quad;
     // GL calls a custom draw made, in order ("drawArrays TRIANGLES 0 4", ...).
     std::vector<std::string> calls;
+
+    // Back to a new record's content, keeping the storage of the calls.
+    void reset();
+};
+
+// The records of one log, in draw order.
+class DrawRecords {
+public:
+    DrawRecords(const DrawRecord* first, std::size_t count) : m_first(first), m_count(count) {}
+    const DrawRecord* begin() const { return m_first; }
+    const DrawRecord* end() const { return m_first + m_count; }
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    const DrawRecord& operator[](std::size_t index) const { return m_first[index]; }
+    const DrawRecord& front() const { return m_first[0]; }
+    const DrawRecord& back() const { return m_first[m_count - 1]; }
+
+private:
+    const DrawRecord* m_first;
+    std::size_t m_count;
 };
 
 // The recorder drawing writes to. The director's screen log holds the last frame; a render texture pushes its
-// own log between begin() and end(). Switched off, recording costs nothing (benchmarks).
+// own log between begin() and end(). Switched off, recording costs nothing (benchmarks). Records are kept
+// from frame to frame and written over, so a frame like the last one records without allocating.
 class DrawLog {
 public:
-    const std::vector<DrawRecord>& records() const { return m_records; }
+    DrawRecords records() const { return DrawRecords(m_records.data(), m_count); }
     void clear() {
-        m_records.clear();
+        m_count = 0;
         m_loose.clear();
     }
-    void add(DrawRecord record) { m_records.push_back(std::move(record)); }
+    // The next record, reset to its defaults, for the caller to fill.
+    DrawRecord& add();
     // Drops, from record `first` on, the records `drop` answers true for (what a clip hides).
     void dropRecords(std::size_t first, const std::function<bool(const DrawRecord&)>& drop);
     // Appends to the last record, or to the calls made outside any node's draw.
@@ -60,7 +84,8 @@ public:
     static DrawLog& screen();
 
 private:
-    std::vector<DrawRecord> m_records;
+    std::vector<DrawRecord> m_records;  // the first m_count are this frame's; the rest wait for reuse
+    std::size_t m_count = 0;
     std::vector<std::string> m_loose;
 };
 
@@ -68,6 +93,8 @@ private:
 class ModelViewStack {
 public:
     static void push();
+    // push() then multiply(transform), in one step (the visit of every node).
+    static void pushMultiplied(const AffineTransform& transform);
     static void pop();
     static void loadIdentity();
     static void multiply(const AffineTransform& transform);

@@ -24,7 +24,7 @@ bool Layer::init() {
 }
 
 void Layer::onEnter() {
-    if (m_touchEnabled) registerWithTouchDispatcher();
+    if (m_touchEnabled) registerForTouches();
     Node::onEnter();
 }
 
@@ -33,8 +33,12 @@ void Layer::onExit() {
     Node::onExit();
 }
 
-void Layer::registerWithTouchDispatcher() {
+void Layer::registerForTouches() {
+    registerWithTouchDispatcher();
     m_registered = true;
+}
+
+void Layer::registerWithTouchDispatcher() {
     TouchDelegateRegistry* registry = TouchDelegateRegistry::current();
     if (m_touchMode == TouchMode::OneByOne) {
         registry->addTargetedDelegate(this, m_touchPriority, m_swallowsTouches);
@@ -44,16 +48,20 @@ void Layer::registerWithTouchDispatcher() {
 }
 
 void Layer::unregisterWithTouchDispatcher() {
-    m_registered = false;
     TouchDelegateRegistry::current()->removeDelegate(this);
 }
 
 void Layer::registerIfRunning() {
-    if (m_touchEnabled && isRunning()) registerWithTouchDispatcher();
+    if (m_touchEnabled && isRunning()) registerForTouches();
 }
 
+// The override's own removal runs first; whatever it did, the layer is off the registry afterwards.
 void Layer::unregisterIfRegistered() {
-    if (m_registered) unregisterWithTouchDispatcher();
+    if (!m_registered) return;
+    m_registered = false;
+    unregisterWithTouchDispatcher();
+    TouchDelegateRegistry* registry = TouchDelegateRegistry::current();
+    if (registry->isRegistered(this)) registry->removeDelegate(this);
 }
 
 void Layer::setTouchEnabled(bool enabled) {
@@ -74,8 +82,8 @@ void Layer::setTouchPriority(int priority) {
     if (priority == m_touchPriority) return;
     m_touchPriority = priority;
     if (!m_registered) return;
-    unregisterWithTouchDispatcher();
-    registerWithTouchDispatcher();
+    unregisterIfRegistered();
+    registerForTouches();
 }
 
 void Layer::setSwallowsTouches(bool swallows) {

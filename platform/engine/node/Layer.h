@@ -33,10 +33,15 @@ public:
     // True between a registration and its removal (also when no dispatcher is installed).
     bool isRegisteredForTouches() const { return m_registered; }
 
+    // The layer calls these itself when it enters, leaves or changes its touch settings. An override may
+    // register any way it likes (at its own priority, without swallowing, for all touches at once): the
+    // layer still counts itself registered, and leaving the scene always takes it off the dispatcher, so a
+    // layer that left never hears touches again and is not kept alive by the dispatcher.
     virtual void registerWithTouchDispatcher();
     virtual void unregisterWithTouchDispatcher();
 
 private:
+    void registerForTouches();
     void registerIfRunning();
     void unregisterIfRegistered();
 

@@ -52,6 +52,10 @@ Node* Node::create() {
 
 Node::Node() : m_nodeId(g_nextNodeId++) {}
 
+void Node::resetNodeIdsForTesting() {
+    g_nextNodeId = 1;
+}
+
 Node::~Node() {
     // Children leave with their parent pointer cleared; their exit already ran when this node left the scene.
     for (Node* child : m_children) {
@@ -59,6 +63,7 @@ Node::~Node() {
         child->release();
     }
     safeRelease(m_userObject);
+    safeRelease(m_layoutTimelines);
     safeRelease(m_shaderProgram);
 }
 
@@ -100,15 +105,65 @@ void Node::addChild(Node* child, int zOrder, int tag) {
     }
 }
 
+// Appending keeps a sorted order sorted when the newcomer's z is at least the last child's (most adds). Once
+// the order is dirty the last child may itself be out of place, so every newcomer waits for the sort.
 void Node::insertChild(Node* child, int zOrder) {
+    const bool inOrder = !m_childrenOrderDirty && (m_children.empty() || m_children.back()->m_zOrder <= zOrder);
+    m_children.push_back(child);
     child->m_zOrder = zOrder;
-    auto after = std::upper_bound(m_children.begin(), m_children.end(), zOrder,
-                                  [](int z, const Node* other) { return z < other->m_zOrder; });
-    m_children.insert(after, child);
+    child->m_arrival = m_nextArrival++;
+    if (!inOrder) markOutOfOrder(child);
+}
+
+void Node::markOutOfOrder(Node* child) {
+    child->m_outOfOrder = true;
+    m_childrenOrderDirty = true;
+}
+
+const std::vector<Node*>& Node::getChildren() const {
+    sortChildrenIfDirty();
+    return m_children;
+}
+
+void Node::sortAllChildren() {
+    sortChildrenIfDirty();
+}
+
+// Arrivals are unique under one parent, so (z, arrival) orders the children completely and the result is that
+// of a stable sort. The children that kept their z are still in order: only the k that moved are sorted, then
+// merged back in, O(n + k log k), so one reorder among thousands costs a pass, and a full re-sort one sort.
+void Node::sortChildrenIfDirty() const {
+    if (!m_childrenOrderDirty) return;
+    m_childrenOrderDirty = false;
+    static std::vector<Node*> moved;  // reused by every sort: sorting allocates nothing once it has grown
+    moved.clear();
+    std::size_t kept = 0;
+    for (Node* child : m_children) {
+        if (child->m_outOfOrder) {
+            child->m_outOfOrder = false;
+            moved.push_back(child);
+        } else {
+            m_children[kept++] = child;
+        }
+    }
+    auto before = [](const Node* a, const Node* b) {
+        return a->m_zOrder != b->m_zOrder ? a->m_zOrder < b->m_zOrder : a->m_arrival < b->m_arrival;
+    };
+    std::sort(moved.begin(), moved.end(), before);
+    // Merging from the back fills the free tail first, so no kept child is overwritten before it moves.
+    std::size_t next = m_children.size();
+    std::size_t movedLeft = moved.size();
+    while (movedLeft > 0) {
+        if (kept > 0 && before(moved[movedLeft - 1], m_children[kept - 1])) {
+            m_children[--next] = m_children[--kept];
+        } else {
+            m_children[--next] = moved[--movedLeft];
+        }
+    }
 }
 
 Node* Node::getChildByTag(int tag) const {
-    for (Node* child : m_children) {
+    for (Node* child : getChildren()) {
         if (child->m_tag == tag) return child;
     }
     return nullptr;
@@ -132,6 +187,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (it != m_children.end()) {
         m_children.erase(it);
         child->m_parent = nullptr;
+        child->m_outOfOrder = false;
         child->release();
     }
     child->release();
@@ -142,7 +198,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    std::vector<Node*> children = m_children;
+    std::vector<Node*> children = getChildren();
     for (Node* child : children) child->retain();
     for (Node* child : children) {
         if (child->m_parent == this) detachChild(child, cleanup);
@@ -156,8 +212,9 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 
 void Node::reorderChild(Node* child, int zOrder) {
     if (!child || child->m_parent != this) return;
-    m_children.erase(std::find(m_children.begin(), m_children.end(), child));
-    insertChild(child, zOrder);
+    child->m_zOrder = zOrder;
+    child->m_arrival = m_nextArrival++;
+    markOutOfOrder(child);
 }
 
 void Node::setZOrder(int zOrder) {
@@ -274,7 +331,7 @@ Rect Node::boundingBox() const {
 void Node::onEnter() {
     m_running = true;
     resumeSchedulerAndActions();
-    std::vector<Node*> children = m_children;
+    std::vector<Node*> children = getChildren();
     for (Node* child : children) child->retain();
     for (Node* child : children) {
         if (child->m_parent == this && !child->m_running) child->onEnter();
@@ -283,7 +340,7 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
-    std::vector<Node*> children = m_children;
+    std::vector<Node*> children = getChildren();
     for (Node* child : children) child->retain();
     for (Node* child : children) {
         if (child->m_parent == this) child->onEnterTransitionDidFinish();
@@ -292,7 +349,7 @@ void Node::onEnterTransitionDidFinish() {
 }
 
 void Node::onExitTransitionDidStart() {
-    std::vector<Node*> children = m_children;
+    std::vector<Node*> children = getChildren();
     for (Node* child : children) child->retain();
     for (Node* child : children) {
         if (child->m_parent == this) child->onExitTransitionDidStart();
@@ -303,7 +360,7 @@ void Node::onExitTransitionDidStart() {
 void Node::onExit() {
     pauseSchedulerAndActions();
     m_running = false;
-    std::vector<Node*> children = m_children;
+    std::vector<Node*> children = getChildren();
     for (Node* child : children) child->retain();
     for (Node* child : children) {
         if (child->m_parent == this && child->m_running) child->onExit();
@@ -314,7 +371,8 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllSelectors();
-    std::vector<Node*> children = m_children;
+    getScheduler()->unscheduleAllEngineWorkForTarget(this);
+    std::vector<Node*> children = getChildren();
     for (Node* child : children) child->retain();
     for (Node* child : children) {
         child->cleanup();
@@ -330,13 +388,13 @@ void Node::transform() {
 
 void Node::visit() {
     if (!m_visible) return;
-    ModelViewStack::push();
-    transform();
+    ModelViewStack::pushMultiplied(nodeToParentTransform());
     visitChildrenAndDraw();
     ModelViewStack::pop();
 }
 
 void Node::visitChildrenAndDraw() {
+    sortChildrenIfDirty();
     auto firstNonNegative =
         std::find_if(m_children.begin(), m_children.end(), [](const Node* child) { return child->m_zOrder >= 0; });
     std::size_t split = static_cast<std::size_t>(firstNonNegative - m_children.begin());
@@ -347,17 +405,15 @@ void Node::visitChildrenAndDraw() {
 }
 
 void Node::drawSelf() {
-    if (DrawLog::isEnabled()) {
-        DrawRecord record;
-        fillDrawRecord(record);
-        DrawLog::current().add(std::move(record));
-    }
+    if (DrawLog::isEnabled()) fillDrawRecord(DrawLog::current().add());
     draw();
 }
 
 void Node::fillDrawRecord(DrawRecord& record) const {
+    // Drawn, the node is fully built: its dynamic class is the one it keeps.
+    if (!m_drawClassName) m_drawClassName = &demangledName(*this);
     record.nodeId = m_nodeId;
-    record.className = getClassName();
+    record.className = *m_drawClassName;
     record.tag = m_tag;
     record.worldTransform = ModelViewStack::top();
     record.contentSize = m_contentSize;
@@ -410,6 +466,14 @@ void Node::scheduleUpdateWithPriority(int priority) {
 
 void Node::unscheduleUpdate() {
     getScheduler()->unscheduleUpdate(this);
+}
+
+void Node::scheduleEngineWork(SEL_SCHEDULE selector) {
+    getScheduler()->scheduleEngineWork(selector, this, !m_running);
+}
+
+void Node::unscheduleEngineWork(SEL_SCHEDULE selector) {
+    getScheduler()->unscheduleEngineWork(selector, this);
 }
 
 void Node::pauseSchedulerAndActions() {

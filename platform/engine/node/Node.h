@@ -16,8 +16,10 @@ class GLProgram;
 class Scheduler;
 struct DrawRecord;
 
-// The scene-graph node. Children are kept sorted at all times: ascending z-order, equal z in order of arrival,
-// so iteration by callers is deterministic without a visit.
+// The scene-graph node. Children are in ascending z-order, equal z in order of arrival (an add or a reorder
+// counts as an arrival). A z change only marks the order dirty; the children are sorted once, before the next
+// visit or the next look at them, so re-sorting thousands of children by depth every frame (the camp's tiles,
+// the battle's units) costs one pass and one sort of those that moved, not one vector shift per child.
 class Node : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
@@ -32,7 +34,8 @@ public:
     virtual void addChild(Node* child, int zOrder);
     virtual void addChild(Node* child, int zOrder, int tag);
     Node* getParent() const { return m_parent; }
-    const std::vector<Node*>& getChildren() const { return m_children; }
+    // In child order (sorted first when a z changed).
+    const std::vector<Node*>& getChildren() const;
     unsigned int getChildrenCount() const { return static_cast<unsigned int>(m_children.size()); }
     // The first child in child order with that tag.
     Node* getChildByTag(int tag) const;
@@ -44,10 +47,11 @@ public:
     virtual void removeAllChildrenWithCleanup(bool cleanup);
     void removeFromParent() { removeFromParentAndCleanup(true); }
     void removeFromParentAndCleanup(bool cleanup);
-    // Moves the child behind the others of the same z.
+    // Moves the child behind the others of the same z (from the next sort on).
     virtual void reorderChild(Node* child, int zOrder);
-    // Order is kept on every change; nothing is left to sort.
-    virtual void sortAllChildren() {}
+    // Sorts the children now if any z changed since the last sort; stable, ties by arrival. A depth re-sort
+    // is: setZOrder on every child that moved, then nothing (the visit sorts) or this.
+    virtual void sortAllChildren();
 
     int getZOrder() const { return m_zOrder; }
     virtual void setZOrder(int zOrder);
@@ -96,6 +100,10 @@ public:
     // Retained.
     void setUserObject(Ref* object) { assignRetained(m_userObject, object); }
     Ref* getUserObject() const { return m_userObject; }
+    // The named timelines a layout read attached to its root (retained). A slot of their own: the user object
+    // belongs to the game.
+    void setLayoutTimelines(Ref* timelines) { assignRetained(m_layoutTimelines, timelines); }
+    Ref* getLayoutTimelines() const { return m_layoutTimelines; }
 
     // The program custom draws use (retained; none by default).
     GLProgram* getShaderProgram() const { return m_shaderProgram; }
@@ -108,6 +116,8 @@ public:
     virtual std::string getDumpText() const { return {}; }
     // Stable across runs: the order of construction since the process (or the last engine reset) began.
     unsigned long getNodeId() const { return m_nodeId; }
+    // The engine's full reset: the next node made is number 1 again.
+    static void resetNodeIdsForTesting();
 
     // --- Transforms ---
     // A point p of this node maps into the parent as position' + R(rotation) S(scale) (p - anchorInPoints),
@@ -162,6 +172,10 @@ public:
     virtual void update(float dt) { (void)dt; }
     void pauseSchedulerAndActions();
     void resumeSchedulerAndActions();
+    // The engine's own per-frame work on this node (see Scheduler::scheduleEngineWork): the game's
+    // unscheduleAllSelectors and the scheduler's unscheduleAll leave it running; clean-up ends it.
+    void scheduleEngineWork(SEL_SCHEDULE selector);
+    void unscheduleEngineWork(SEL_SCHEDULE selector);
 
     // --- Actions ---
     // The action starts at once from the node's current state; it is stepped from the next frame on.
@@ -190,12 +204,24 @@ protected:
 private:
     void insertChild(Node* child, int zOrder);
     void detachChild(Node* child, bool cleanup);
+    void sortChildrenIfDirty() const;
+    void markOutOfOrder(Node* child);
     void updateAnchorInPoints();
     void markTransformDirty();
 
+    // What every visit reads comes first, so that a clean node costs its first cache lines only.
     Node* m_parent = nullptr;
-    std::vector<Node*> m_children;
+    mutable std::vector<Node*> m_children;
     int m_zOrder = 0;
+    bool m_visible = true;
+    mutable bool m_transformCacheDirty = true;
+    bool m_transformDirty = true;
+    mutable bool m_childrenOrderDirty = false;
+    mutable AffineTransform m_transform;
+    mutable bool m_outOfOrder = false;                     // its z changed since its parent last sorted
+    mutable const std::string* m_drawClassName = nullptr;  // interned at the first draw record
+    unsigned long m_nextArrival = 0;                       // per parent: ties in z keep the order children arrived in
+    unsigned long m_arrival = 0;                           // this node's arrival under its parent
     int m_tag = kInvalidTag;
 
     Point m_position;
@@ -206,19 +232,15 @@ private:
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;
     float m_rotation = 0.0f;
-    bool m_visible = true;
     Color3B m_color = Color3B::WHITE;
     uint8_t m_opacity = 255;
 
     void* m_userData = nullptr;
     Ref* m_userObject = nullptr;
+    Ref* m_layoutTimelines = nullptr;
     GLProgram* m_shaderProgram = nullptr;
     bool m_running = false;
     unsigned long m_nodeId;
-
-    mutable AffineTransform m_transform;
-    mutable bool m_transformCacheDirty = true;
-    bool m_transformDirty = true;
 };
 
 }  // namespace engine

@@ -56,6 +56,7 @@ void RenderTexture::begin() {
     // What is visited now lands in the target's own pixel space, whatever was being drawn around it.
     ModelViewStack::push();
     ModelViewStack::loadIdentity();
+    if (!gl::recording()) return;
     gl::record("begin " + std::to_string(m_sprite->getTexture()->getPixelsWide()) + " x " +
                std::to_string(m_sprite->getTexture()->getPixelsHigh()));
 }
@@ -74,7 +75,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
 
 void RenderTexture::end() {
     if (!m_drawing) return;
-    gl::record("end");
+    if (gl::recording()) gl::record("end");
     ModelViewStack::pop();
     DrawLog::pop();
     m_drawing = false;

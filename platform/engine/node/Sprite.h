@@ -88,6 +88,11 @@ public:
     virtual void setDirty(bool dirty) { m_dirty = dirty; }
     // This sprite's transform into the batch's space, valid after updateTransform.
     const AffineTransform& transformToBatch() const { return m_transformToBatch; }
+    // Hidden itself or below a hidden sprite: its quad is empty (valid after updateTransform).
+    bool isHiddenInBatch() const { return m_shouldBeHidden; }
+    // The record the batch writes for this sprite: its quad is in the batch's space, drawn with the batch's
+    // world transform (the model-view at the batch's draw).
+    void fillBatchedDrawRecord(DrawRecord& record) const { fillDrawRecord(record); }
 
     void addChild(Node* child, int zOrder, int tag) override;
     using Node::addChild;

@@ -85,17 +85,21 @@ void SpriteBatchNode::collect(Node* node) {
     for (; i < children.size(); ++i) collect(children[i]);
 }
 
+// A sprite keeps its quad in the batch's space, so one that only changed slots copies it there; only dirty
+// sprites (new ones among them) compute theirs again, in the visit.
 void SpriteBatchNode::rebuildOrder() {
     m_orderChanged = false;
     m_descendants.clear();
     for (Node* child : getChildren()) collect(child);
     auto count = static_cast<unsigned int>(m_descendants.size());
     if (count > m_atlas->getCapacity()) m_atlas->resizeCapacity((count + 1) * 4 / 3);
-    for (unsigned int i = 0; i < count; ++i) {
-        m_descendants[i]->setAtlasIndex(i);
-        m_descendants[i]->setDirty(true);
-    }
     m_atlas->setTotalQuads(count);
+    for (unsigned int i = 0; i < count; ++i) {
+        Sprite* sprite = m_descendants[i];
+        if (sprite->getAtlasIndex() == i) continue;
+        sprite->setAtlasIndex(i);
+        if (!sprite->needsQuadUpdate()) m_atlas->updateQuad(sprite->getQuad(), i);
+    }
 }
 
 const std::vector<Sprite*>& SpriteBatchNode::getDescendants() {
@@ -117,7 +121,16 @@ void SpriteBatchNode::visit() {
     ModelViewStack::push();
     transform();
     drawSelf();
+    if (DrawLog::isEnabled()) recordSprites();
     ModelViewStack::pop();
+}
+
+// After the batch's own record, which carries the one draw call.
+void SpriteBatchNode::recordSprites() const {
+    DrawLog& log = DrawLog::current();
+    for (const Sprite* sprite : m_descendants) {
+        if (!sprite->isHiddenInBatch()) sprite->fillBatchedDrawRecord(log.add());
+    }
 }
 
 void SpriteBatchNode::draw() {

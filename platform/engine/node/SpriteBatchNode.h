@@ -14,7 +14,10 @@ class Texture2D;
 
 // Draws sprites of one texture in one go from its atlas. Its children (and theirs) are sprites of that texture;
 // their quads take atlas slots in drawing order (negative z below their parent first). Each frame only dirty
-// sprites, and the sprites below them, rewrite their quads.
+// sprites, and the sprites below them, compute their quads again; an add, a removal or a reorder only moves
+// the quads whose slot changed. The draw log gets the batch's record (with its one draw call), then one
+// record per shown sprite in atlas order, carrying the quad in the batch's space under the batch's world
+// transform: what a test of a batched camp or battle view reads.
 class SpriteBatchNode : public Node {
 public:
     static constexpr unsigned int kDefaultCapacity = 29;
@@ -50,6 +53,7 @@ protected:
 
 private:
     void rebuildOrder();
+    void recordSprites() const;
     void collect(Node* node);
     void updateQuads(Node* node, bool parentDirty);
     void leave(Node* child);

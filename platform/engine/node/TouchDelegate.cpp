@@ -11,6 +11,7 @@ public:
     void addStandardDelegate(TouchDelegate*, int) override {}
     void removeDelegate(TouchDelegate*) override {}
     void setPriority(int, TouchDelegate*) override {}
+    bool isRegistered(const TouchDelegate*) const override { return false; }
 };
 
 NoTouchInput g_noTouchInput;

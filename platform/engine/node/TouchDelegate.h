@@ -32,6 +32,7 @@ public:
     virtual void addStandardDelegate(TouchDelegate* delegate, int priority) = 0;
     virtual void removeDelegate(TouchDelegate* delegate) = 0;
     virtual void setPriority(int priority, TouchDelegate* delegate) = 0;
+    virtual bool isRegistered(const TouchDelegate* delegate) const = 0;
 
     // Not owned; null removes it.
     static void install(TouchDelegateRegistry* registry);

@@ -24,6 +24,7 @@ void NotificationCenter::destroyInstance() {
 
 void NotificationCenter::addObserver(Ref* target, SEL_CallFuncO selector, const std::string& name, Ref* sender) {
     if (!target || !selector || hasObserver(target, name)) return;
+    target->m_hasObserved = true;
     m_observers.push_back(std::make_shared<Observer>(Observer{target, selector, name, sender}));
 }
 

@@ -47,9 +47,14 @@ void AnimationCache::addAnimation(Animation* animation, const std::string& name)
     m_animations[name] = animation;
 }
 
-Animation* AnimationCache::animationByName(const std::string& name) const {
+Animation* AnimationCache::animationByName(const std::string& name) {
     auto it = m_animations.find(name);
-    return it == m_animations.end() ? nullptr : it->second;
+    if (it != m_animations.end()) return it->second;
+    SpriteFrame* standIn = SpriteFrameCache::makeStandInFrame(name);
+    if (!standIn) return nullptr;
+    Animation* animation = Animation::createWithSpriteFrames({standIn}, kStandInDelay);
+    addAnimation(animation, name);
+    return animation;
 }
 
 void AnimationCache::removeAnimationByName(const std::string& name) {

@@ -16,12 +16,15 @@ class Dictionary;
 // animation left without frames is not added.
 class AnimationCache {
 public:
+    static constexpr float kStandInDelay = 0.1f;
+
     static AnimationCache* getInstance();
     static void destroyInstance();
 
     void addAnimation(Animation* animation, const std::string& name);
-    // Null when absent.
-    Animation* animationByName(const std::string& name) const;
+    // Null when absent, unless the missing-frame provider (see SpriteFrameCache) stands in: then a one-frame
+    // animation of the stand-in frame, kStandInDelay long, kept under that name.
+    Animation* animationByName(const std::string& name);
     void removeAnimationByName(const std::string& name);
     // False when the file is missing or malformed.
     bool addAnimationsWithFile(const std::string& file);

@@ -41,7 +41,7 @@ bool ParticleSystem::initWithDictionary(const Dictionary& definition) {
     // The texture only shows in the draw record; a missing one does not stop the system.
     if (!textureFile.empty()) assignRetained(m_texture, TextureCache::getInstance()->addImage(textureFile));
     resetSystem();
-    scheduleUpdate();
+    scheduleEngineWork(schedule_selector(ParticleSystem::update));
     return true;
 }
 
@@ -70,7 +70,7 @@ void ParticleSystem::update(float dt) {
     float end = finishTime();
     if (end < 0 || m_elapsed < end) return;
     m_finished = true;
-    unscheduleUpdate();
+    unscheduleEngineWork(schedule_selector(ParticleSystem::update));
     if (m_autoRemoveOnFinish && getParent()) removeFromParentAndCleanup(true);
 }
 

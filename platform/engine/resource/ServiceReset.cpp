@@ -19,6 +19,7 @@ void destroyServiceSingletons() {
     UserDefault::destroyInstance();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
+    SpriteFrameCache::setMissingFrameProvider(nullptr);
     TextureCache::destroyInstance();
     ShaderCache::destroyInstance();
     FileUtils::destroyInstance();

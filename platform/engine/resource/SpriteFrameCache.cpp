@@ -1,6 +1,7 @@
 #include "engine/resource/SpriteFrameCache.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
@@ -12,6 +13,7 @@ namespace engine {
 namespace {
 
 SpriteFrameCache* s_instance = nullptr;
+SpriteFrameCache::MissingFrameProvider s_missingFrameProvider;
 
 std::string directoryOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
@@ -28,6 +30,21 @@ std::string textureFileOf(const std::string& sheet, const Dictionary& contents) 
 }
 
 }  // namespace
+
+void SpriteFrameCache::setMissingFrameProvider(MissingFrameProvider provider) {
+    s_missingFrameProvider = std::move(provider);
+}
+
+SpriteFrame* SpriteFrameCache::makeStandInFrame(const std::string& name) {
+    if (!s_missingFrameProvider) return nullptr;
+    std::optional<Size> size = s_missingFrameProvider(name);
+    if (!size || size->width <= 0 || size->height <= 0) return nullptr;
+    const float scale = Texture2D::contentScaleFactor();
+    auto* texture = static_cast<Texture2D*>((new Texture2D())->autorelease());
+    texture->initWithSize(static_cast<int>(std::ceil(size->width * scale)),
+                          static_cast<int>(std::ceil(size->height * scale)), PixelFormat::RGBA8888);
+    return SpriteFrame::create(texture, Rect(Point::ZERO, *size));
+}
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
     if (!s_instance) s_instance = new SpriteFrameCache();
@@ -105,9 +122,12 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
     }
 }
 
-SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const {
+SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) {
     auto it = m_frames.find(name);
-    return it == m_frames.end() ? nullptr : it->second;
+    if (it != m_frames.end()) return it->second;
+    SpriteFrame* standIn = makeStandInFrame(name);
+    addSpriteFrame(standIn, name);
+    return standIn;
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& sheet) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,16 @@ class Texture2D;
 // image in "textureFileName" (next to the sheet). A sheet that is already loaded is not read again.
 class SpriteFrameCache {
 public:
+    // Off by default. When set, the sprite-frame and animation caches ask it about every name they do not
+    // hold; a size in answer makes a stand-in frame of that size (on a texture of its own), which the cache
+    // then keeps under that name; nothing in answer leaves the name missing. End-to-end runs (a whole battle
+    // with its views) use it to play on small fixtures without the game's art. The provider answers only for
+    // names it means to stand in for: callers that probe numbered frames until one is missing rely on that.
+    using MissingFrameProvider = std::function<std::optional<Size>(const std::string& name)>;
+    static void setMissingFrameProvider(MissingFrameProvider provider);
+    // A new stand-in frame for name (autoreleased), or null without a provider or when it declines.
+    static SpriteFrame* makeStandInFrame(const std::string& name);
+
     static SpriteFrameCache* getInstance();
     // Purge: drops every frame; the next getInstance() makes a new, empty cache.
     static void destroyInstance();
@@ -28,8 +40,8 @@ public:
     bool isSheetLoaded(const std::string& sheet) const;
 
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
-    // Null when absent (quietly: callers probe names).
-    SpriteFrame* spriteFrameByName(const std::string& name) const;
+    // Null when absent (quietly: callers probe names), unless the missing-frame provider stands in.
+    SpriteFrame* spriteFrameByName(const std::string& name);
 
     void removeSpriteFramesFromFile(const std::string& sheet);
     void removeSpriteFrameByName(const std::string& name);

@@ -31,7 +31,7 @@ public:
     // A changed priority counts as a new registration: among equals the handler now comes last.
     void setPriority(int priority, TouchDelegate* delegate) override;
     void removeAllDelegates();
-    bool isRegistered(const TouchDelegate* delegate) const { return find(delegate) != nullptr; }
+    bool isRegistered(const TouchDelegate* delegate) const override { return find(delegate) != nullptr; }
     int priorityOf(const TouchDelegate* delegate) const;
 
     bool isDispatchEvents() const { return m_dispatchEvents; }

@@ -30,6 +30,8 @@ bool Menu::init() {
 
 bool Menu::initWithItems(const std::vector<MenuItem*>& items) {
     if (!Layer::init()) return false;
+    const Size window = getContentSize();
+    setPosition(window.width / 2, window.height / 2);
     setTouchPriority(kDefaultTouchPriority);
     setTouchEnabled(true);
     m_enabled = true;

@@ -11,7 +11,8 @@ class MenuItem;
 // A layer of menu items. It registers as a swallowing targeted handler at its own priority (default
 // kDefaultTouchPriority). A touch is claimed only while the menu is idle, visible with all its ancestors and
 // enabled, and when it lies on a visible, enabled item; items are tested from the last child to the first, so
-// the topmost wins where items overlap. A disabled menu stays registered but claims nothing.
+// the topmost wins where items overlap. A disabled menu stays registered but claims nothing. A new menu stands
+// at the window's centre.
 class Menu : public Layer {
 public:
     static constexpr int kDefaultTouchPriority = -128;

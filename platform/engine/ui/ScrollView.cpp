@@ -190,7 +190,7 @@ void ScrollView::onTouchEnded(Touch* touch) {
     m_dragging = false;
     if (m_touchMoved) {
         m_decelerating = true;
-        schedule(schedule_selector(ScrollView::decelerate));
+        scheduleEngineWork(schedule_selector(ScrollView::decelerate));
     } else {
         relocateContainer(true);
     }
@@ -213,7 +213,7 @@ void ScrollView::onExit() {
 void ScrollView::stopDeceleration() {
     if (!m_decelerating) return;
     m_decelerating = false;
-    unschedule(schedule_selector(ScrollView::decelerate));
+    unscheduleEngineWork(schedule_selector(ScrollView::decelerate));
 }
 
 void ScrollView::decelerate(float) {

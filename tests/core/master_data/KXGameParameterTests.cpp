@@ -195,6 +195,43 @@ TEST_F(MasterDataLookups, MalformedMasterFilesGiveEmptyTables) {
     EXPECT_TRUE(master()->getCharacterTable().empty());
 }
 
+// The units file in different wrappings: the type text of record (1, 1), or empty when the table stays empty.
+struct WrappingCase {
+    const char* name;
+    std::string file;
+    const char* type;
+};
+
+class MasterFileWrapping : public MasterDataTest, public ::testing::WithParamInterface<WrappingCase> {};
+
+TEST_P(MasterFileWrapping, ReadsAsTheParserReadsIt) {
+    write("units.json", GetParam().file);
+    useOwnFiles(true);
+    const KXGameParameter::CharacterData* unit = master()->getCharacterData(1, 1);
+    if (*GetParam().type == '\0') {
+        EXPECT_EQ(unit, nullptr);
+    } else {
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->Type, GetParam().type);
+        EXPECT_EQ(unit->Hp, 40);
+    }
+}
+
+const std::string kUnitRow = R"({"TypeId":1,"Grade":1,"Hp":40,"Type":"Arm\u0079 \"Camp\""})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MasterFileWrapping,
+    ::testing::Values(WrappingCase{"Plain", table("units", kUnitRow), "Army \"Camp\""},
+                      WrappingCase{"ByteOrderMark", "\xEF\xBB\xBF" + table("units", kUnitRow), "Army \"Camp\""},
+                      WrappingCase{"TrailingSpace", table("units", kUnitRow) + " \n", "Army \"Camp\""},
+                      WrappingCase{"TrailingValue", table("units", kUnitRow) + "{}", ""},
+                      WrappingCase{"NullByteInside", table("units", kUnitRow) + std::string(1, '\0'), ""},
+                      WrappingCase{"NestedDeeperThanAnyMasterFile",
+                                   table("units", R"({"TypeId":1,"Grade":1,"Deep":)" + std::string(200000, '[') +
+                                                      std::string(200000, ']') + "}"),
+                                   ""}),
+    [](const ::testing::TestParamInfo<WrappingCase>& info) { return std::string(info.param.name); });
+
 TEST_F(MasterDataLookups, CardsTakeTheirMaximumLevelFromTheRarityTable) {
     write("card_rarity.json",
           table("card_rarity", R"({"RareId":1,"DefaultMaxLevel":10},{"RareId":2,"DefaultMaxLevel":20})"));

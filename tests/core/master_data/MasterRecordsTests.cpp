@@ -121,6 +121,32 @@ TEST(UnitRecord, MissingKeysReadMinusOneAndMissingBooleansFalse) {
     EXPECT_EQ(unit.ImageGrade, -1);
 }
 
+// Rows of one table usually share their key order; rows that do not, or that lack a key, still read right.
+TEST(UnitRecord, RowsInAnyKeyOrderReadTheirOwnValues) {
+    const char* rows[] = {
+        R"({"TypeId":1,"Grade":2,"Hp":30,"Type":"a"})",
+        R"({"Type":"b","Hp":31,"Grade":3,"TypeId":4})",
+        R"({"Grade":5,"Type":"c"})",
+        R"({"TypeId":6,"Hp":32,"Grade":7,"Type":"d"})",
+    };
+    const struct {
+        int typeId;
+        int grade;
+        int hp;
+        const char* type;
+    } expected[] = {{1, 2, 30, "a"}, {4, 3, 31, "b"}, {-1, 5, -1, "c"}, {6, 7, 32, "d"}};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            KXGameParameter::CharacterData unit;
+            unit.readFromJson(parse(rows[i]));
+            EXPECT_EQ(unit.TypeId, expected[i].typeId) << i;
+            EXPECT_EQ(unit.Grade, expected[i].grade) << i;
+            EXPECT_EQ(unit.Hp, expected[i].hp) << i;
+            EXPECT_EQ(unit.Type, expected[i].type) << i;
+        }
+    }
+}
+
 TEST(BuildingRecord, ConstructionTimeAndFieldWidths) {
     KXGameParameter::BuildingData building;
     building.readFromJson(parse(R"({"TypeId":9,"Grade":1,"BuildingTimeD":1,"BuildingTimeH":2,"BuildingTimeM":3,

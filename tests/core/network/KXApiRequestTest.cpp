@@ -34,6 +34,10 @@ TEST(KXApiSetUp, SignedRequestCoversTheEncodedGetPath) {
     EXPECT_EQ(data.request->get("X-VULMO"), KXApi::createHash("", "/user/u%201"));
     EXPECT_TRUE(KXApi::buildRequest(KXApi::kLogin, "POST", "/login", "{}", true).front);
     EXPECT_FALSE(KXApi::buildRequest(KXApi::kStaticResource, "GET", "http://h/x", "", false).request->has("X-VULMO"));
+    // SHA-1 in lower-case hex of the development signing constant, the path and the body.
+    EXPECT_EQ(data.request->get("X-VULMO"), "cc2f28a96f3faded336b853c49a33a80db438a47");
+    EXPECT_EQ(KXApi::createHash("{\"buildingId\":\"b1\"}", "/build/upgrade"),
+              "4382a6d6d1ae099c5cf35362d2358f26a602d6e3");
 }
 
 class KXApiPathEncoding : public ::testing::TestWithParam<std::tuple<std::string, std::string>> {};

@@ -66,6 +66,19 @@ TEST_F(TextTest, TextsStayValidWhenTheTableIsRebuilt) {
     EXPECT_EQ(KXLocalizedString::get("GREETING"), "goodbye");
 }
 
+TEST_F(TextTest, ALookedUpTextStaysInPlaceUntilTheTableIsRebuilt) {
+    m_env.writeTexts("GREETING,hello\nFAREWELL,goodbye\n");
+    const std::string& greeting = KXLocalizedString::get("GREETING");
+    const std::string& missing = KXLocalizedString::get("NOT_IN_THE_TABLE");
+    EXPECT_EQ(KXLocalizedString::get("FAREWELL"), "goodbye");
+    EXPECT_EQ(KXLocalizedString::get(std::string(300, 'K')), "-----");
+    EXPECT_EQ(&KXLocalizedString::get("GREETING"), &greeting);
+    EXPECT_EQ(greeting, "hello");
+    EXPECT_EQ(&KXLocalizedString::get("ANOTHER_MISSING_KEY"), &missing);
+    // A key is only the characters given, not what follows them.
+    EXPECT_EQ(KXLocalizedString::get(std::string_view("GREETINGS", 8)), "hello");
+}
+
 TEST_F(TextTest, EachTagReplacesItsFirstOccurrence) {
     m_env.writeTexts("UI_STRING_CONTENT_GOLD,Gold\n");
     EXPECT_EQ(KXLocalizedString::replaceWithCount("<count> of <count>", 3), "3 of <count>");

@@ -6,6 +6,7 @@
 #include "anim/SpriteAnimationPlayer.h"
 #include "engine/base/Clock.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/file/FileUtils.h"
 #include "engine/node/Scene.h"
 #include "support/TempDir.h"
@@ -62,6 +63,8 @@ TEST_F(AnimationPlayerTest, AnEndlessPlayerLoopsAndTheTestHookCompletesAPlayAtOn
     SpriteAnimationPlayer* player = SpriteAnimationPlayer::createFromFile("hit.anim", "fx", nullptr, nullptr);
     player->setLoopCount(0);
     scene->addChild(player);
+    player->unscheduleAllSelectors();  // the game's timers only: playing is the engine's own work
+    director()->getScheduler()->unscheduleAll();
     director()->advanceSeconds(1.05);  // 5 plays of 0.2 s, with room for the float sum of frame times
     EXPECT_EQ(player->getCompletedPlays(), 5);
     EXPECT_TRUE(player->isPlaying());
@@ -93,6 +96,7 @@ TEST_F(AnimationPlayerTest, ASkeletonSectionReportsItsEventsAndItsEndAfterItsDur
     EXPECT_FALSE(player->playSection("no_such_section"));
     EXPECT_TRUE(player->playSection("motion_start"));
     scene->addChild(player);
+    player->unscheduleAllSelectors();  // the game's timers only
     director()->advanceSeconds(0.6);
     EXPECT_EQ(listener.events, (std::vector<std::string>{"event se"}));
     director()->advanceSeconds(0.5);

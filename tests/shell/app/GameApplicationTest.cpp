@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -20,11 +22,13 @@
 #include "engine/storage/UserDefault.h"
 #include "fakejni/FakeHost.h"
 #include "shell/GameApplication.h"
+#include "shell/InitialScene.h"
 #include "shell/KXAppLifecycleListener.h"
 #include "shell/KXRootScene.h"
 #include "shell/KXUtil.h"
 #include "shell/LayoutLoader.h"
 #include "shell/NotificationManager.h"
+#include "shell/OpeningScene.h"
 #include "support/TempDir.h"
 
 using engine::EngineHostEntries;
@@ -95,7 +99,7 @@ TEST_F(GameApplicationTest, LaunchSetsTheEngineUpAndRunsTheFirstScene) {
     KXSaveData::sharedData()->setEnableSoundEffect(true);
     launch();
 
-    EXPECT_NE(KXUtil::getRootScene(), nullptr) << "an empty root scene until the logo scene exists";
+    EXPECT_NE(KXUtil::getRootScene(), nullptr) << "the logo scene";
     EXPECT_EQ(director()->getOpenGLView(), EngineHostEntries::glView());
     EXPECT_NEAR(director()->getAnimationInterval(), 1.0 / 60.0, 1e-6);
     EXPECT_FALSE(director()->isDisplayStats());
@@ -210,3 +214,84 @@ TEST_F(GameApplicationTest, OnlyTheTopListenerHearsOfThePause) {
 }
 
 }  // namespace
+
+namespace {
+
+// Notes, when a step runs, which of the other steps have already run.
+struct StepSnapshot {
+    bool installReported = false;
+    bool searchPathSet = false;
+    bool notificationsCancelled = false;
+    bool notificationsScheduled = false;
+    bool storeFlushed = false;
+    bool animating = false;
+};
+
+struct SnapshotListener : KXAppLifecycleListener {
+    std::function<StepSnapshot()> take;
+    StepSnapshot atBackground, atForeground;
+    void onEnterBackground() override { atBackground = take(); }
+    void onEnterForeground() override { atForeground = take(); }
+};
+
+}  // namespace
+
+TEST_F(GameApplicationTest, LaunchBackgroundAndForegroundStepsRunInTheirOrder) {
+    std::string storePath;
+    auto take = [&] {
+        StepSnapshot snapshot;
+        snapshot.installReported = !m_host.registry().callsTo("reportInstallLandingPage").empty();
+        const std::vector<std::string>& paths = engine::FileUtils::getInstance()->getSearchPaths();
+        snapshot.searchPathSet = !paths.empty() && paths.front() == m_writable.path() + "/";
+        snapshot.notificationsCancelled = !m_host.registry().callsTo("unRegisterNotification").empty();
+        snapshot.notificationsScheduled = !m_host.registry().callsTo("registerNotification").empty();
+        snapshot.storeFlushed = !storePath.empty() && !coretest::readFile(storePath).empty();
+        snapshot.animating = director()->isAnimating();
+        return snapshot;
+    };
+    StepSnapshot atFirstScene;
+    GameApplication::setFirstSceneFactory([&] {
+        atFirstScene = take();
+        return KXRootScene::create();
+    });
+    launch();
+    EXPECT_TRUE(atFirstScene.installReported);
+    EXPECT_TRUE(atFirstScene.searchPathSet);
+    EXPECT_FALSE(atFirstScene.notificationsCancelled) << "notifications are cancelled after the first scene";
+    EXPECT_TRUE(take().notificationsCancelled);
+
+    Tovin::NotificationManager::instance()->setEnableNotification(true);
+    Tovin::NotificationManager::instance()->setShieldTime(3600);
+    SnapshotListener listener;
+    listener.take = take;
+    listener.pushToRootScene();
+    storePath = engine::UserDefault::filePathForWritablePath(m_writable.path() + "/");
+    std::remove(storePath.c_str());
+    clearHostCalls();
+    EngineHostEntries::pause();
+    EXPECT_TRUE(listener.atBackground.notificationsScheduled);
+    EXPECT_TRUE(listener.atBackground.storeFlushed);
+    EXPECT_TRUE(listener.atBackground.animating) << "the frame loop stops after the listener";
+
+    clearHostCalls();
+    EngineHostEntries::resume();
+    EXPECT_TRUE(listener.atForeground.animating) << "the frame loop runs again before the listener";
+    EXPECT_TRUE(listener.atForeground.notificationsCancelled);
+}
+
+TEST_F(GameApplicationTest, FirstSceneShowsTheLogosThenTheTitle) {
+    launch();
+    engine::Scene* logos = director()->getRunningScene();
+    ASSERT_NE(logos, nullptr);
+    bool logoLayer = false;
+    for (engine::Node* child : logos->getChildren()) logoLayer |= dynamic_cast<InitialScene*>(child) != nullptr;
+    EXPECT_TRUE(logoLayer);
+    for (int frame = 0; frame < 5 * 60 && director()->getRunningScene() == logos; ++frame) {
+        director()->advanceSeconds(1.0 / 60.0);
+    }
+    bool titleLayer = false;
+    for (engine::Node* child : director()->getRunningScene()->getChildren()) {
+        titleLayer |= dynamic_cast<OpeningScene*>(child) != nullptr;
+    }
+    EXPECT_TRUE(titleLayer) << "two logos of 2 s each, then the title";
+}

@@ -21,6 +21,7 @@
 #include "shell/KXAppLifecycleListener.h"
 #include "shell/KXAssetDownLoadingLayer.h"
 #include "shell/KXMessageLayer.h"
+#include "shell/KXMovieLayer.h"
 #include "shell/KXRootScene.h"
 #include "support/LoopbackRoad.h"
 
@@ -331,5 +332,42 @@ INSTANTIATE_TEST_SUITE_P(Failures, SavingFailureTest,
                          [](const ::testing::TestParamInfo<SavingFailureCase>& info) {
                              return std::string(info.param.name);
                          });
+
+}  // namespace
+
+namespace {
+
+TEST_F(AssetDownloadTest, MovieWantedPlaysWhileFilesDownloadAndItsCurtainLiftsAfterIt) {
+    files.add("/a.txt", "plain text");
+    gameServer.enqueue(CannedResponse::ok(listAnswer({{"a.txt", "/a.txt"}}, 1)));
+    start()->setPlaysMovie(true);
+    KXMovieLayer* movie = nullptr;
+    ASSERT_TRUE(stepUntil(
+        [&] { return (movie = dynamic_cast<KXMovieLayer*>(layer->getChildByTag(KXAssetDownLoadingLayer::kMovieTag))); },
+        kRunWait, kFrame));
+    EXPECT_EQ(movie->getZOrder(), KXAssetDownLoadingLayer::kMovieZOrder);
+    EXPECT_FALSE(movie->isSkippable()) << "taps do not close it";
+    engine::Node* curtain = scene->getChildByTag(KXAssetDownLoadingLayer::kMovieCurtainTag);
+    ASSERT_NE(curtain, nullptr);
+    EXPECT_EQ(curtain->getZOrder(), KXAssetDownLoadingLayer::kMovieCurtainZOrder);
+    ASSERT_TRUE(runUntilDone()) << "the download goes on under the movie";
+    stepUntil([] { return false; }, 3.0, kFrame);
+    EXPECT_EQ(curtain->getOpacity(), 255) << "faded in over 3 s";
+
+    movie->onFinishedMovie();
+    stepUntil([] { return false; }, 2.4, kFrame);
+    ASSERT_EQ(scene->getChildByTag(KXAssetDownLoadingLayer::kMovieCurtainTag), curtain);
+    EXPECT_EQ(curtain->getOpacity(), 255) << "it waits 2.5 s before fading";
+    ASSERT_TRUE(
+        stepUntil([&] { return !scene->getChildByTag(KXAssetDownLoadingLayer::kMovieCurtainTag); }, 2.5, kFrame));
+}
+
+TEST_F(AssetDownloadTest, MovieIsNotShownWhenNothingIsLeftToDownload) {
+    gameServer.enqueue(CannedResponse::ok(listAnswer({}, 1)));
+    start()->setPlaysMovie(true);
+    ASSERT_TRUE(runUntilDone());
+    EXPECT_EQ(layer->getChildByTag(KXAssetDownLoadingLayer::kMovieTag), nullptr);
+    EXPECT_EQ(scene->getChildByTag(KXAssetDownLoadingLayer::kMovieCurtainTag), nullptr);
+}
 
 }  // namespace

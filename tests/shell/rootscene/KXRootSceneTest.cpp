@@ -187,11 +187,14 @@ TEST_F(KXRootSceneTest, RemovedLoadingLayerGoesAfterItsSlideOutAndGivesBackFlagA
     KXRootScene* scene = runRootScene();
     scene->addLoadingLayer(nullptr, nullptr, -777);
     director()->step();
+    KXLoadingLayer* layer = scene->getLoadingLayer();
     scene->removeLoadingLayer();
+    EXPECT_EQ(scene->getLoadingLayer(), nullptr) << "on its way out it is no longer the scene's loading layer";
     director()->advanceSeconds(0.6);
-    EXPECT_NE(scene->getLoadingLayer(), nullptr);
+    EXPECT_EQ(scene->getChildrenCount(), 1u) << "it slides out first";
+    EXPECT_EQ(scene->getChildren().back(), layer);
     director()->advanceSeconds(0.1);
-    EXPECT_EQ(scene->getLoadingLayer(), nullptr);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
     EXPECT_EQ(scene->getAppFlag(), 0);
     EXPECT_EQ(scene->getDrawBorderCount(), 0);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/action/ActionInterval.h"
+#include "engine/action/ActionManager.h"
 #include "engine/action/Animate.h"
 #include "engine/node/Scene.h"
 #include "engine/node/Sprite.h"
@@ -84,6 +85,21 @@ TEST_F(AnimateTest, RestoresTheOriginalFrameWhenAsked) {
     sprite->runAction(Animate::create(animation()));
     director()->step(1.0f);
     EXPECT_EQ(shown(), 3);  // without the option the last frame stays
+}
+
+TEST_F(AnimateTest, ARepeatedRestoringAnimationMakesNoFramePerLoop) {
+    Animation* restoring = animation();
+    restoring->setRestoreOriginalFrame(true);
+    sprite->runAction(RepeatForever::create(Animate::create(restoring)));
+    ActionManager* actions = director()->getActionManager();
+    actions->update(0.0f);
+    const std::size_t pending = AutoreleasePool::current().pendingCount();
+    for (int step = 0; step < 12; ++step) actions->update(0.25f);  // three loops, each restoring and starting again
+    EXPECT_EQ(AutoreleasePool::current().pendingCount(), pending);
+    actions->update(0.1f);
+    EXPECT_EQ(shown(), 0);
+    sprite->stopAllActions();
+    EXPECT_EQ(shown(), 4);
 }
 
 TEST_F(AnimateTest, ReversePlaysTheFramesBackwards) {

@@ -29,6 +29,18 @@ TEST_F(RandomTest, ASeedGivesTheSameSequenceOnEveryMachine) {
     EXPECT_NE(draws(7, 16), draws(8, 16));
 }
 
+TEST_F(RandomTest, AnUnseededSourceRunsFromTheDocumentedSeedAgainAfterEachUnseed) {
+    const std::vector<uint32_t> expected = draws(Random::kDefaultSeed, 4);
+    for (int run = 0; run < 2; ++run) {
+        Random::seed(99);
+        Random::next();
+        Random::unseed();
+        std::vector<uint32_t> values;
+        for (int i = 0; i < 4; ++i) values.push_back(Random::next());
+        EXPECT_EQ(values, expected);
+    }
+}
+
 TEST_F(RandomTest, RangesStayInsideTheirBoundsAndReachBothEnds) {
     Random::seed(1);
     std::set<int> seen;

@@ -6,6 +6,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Log.h"
 #include "engine/base/Values.h"
+#include "support/TestClock.h"
 
 using namespace engine;
 
@@ -53,6 +54,17 @@ TEST(LiveObjectCount, CountsByDynamicClassName) {
     auto* a = new Probe(&deleted, 1);
     EXPECT_EQ(Ref::liveObjectCount("(anonymous namespace)::Probe"), before + 1);
     a->release();
+    EXPECT_EQ(Ref::liveObjectCount("(anonymous namespace)::Probe"), before);
+}
+
+TEST(LiveObjectCount, FollowsObjectsFreedInAnyOrder) {
+    std::vector<int> deleted;
+    const int before = Ref::liveObjectCount("(anonymous namespace)::Probe");
+    std::vector<Probe*> probes;
+    for (int i = 0; i < 6; ++i) probes.push_back(new Probe(&deleted, i));
+    for (int i : {3, 0, 5}) probes[static_cast<std::size_t>(i)]->release();  // middle, oldest, newest
+    EXPECT_EQ(Ref::liveObjectCount("(anonymous namespace)::Probe"), before + 3);
+    for (int i : {1, 2, 4}) probes[static_cast<std::size_t>(i)]->release();
     EXPECT_EQ(Ref::liveObjectCount("(anonymous namespace)::Probe"), before);
 }
 
@@ -135,6 +147,17 @@ TEST(ManualClock, SettingTheWallClockLeavesMonotonicTimeAlone) {
     clock.setMicros(0);  // the user turns the device clock back
     EXPECT_EQ(clock.nowMicros(), 0);
     EXPECT_EQ(clock.monotonicMicros(), 500);
+}
+
+TEST(TestHarness, EachTestStartsUnderAManualClockAndAsksForTheSystemClock) {
+    const ManualClock fresh;
+    EXPECT_EQ(Clock::current().nowMicros(), fresh.nowMicros());
+    EXPECT_EQ(Clock::current().monotonicMicros(), 0);
+    {
+        testsupport::ScopedSystemClock wall;
+        EXPECT_GT(Clock::current().nowMicros(), fresh.nowMicros());
+    }
+    EXPECT_EQ(Clock::current().nowMicros(), fresh.nowMicros());
 }
 
 TEST(ScopedTimeZone, RestoresThePreviousZone) {

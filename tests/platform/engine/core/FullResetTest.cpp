@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Clock.h"
@@ -10,6 +11,8 @@
 #include "engine/core/FullReset.h"
 #include "engine/core/GLView.h"
 #include "engine/file/FileUtils.h"
+#include "engine/gl/GL.h"
+#include "engine/gl/GLProgram.h"
 #include "engine/gl/ShaderCache.h"
 #include "engine/node/DrawLog.h"
 #include "engine/node/Layer.h"
@@ -85,6 +88,42 @@ TEST(FullReset, LeavesNoEngineObjectAliveAndPutsBackTheTestSettings) {
     // The store was flushed on its way out.
     FileUtils::getInstance()->setWritablePath(dir.path());
     EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("TutorialState"), 3);
+    resetEngineForTesting();
+}
+
+// What one test run draws, names and numbers after a reset: the same whatever ran before it in the process.
+std::vector<std::string> firstRunFingerprint() {
+    resetEngineForTesting();
+    ScopedManualClock clock;
+    AutoreleasePool pool;
+    GLView* view = GLView::create();
+    view->setFrameSize(1280, 720);
+    Director::getInstance()->setOpenGLView(view);
+    Image::registerVirtualImage("hero.png", 64, 32);
+    Scene* scene = Scene::create();
+    Sprite* sprite = Sprite::create("hero.png");
+    scene->addChild(sprite);
+    Director::getInstance()->runWithScene(scene);
+    Director::getInstance()->step();
+    std::vector<std::string> fingerprint{
+        "node " + std::to_string(sprite->getNodeId()),
+        "texture " + std::to_string(sprite->getTexture()->getName()),
+        "program " + std::to_string(sprite->getShaderProgram()->getProgram()),
+        "buffer " + std::to_string(gl::genBuffer()),
+        "draw calls " + std::to_string(gl::drawCallCount()),
+        "random " + std::to_string(Random::next()),
+    };
+    return fingerprint;
+}
+
+TEST(FullReset, RestoresEveryCounterAndTheDefaultSeed) {
+    const std::vector<std::string> first = firstRunFingerprint();
+    Random::seed(11);
+    gl::genBuffer();
+    EXPECT_EQ(firstRunFingerprint(), first);
+    resetEngineForTesting();
+    AutoreleasePool pool;
+    EXPECT_EQ(Node::create()->getNodeId(), 1u);
     resetEngineForTesting();
 }
 

@@ -185,6 +185,39 @@ TEST_F(SchedulerTest, UnscheduleAllKeepsTheEnginesOwnUpdates) {
     EXPECT_EQ(engineOwn->fires.size(), 1u);
 }
 
+TEST_F(SchedulerTest, EngineWorkRunsFirstEveryFrameApartFromTheGamesTimers) {
+    std::vector<std::string> order;
+    struct Named : Ref {
+        std::vector<std::string>* order = nullptr;
+        std::string name;
+        void call(float) { order->push_back(name); }
+        void engineWork(float) { order->push_back(name + " engine"); }
+    };
+    auto* node = new Named();
+    node->order = &order;
+    node->name = "node";
+    scheduler()->scheduleUpdate(schedule_selector(Named::call), node, Scheduler::kPrioritySystem, false);
+    scheduler()->scheduleEngineWork(schedule_selector(Named::engineWork), node, false);
+    scheduler()->scheduleEngineWork(schedule_selector(Named::engineWork), node, false);  // once only
+    director()->step();
+    EXPECT_EQ(order, (std::vector<std::string>{"node engine", "node"}));
+
+    order.clear();
+    scheduler()->unscheduleAllForTarget(node);
+    scheduler()->unscheduleAll();
+    scheduler()->unscheduleUpdate(node);
+    scheduler()->unschedule(schedule_selector(Named::engineWork), node);
+    director()->stepFrames(2);
+    EXPECT_EQ(order, (std::vector<std::string>{"node engine", "node engine"}));
+    EXPECT_TRUE(scheduler()->isEngineWorkScheduled(schedule_selector(Named::engineWork), node));
+
+    order.clear();
+    scheduler()->unscheduleEngineWork(schedule_selector(Named::engineWork), node);
+    node->release();  // the scheduler held it while it had work
+    director()->step();
+    EXPECT_TRUE(order.empty());
+}
+
 TEST_F(SchedulerTest, TargetRemovingAnotherTargetDuringTheStepIsSafe) {
     Probe* first = makeProbe();
     auto* second = new Probe();  // only the scheduler will hold it
@@ -229,9 +262,34 @@ public:
     static Ticker* create() { return createWithInit<Ticker>(); }
     void tick(float) { ++ticks; }
     void update(float) override { ++updates; }
+    void work(float) { ++engineWork; }
     int ticks = 0;
     int updates = 0;
+    int engineWork = 0;
 };
+
+TEST_F(SchedulerTest, NodeEngineWorkOutlivesTheGamesUnschedulingPausesOnExitAndEndsWithCleanup) {
+    Scene* scene = Scene::create();
+    runScene(scene);
+    Ticker* node = Ticker::create();
+    node->retain();
+    scene->addChild(node);
+    node->scheduleEngineWork(schedule_selector(Ticker::work));
+    node->unscheduleAllSelectors();
+    director()->stepFrames(2);
+    EXPECT_EQ(node->engineWork, 2);
+    node->removeFromParentAndCleanup(false);
+    director()->stepFrames(2);
+    EXPECT_EQ(node->engineWork, 2);
+    scene->addChild(node);
+    director()->step();
+    EXPECT_EQ(node->engineWork, 3);
+    node->removeFromParentAndCleanup(true);
+    scene->addChild(node);
+    director()->stepFrames(2);
+    EXPECT_EQ(node->engineWork, 3);
+    node->release();
+}
 
 TEST_F(SchedulerTest, NodeTimersWaitForEnterPauseOnExitAndEndWithCleanup) {
     Scene* scene = Scene::create();

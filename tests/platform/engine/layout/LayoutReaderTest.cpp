@@ -4,6 +4,7 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/Values.h"
 #include "engine/core/Director.h"
 #include "engine/file/FileUtils.h"
 #include "engine/layout/EngineLoaders.h"
@@ -175,6 +176,7 @@ TEST_F(LayoutReaderTest, ATimelineRunsOnTheFrameLoopCallsBackAndReportsItsEnd) {
     scene->addChild(root);
     Director::getInstance()->runWithScene(scene);
     Director::getInstance()->step(1.0f / 60);
+    root->setUserObject(Integer::create(7));  // the game's own use of the root, as a stage id
     LayoutAnimationManager* manager = LayoutAnimationManager::of(root);
     ASSERT_NE(manager, nullptr);
     manager->setDelegate(&owner);
@@ -191,6 +193,7 @@ TEST_F(LayoutReaderTest, ATimelineRunsOnTheFrameLoopCallsBackAndReportsItsEnd) {
     EXPECT_TRUE(manager->getRunningTimelineName().empty());
     manager->runTimeline("NoSuchTimeline");  // does nothing
     EXPECT_TRUE(manager->getRunningTimelineName().empty());
+    EXPECT_EQ(static_cast<Integer*>(root->getUserObject())->getValue(), 7);
 }
 
 TEST_F(LayoutReaderTest, TimelineKeysInterpolateWithEasesAndHoldOutsideTheirRange) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/node/Layer.h"
 #include "engine/node/Scene.h"
 #include "engine/node/TouchDelegate.h"
+#include "engine/touch/TouchDispatcher.h"
 #include "support/EngineTest.h"
 
 using namespace engine;
@@ -15,15 +17,24 @@ namespace {
 // Stands in for the touch dispatcher: writes every registration call.
 class RecordingRegistry : public TouchDelegateRegistry {
 public:
-    void addTargetedDelegate(TouchDelegate*, int priority, bool swallows) override {
+    void addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallows) override {
         calls.push_back("targeted " + std::to_string(priority) + (swallows ? " swallows" : " passes"));
+        registered.insert(delegate);
     }
-    void addStandardDelegate(TouchDelegate*, int priority) override {
+    void addStandardDelegate(TouchDelegate* delegate, int priority) override {
         calls.push_back("standard " + std::to_string(priority));
+        registered.insert(delegate);
     }
-    void removeDelegate(TouchDelegate*) override { calls.push_back("remove"); }
+    void removeDelegate(TouchDelegate* delegate) override {
+        calls.push_back("remove");
+        registered.erase(delegate);
+    }
     void setPriority(int priority, TouchDelegate*) override { calls.push_back("priority " + std::to_string(priority)); }
+    bool isRegistered(const TouchDelegate* delegate) const override {
+        return registered.count(const_cast<TouchDelegate*>(delegate)) != 0;
+    }
     std::vector<std::string> calls;
+    std::set<TouchDelegate*> registered;
 };
 
 class LayerTest : public testsupport::EngineTest {
@@ -60,6 +71,73 @@ TEST_F(LayerTest, TouchEnabledLayerRegistersOneByOneSwallowingWhileRunning) {
               (std::vector<std::string>{"targeted 0 swallows", "remove", "targeted -128 swallows", "remove",
                                         "targeted -128 swallows", "remove", "standard -128", "remove"}));
     EXPECT_FALSE(layer->isRegisteredForTouches());
+}
+
+// Registers its own way, as the idle checker (passing touches on), a panel's field and the camp's pan-and-zoom
+// layer (all touches at once) do; some also keep their own unregistration.
+class OwnRegistrationLayer : public Layer {
+public:
+    enum class Way { PassingOn, AllAtOnce, AllAtOnceWithOwnRemoval };
+    static OwnRegistrationLayer* create(Way way) {
+        auto* layer = createWithInit<OwnRegistrationLayer>();
+        layer->m_way = way;
+        return layer;
+    }
+    void registerWithTouchDispatcher() override {
+        TouchDelegateRegistry* registry = TouchDelegateRegistry::current();
+        if (m_way == Way::PassingOn) {
+            registry->addTargetedDelegate(this, -200, false);
+        } else {
+            registry->addStandardDelegate(this, -1);
+        }
+    }
+    void unregisterWithTouchDispatcher() override {
+        if (m_way == Way::AllAtOnceWithOwnRemoval) ++ownRemovals;  // bookkeeping only, forgets the registry
+        if (m_way != Way::AllAtOnceWithOwnRemoval) Layer::unregisterWithTouchDispatcher();
+    }
+    bool onTouchBegan(Touch*) override {
+        ++touches;
+        return false;
+    }
+    void onTouchesBegan(Set*) override { ++touches; }
+    int touches = 0;
+    int ownRemovals = 0;
+
+private:
+    Way m_way = Way::PassingOn;
+};
+
+TEST_F(LayerTest, LayerWithItsOwnRegistrationLeavesTheDispatcherWhenItLeaves) {
+    TouchDispatcher* dispatcher = TouchDispatcher::getInstance();
+    TouchDelegateRegistry::install(dispatcher);
+    Scene* scene = Scene::create();
+    runScene(scene);
+    const float x = 100, y = 100;
+    int id = 0;
+    for (auto way : {OwnRegistrationLayer::Way::PassingOn, OwnRegistrationLayer::Way::AllAtOnce,
+                     OwnRegistrationLayer::Way::AllAtOnceWithOwnRemoval}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        OwnRegistrationLayer* layer = OwnRegistrationLayer::create(way);
+        layer->retain();
+        layer->setTouchEnabled(true);
+        scene->addChild(layer);
+        ASSERT_TRUE(dispatcher->isRegistered(layer));
+        EXPECT_TRUE(layer->isRegisteredForTouches());
+        dispatcher->touchesBegan(1, &id, &x, &y);
+        dispatcher->touchesEnded(1, &id, &x, &y);
+        EXPECT_EQ(layer->touches, 1);
+        const unsigned int heldWhileRegistered = layer->retainCount();
+
+        layer->removeFromParent();
+        EXPECT_FALSE(dispatcher->isRegistered(layer));
+        EXPECT_FALSE(layer->isRegisteredForTouches());
+        EXPECT_EQ(layer->retainCount(), heldWhileRegistered - 2);  // neither the scene nor the dispatcher
+        EXPECT_EQ(layer->ownRemovals, way == OwnRegistrationLayer::Way::AllAtOnceWithOwnRemoval ? 1 : 0);
+        dispatcher->touchesBegan(1, &id, &x, &y);
+        dispatcher->touchesEnded(1, &id, &x, &y);
+        EXPECT_EQ(layer->touches, 1);
+        layer->release();
+    }
 }
 
 TEST_F(LayerTest, ColourLayerCornersFollowColourAndOpacity) {

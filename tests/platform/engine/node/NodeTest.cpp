@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,41 @@ TEST_F(NodeTest, ReorderedChildGoesBehindTheOthersOfItsNewZ) {
     std::vector<int> order;
     for (Node* child : parent->getChildren()) order.push_back(child->getTag());
     EXPECT_EQ(order, (std::vector<int>{3, 1, 2}));
+}
+
+// The camp's and the battle's depth re-sort: every child gets a new z each frame, many of them equal.
+TEST_F(NodeTest, ADepthReSortOfEveryChildDrawsByNewDepthWithTiesInReorderOrder) {
+    Scene* scene = runEmptyScene();
+    scene->setTag(-7);
+    Node* parent = tagged(-8);
+    scene->addChild(parent);
+    constexpr int kChildren = 40;
+    std::vector<Node*> children;
+    for (int i = 0; i < kChildren; ++i) {
+        children.push_back(tagged(i));
+        parent->addChild(children.back(), i % 3);
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        std::vector<std::pair<int, int>> depthThenTag;  // in reorder order
+        for (int i = kChildren - 1; i >= 0; --i) {
+            const int depth = (i * 7 + frame * 5) % 6 - 2;
+            children[static_cast<std::size_t>(i)]->setZOrder(depth);
+            depthThenTag.emplace_back(depth, i);
+        }
+        std::stable_sort(depthThenTag.begin(), depthThenTag.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<int> expected{-7};
+        for (const auto& [depth, tag] : depthThenTag) {
+            if (depth < 0) expected.push_back(tag);
+        }
+        expected.push_back(-8);
+        for (const auto& [depth, tag] : depthThenTag) {
+            if (depth >= 0) expected.push_back(tag);
+        }
+        director()->step();
+        EXPECT_EQ(drawnTags(), expected) << "frame " << frame;
+        EXPECT_EQ(parent->getChildren().front()->getTag(), depthThenTag.front().second);
+    }
 }
 
 TEST_F(NodeTest, ChildByTagIsTheFirstInChildOrder) {

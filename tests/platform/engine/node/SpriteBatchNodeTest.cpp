@@ -69,7 +69,17 @@ TEST_F(SpriteBatchNodeTest, QuadsAreInTheBatchSpaceThroughNestedSprites) {
     EXPECT_FLOAT_EQ(c.bl.vertices.x, -6 - 32);
     EXPECT_FLOAT_EQ(c.bl.vertices.y, 12 - 16);
     EXPECT_FLOAT_EQ(c.tr.vertices.x, -6 + 32);
-    ASSERT_EQ(director()->getDrawLog().withTag(1).size(), 0u);  // the batch draws its sprites itself
+    // Each sprite's record carries its atlas quad under the batch's world transform.
+    for (CountingSprite* sprite : {parent, child}) {
+        auto records = director()->getDrawLog().withTag(sprite->getTag());
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0]->className, "(anonymous namespace)::CountingSprite");
+        EXPECT_EQ(records[0]->textureId, batch->getTexture()->getName());
+        EXPECT_TRUE(records[0]->hasQuad);
+        EXPECT_FLOAT_EQ(records[0]->quad.bl.vertices.x, slot(sprite->getAtlasIndex()).bl.vertices.x);
+        EXPECT_FLOAT_EQ(records[0]->quad.tr.vertices.y, slot(sprite->getAtlasIndex()).tr.vertices.y);
+        EXPECT_EQ(records[0]->worldTransform.apply(Point(0, 0)), Point(100, 100));
+    }
 }
 
 TEST_F(SpriteBatchNodeTest, AtlasSlotsFollowDrawingOrderAndTheAtlasGrows) {
@@ -126,18 +136,57 @@ TEST_F(SpriteBatchNodeTest, HiddenSpritesAndTheirChildrenHaveEmptyQuads) {
     EXPECT_FLOAT_EQ(slot(parent->getAtlasIndex()).tr.vertices.x, 16);
 }
 
-TEST_F(SpriteBatchNodeTest, TakesOnlySpritesOfItsTextureAndDrawsOneRecord) {
+TEST_F(SpriteBatchNodeTest, TakesOnlySpritesOfItsTextureAndDrawsThemInOneCallWithARecordEach) {
     batch->addChild(Sprite::create("other.png"));
     batch->addChild(Node::create());
     EXPECT_EQ(batch->getChildrenCount(), 0u);
-    add(batch, 1);
-    add(batch, 2);
+    add(batch, 1, 1);
+    add(batch, 2, 0);
+    add(batch, 3, 2)->setVisible(false);
     director()->step();
+    EXPECT_EQ(director()->getDrawLog().summary(),
+              (std::vector<std::string>{"Scene", "SpriteBatchNode", "(anonymous namespace)::CountingSprite#2",
+                                        "(anonymous namespace)::CountingSprite#1"}));
     const auto& records = director()->getDrawLog().records();
-    ASSERT_EQ(records.size(), 2u);  // scene, batch
     EXPECT_EQ(records[1].textureId, batch->getTexture()->getName());
     EXPECT_EQ(records[1].calls,
-              std::vector<std::string>{"drawQuads texture=" + std::to_string(batch->getTexture()->getName()) + " 2"});
+              std::vector<std::string>{"drawQuads texture=" + std::to_string(batch->getTexture()->getName()) + " 3"});
+    EXPECT_TRUE(records[2].calls.empty());
+}
+
+TEST_F(SpriteBatchNodeTest, AddsRemovalsAndReordersMoveOnlyTheQuadsWhoseSlotChanged) {
+    std::vector<CountingSprite*> sprites;
+    for (int i = 0; i < 5; ++i) {
+        sprites.push_back(add(batch, i + 1, i));
+        sprites.back()->setPosition(10.0f * i, 0);
+    }
+    director()->step();
+    auto updates = [&] {
+        std::vector<int> counts;
+        for (CountingSprite* sprite : sprites) counts.push_back(sprite->updates);
+        return counts;
+    };
+    auto expectSlotsHoldTheirSprites = [&] {
+        const auto& descendants = batch->getDescendants();
+        ASSERT_EQ(batch->getTextureAtlas()->getTotalQuads(), descendants.size());
+        for (unsigned int i = 0; i < descendants.size(); ++i) {
+            EXPECT_EQ(descendants[i]->getAtlasIndex(), i);
+            EXPECT_FLOAT_EQ(slot(i).bl.vertices.x, descendants[i]->getQuad().bl.vertices.x);
+        }
+    };
+    const std::vector<int> once{1, 1, 1, 1, 1};
+    ASSERT_EQ(updates(), once);
+    batch->reorderChild(sprites[4], -1);  // to the front: every slot changes
+    director()->step();
+    EXPECT_EQ(updates(), once);
+    expectSlotsHoldTheirSprites();
+    batch->removeChild(sprites[1], true);
+    sprites.erase(sprites.begin() + 1);
+    CountingSprite* newcomer = add(batch, 9, 3);
+    director()->step();
+    EXPECT_EQ(updates(), (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(newcomer->updates, 1);
+    expectSlotsHoldTheirSprites();
 }
 
 TEST_F(SpriteBatchNodeTest, SpriteLeavingTheBatchGetsItsOwnQuadBack) {

@@ -124,6 +124,37 @@ TEST_F(SpriteFrameCacheTest, AnimationsFromAFileUseTheFrameCache) {
     EXPECT_FALSE(animations.addAnimationsWithFile("missing.plist"));
 }
 
+TEST_F(SpriteFrameCacheTest, TheMissingFrameProviderStandsInOnlyForTheNamesItAnswers) {
+    ASSERT_TRUE(frames().addSpriteFramesWithFile("sheets/town.plist"));
+    EXPECT_EQ(frames().spriteFrameByName("unit_3_0.png"), nullptr);  // off by default
+    std::vector<std::string> asked;
+    SpriteFrameCache::setMissingFrameProvider([&asked](const std::string& name) -> std::optional<engine::Size> {
+        asked.push_back(name);
+        if (name.rfind("unit_", 0) != 0) return std::nullopt;
+        return engine::Size(24, 36);
+    });
+    SpriteFrame* hall = frames().spriteFrameByName("hall.png");
+    SpriteFrame* unit = frames().spriteFrameByName("unit_3_0.png");
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->getRect(), engine::Rect(0, 0, 24, 36));
+    EXPECT_EQ(unit->getTexture()->getPixelsWide(), 24);
+    EXPECT_EQ(frames().spriteFrameByName("unit_3_0.png"), unit);  // kept, asked once
+    EXPECT_EQ(frames().spriteFrameByName("gate.png"), nullptr);
+    EXPECT_EQ(hall->getRect().size, engine::Size(60, 40));  // held frames are never asked about
+
+    AnimationCache& animations = *AnimationCache::getInstance();
+    engine::Animation* walk = animations.animationByName("unit_3_walk");
+    ASSERT_NE(walk, nullptr);
+    ASSERT_EQ(walk->getFrames().size(), 1u);
+    EXPECT_EQ(walk->getFrames()[0]->getSpriteFrame()->getRect().size, engine::Size(24, 36));
+    EXPECT_FLOAT_EQ(walk->getDuration(), AnimationCache::kStandInDelay);
+    EXPECT_EQ(animations.animationByName("unit_3_walk"), walk);
+    EXPECT_EQ(animations.animationByName("castle_idle"), nullptr);
+    EXPECT_EQ(asked, (std::vector<std::string>{"unit_3_0.png", "gate.png", "unit_3_walk", "castle_idle"}));
+    SpriteFrameCache::setMissingFrameProvider(nullptr);
+    EXPECT_EQ(frames().spriteFrameByName("unit_4_0.png"), nullptr);
+}
+
 TEST_F(SpriteFrameCacheTest, AnimationFromFramesWithIntervalDelay) {
     ASSERT_TRUE(frames().addSpriteFramesWithFile("sheets/town.plist"));
     std::vector<SpriteFrame*> list{frames().spriteFrameByName("hall.png"), frames().spriteFrameByName("wall.png")};

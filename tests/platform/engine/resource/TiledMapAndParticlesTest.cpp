@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Scheduler.h"
 #include "engine/file/FileUtils.h"
 #include "engine/node/DrawLog.h"
 #include "engine/node/Scene.h"
@@ -107,7 +108,10 @@ TEST_F(MapAndParticleTest, EndlessSystemRunsUntilStoppedAndOnlyInTheScene) {
     director()->advanceSeconds(5);
     EXPECT_EQ(ether->getElapsed(), 0.0f);  // not in the scene: paused
     scene->addChild(ether);
+    ether->unscheduleAllSelectors();  // the game's timers only: the particles are the engine's own work
+    director()->getScheduler()->unscheduleAll();
     director()->advanceSeconds(100);
+    EXPECT_NEAR(ether->getElapsed(), 100.0f, 0.01f);
     EXPECT_TRUE(ether->isActive());
     ether->stopSystem();
     director()->advanceSeconds(1.9);

@@ -35,6 +35,13 @@ MenuItem* itemAt(Screen* target, SEL_MenuHandler selector, const Point& position
     return item;
 }
 
+// These tests place items in window coordinates: their menu stands at the origin, not at the window centre.
+Menu* menuAtOrigin(const std::vector<MenuItem*>& items) {
+    Menu* menu = Menu::createWithItems(items);
+    menu->setPosition(0, 0);
+    return menu;
+}
+
 class MenuTest : public UiTest {
 protected:
     void SetUp() override {
@@ -45,9 +52,19 @@ protected:
     Screen* screen = nullptr;
 };
 
+TEST_F(MenuTest, ANewMenuStandsAtTheWindowCentreWithItsItemsAroundIt) {
+    Menu* menu = Menu::createWithItems({itemAt(screen, menu_selector(Screen::pressA), Point(0, 0), Size(40, 40))});
+    EXPECT_EQ(menu->getPosition(), Point(640, 360));
+    EXPECT_EQ(Menu::create()->getPosition(), Point(640, 360));
+    screen->addChild(menu);
+    tap(10, 10);
+    tap(650, 370);
+    EXPECT_EQ(log, (std::vector<std::string>{"A"}));
+}
+
 TEST_F(MenuTest, AMenuUnderALayerTakesTouchesOnItsItemsBeforeTheLayer) {
     screen->setTouchEnabled(true);  // priority 0; the menu's default is -128
-    Menu* menu = Menu::createWithItems({itemAt(screen, menu_selector(Screen::pressA), Point(100, 100), Size(50, 50))});
+    Menu* menu = menuAtOrigin({itemAt(screen, menu_selector(Screen::pressA), Point(100, 100), Size(50, 50))});
     screen->addChild(menu);
     EXPECT_EQ(TouchDispatcher::getInstance()->priorityOf(menu), Menu::kDefaultTouchPriority);
     tap(100, 100);
@@ -59,7 +76,7 @@ TEST_F(MenuTest, TheTopmostItemWinsAndContainmentUsesTheItemsOwnScale) {
     MenuItem* a = itemAt(screen, menu_selector(Screen::pressA), Point(100, 100), Size(40, 40));
     MenuItem* b = itemAt(screen, menu_selector(Screen::pressB), Point(140, 100), Size(40, 40));
     b->setScale(2.0f);  // 80 x 80 around (140, 100)
-    screen->addChild(Menu::createWithItems({a, b}));
+    screen->addChild(menuAtOrigin({a, b}));
     tap(110, 100);  // on both: b was added last
     tap(85, 100);   // a only
     tap(179, 139);  // inside b's scaled rect only
@@ -69,7 +86,7 @@ TEST_F(MenuTest, TheTopmostItemWinsAndContainmentUsesTheItemsOwnScale) {
 
 TEST_F(MenuTest, MovingOffTheItemUnselectsItAndReleasingThereActivatesNothing) {
     MenuItem* a = itemAt(screen, menu_selector(Screen::pressA), Point(100, 100), Size(40, 40));
-    screen->addChild(Menu::createWithItems({a}));
+    screen->addChild(menuAtOrigin({a}));
     down(100, 100);
     EXPECT_TRUE(a->isSelected());
     move(300, 300);
@@ -81,7 +98,7 @@ TEST_F(MenuTest, MovingOffTheItemUnselectsItAndReleasingThereActivatesNothing) {
 
 TEST_F(MenuTest, ADisabledOrHiddenMenuStaysRegisteredButClaimsNothing) {
     screen->setTouchEnabled(true);
-    Menu* menu = Menu::createWithItems({itemAt(screen, menu_selector(Screen::pressA), Point(100, 100), Size(40, 40))});
+    Menu* menu = menuAtOrigin({itemAt(screen, menu_selector(Screen::pressA), Point(100, 100), Size(40, 40))});
     screen->addChild(menu);
     menu->setEnabled(false);
     tap(100, 100);
@@ -93,8 +110,7 @@ TEST_F(MenuTest, ADisabledOrHiddenMenuStaysRegisteredButClaimsNothing) {
 }
 
 TEST_F(MenuTest, LeavingTheSceneUnregistersAndAHandlerMayRemoveItsOwnScreen) {
-    Menu* menu =
-        Menu::createWithItems({itemAt(screen, menu_selector(Screen::closeSelf), Point(100, 100), Size(40, 40))});
+    Menu* menu = menuAtOrigin({itemAt(screen, menu_selector(Screen::closeSelf), Point(100, 100), Size(40, 40))});
     screen->addChild(menu);
     tap(100, 100);
     EXPECT_EQ(log, (std::vector<std::string>{"close"}));
@@ -102,8 +118,8 @@ TEST_F(MenuTest, LeavingTheSceneUnregistersAndAHandlerMayRemoveItsOwnScreen) {
 }
 
 TEST_F(MenuTest, APriorityChangeWhileRunningReordersTheMenu) {
-    Menu* low = Menu::createWithItems({itemAt(screen, menu_selector(Screen::pressA), Point(100, 100), Size(40, 40))});
-    Menu* high = Menu::createWithItems({itemAt(screen, menu_selector(Screen::pressB), Point(100, 100), Size(40, 40))});
+    Menu* low = menuAtOrigin({itemAt(screen, menu_selector(Screen::pressA), Point(100, 100), Size(40, 40))});
+    Menu* high = menuAtOrigin({itemAt(screen, menu_selector(Screen::pressB), Point(100, 100), Size(40, 40))});
     screen->addChild(low);
     screen->addChild(high);
     tap(100, 100);  // equal priorities: the earlier registration first

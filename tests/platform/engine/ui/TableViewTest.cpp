@@ -1,4 +1,5 @@
 #include "UiTestSupport.h"
+#include "engine/core/Scheduler.h"
 #include "engine/node/DrawLog.h"
 #include "engine/node/Layer.h"
 #include "engine/touch/Touch.h"
@@ -125,6 +126,8 @@ TEST_F(TableViewTest, AFlingDeceleratesByTheFactorAndEndsWithSmallSteps) {
     move(50, 70);
     move(50, 80);  // fling distance 10 upwards: about 200 points in all, within the bounds
     up(50, 80);
+    table->unscheduleAllSelectors();  // the game's timers only: the deceleration is the engine's own
+    director()->getScheduler()->unscheduleAll();
     const float before = table->getContentOffset().y;
     step();
     EXPECT_FLOAT_EQ(table->getContentOffset().y, before + 10.0f);
