@@ -14,6 +14,8 @@ struct KXHomeScreen {
     std::function<void()> restartGame;
     // Shows the player state's name in the home screen's header.
     std::function<void()> updateUserName;
+    // Refreshes the home screen's gift icon after a gift arrived.
+    std::function<void()> updateCouponIcon;
 
     static KXHomeScreen& hooks();
 

@@ -32,6 +32,7 @@
 #include "shell/KXMessageLayer.h"
 #include "shell/KXNameInputLayer.h"
 #include "shell/KXRootScene.h"
+#include "shell/KXSerialCodeInputLayer.h"
 #include "shell/KXTouchBlocker.h"
 #include "shell/KXUIHintLayer.h"
 #include "shell/KXUtil.h"
@@ -211,6 +212,10 @@ void OpeningOption::addButtons() {
         engine::MenuItemLabel::create(link, this, menu_selector(OpeningOption::onPurchaseHistory));
     linkItem->setPosition(Point(w + 680.0f, 330.0f));
     addItemToDefaultMenu(linkItem, kPurchaseHistoryTag);
+    if (KXNetwork::sharedNetrork()->getNetworkCache()->isSerialCodeAvailable()) {
+        addTextButton("button_serial.png", "UI_SETTINGS_BUTTON_SERIAL", menu_selector(OpeningOption::onSerialCode),
+                      kSerialCodeTag, Point(w + 680.0f, 270.0f));
+    }
 }
 
 void OpeningOption::addUserIdLabel() {
@@ -551,6 +556,10 @@ void OpeningOption::discardPendingRequest() {
     KXNetwork::sharedNetrork()->discardConnection(m_pendingSequence);
     m_pendingSequence = 0;
     hideConnecting();
+}
+
+void OpeningOption::onSerialCode(engine::Ref*) {
+    if (KXSerialCodeInputLayer* entry = KXSerialCodeInputLayer::create()) addChild(entry, kSerialCodeZOrder);
 }
 
 // --- Entries no button calls.

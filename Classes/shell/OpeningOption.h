@@ -27,6 +27,7 @@ public:
     static constexpr int kTextureTag = 4;
     static constexpr int kDeviceChangeTag = 5;
     static constexpr int kPurchaseHistoryTag = 6;
+    static constexpr int kSerialCodeTag = 7;
     static constexpr int kNameChangeTag = 11;
     static constexpr int kBridgePageTag = 12;
     // The toggles' containers, children of the screen.
@@ -38,6 +39,7 @@ public:
     static constexpr int kCreditsWebViewTag = 16433;
     static constexpr int kBridgeWebViewTag = 1;
     static constexpr int kMaxNameChanges = 3;
+    static constexpr int kSerialCodeZOrder = 100;
 
     static OpeningOption* create(bool fromTitle);
 
@@ -100,6 +102,7 @@ private:
     void onBridgePage(engine::Ref* sender);
     void onPurchaseHistory(engine::Ref* sender);
     void onPurchaseHistoryAnswer(KXNetwork* network, KXApi::ResponseData* response);
+    void onSerialCode(engine::Ref* sender);
     void onBackKey(engine::Ref* sender);
 
     bool m_fromTitle;

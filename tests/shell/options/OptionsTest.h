@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,10 +46,11 @@ public:
         for (const char* image : {"info_base.png", "message_base.png", "quest_base.png", "description_frame.png"}) {
             engine::Image::registerVirtualImage(image, 1000, 560);
         }
+        m_titleHook = KXNetworkScreens::hooks().replaceWithTitleScene;
         KXNetworkScreens::hooks().replaceWithTitleScene = [this] { ++titleScenes; };
     }
     ~ScreenEnvironment() {
-        KXNetworkScreens::hooks().replaceWithTitleScene = nullptr;
+        KXNetworkScreens::hooks().replaceWithTitleScene = m_titleHook;
         engine::Image::clearVirtualImages();
     }
 
@@ -56,8 +58,11 @@ public:
     fakejni::HostEvents events() { return fakejni::HostEvents(m_host.env()); }
 
     int titleScenes = 0;
+    // The real title, for the tests that go all the way to it.
+    void useRealTitle() { KXNetworkScreens::hooks().replaceWithTitleScene = m_titleHook; }
 
 private:
+    std::function<void()> m_titleHook;
     coretest::CoreEnvironment m_core;
     fakejni::FakeHost m_host;
 };
