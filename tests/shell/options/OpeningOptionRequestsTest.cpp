@@ -6,9 +6,12 @@
 #include "core/KXUserStatus.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/touch/Touch.h"
+#include "engine/touch/TouchDispatcher.h"
 #include "shell/KXEditBox.h"
 #include "shell/KXMenu.h"
 #include "shell/KXNameInputLayer.h"
+#include "shell/KXTextEdit.h"
 #include "shell/OpeningOption.h"
 #include "support/LoopbackRoad.h"
 
@@ -46,13 +49,29 @@ protected:
         LoopbackRoadFixture::TearDown();
     }
 
-    // Types the name into the entry and presses its done button.
-    void enterName(const std::string& name) {
+    // Touches the entry's field, types the name into the text-entry panel that opens, and presses done once the
+    // field has the cleaned text back.
+    void enterName(const std::string& typed) {
         optionstest::press(m_option, OpeningOption::kNameChangeTag);
         auto* entry = dynamic_cast<KXNameInputLayer*>(m_stack.getTopUILayer());
         ASSERT_NE(entry, nullptr);
         EXPECT_NE(entry->getMenuItemByTag(OpeningOption::kCancelNameTag), nullptr);
-        entry->getEditBox()->setText(name);
+        KXEditBox* field = entry->getEditBox();
+        const engine::Size size = field->getContentSize();
+        const engine::Point centre = field->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2));
+        engine::Touch* touch = new engine::Touch();
+        touch->start(1, centre, centre);
+        engine::TouchDispatcher::getInstance()->touchesBegan({touch});
+        engine::TouchDispatcher::getInstance()->touchesEnded({touch});
+        touch->release();
+        KXTextEdit* panel = nullptr;
+        for (engine::Node* child : m_scene->getChildren()) {
+            if (auto* open = dynamic_cast<KXTextEdit*>(child)) panel = open;
+        }
+        ASSERT_NE(panel, nullptr) << "the field opens the text-entry panel";
+        panel->getEditBox()->typeText(typed);
+        panel->getEditBox()->pressReturn();
+        stepUntil([] { return false; }, 0.3);
         optionstest::press(entry, KXNameInputLayer::kDoneTag);
     }
     bool connecting() const { return m_scene->getChildByTag(KXRootScene::kConnectingLayerTag) != nullptr; }
@@ -87,11 +106,12 @@ class NameAnswerTest : public OptionsRequestsTest, public ::testing::WithParamIn
 TEST_P(NameAnswerTest, TheAnswerDecidesTheNameTheCountAndWhatShows) {
     const NameAnswerCase& c = GetParam();
     gameServer.enqueue(CannedResponse::withStatus(c.status, c.body));
-    enterName("New \"name\"");
+    // Typed with spaces around and an emoji: the text input's cleaning leaves the name between them.
+    enterName(u8" N\u00e9 \"x\"\U0001F600 ");
     EXPECT_TRUE(connecting());
     ASSERT_TRUE(stepUntil([&] { return !connecting(); }));
     ASSERT_EQ(gameServer.requestCount(), 1u);
-    EXPECT_EQ(gameServer.requests()[0].body, R"({"name":"New \"name\""})") << "escaped, never a broken request";
+    EXPECT_EQ(gameServer.requests()[0].body, u8"{\"name\":\"N\u00e9 \\\"x\\\"\"}") << "escaped, never a broken request";
     EXPECT_EQ(KXUserStatus::sharedStatus()->getName(), c.nameAfter);
     EXPECT_EQ(KXUserStatus::sharedStatus()->getNameChanged(), c.countAfter);
     if (c.screenCloses) {
@@ -111,12 +131,13 @@ TEST_P(NameAnswerTest, TheAnswerDecidesTheNameTheCountAndWhatShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, NameAnswerTest,
-                         ::testing::Values(NameAnswerCase{"Accepted", 200, "{}", "New \"name\"", 2, true, nullptr},
+                         ::testing::Values(NameAnswerCase{"Accepted", 200, "{}", u8"N\u00e9 \"x\"", 2, true, nullptr},
                                            NameAnswerCase{"Invalid", 403, R"({"status":"InvalidUserName"})", "Old", 1,
                                                           false, "UI_SETTINGS_INVALID_NAME_CONTENT"},
                                            NameAnswerCase{"Forbidden", 403, R"({"status":"ForbiddenWord"})", "Old", 1,
                                                           false, "UI_FORBIDDEN_WORD_CONTENT"},
-                                           NameAnswerCase{"ServerError", 500, "{}", "New \"name\"", 1, false, nullptr}),
+                                           NameAnswerCase{"ServerError", 500, "{}", u8"N\u00e9 \"x\"", 1, false,
+                                                          nullptr}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OptionsRequestsTest, PurchaseHistorySetsTheGemsAndShowsTheirParts) {
