@@ -8,6 +8,7 @@ class KXArmyCamp : public KXStaticObject, public KXCampArmyCamp {
 public:
     static constexpr int kMaxUnitType = KXCharacterType::kLastUnit;
 
+    static KXArmyCamp* create(const KXTileData& tile) { return createKind<KXArmyCamp>(tile); }
     explicit KXArmyCamp(const KXTileData& tile) : KXStaticObject(tile) {}
 
     int getHousingCountMax() const override;

@@ -5,6 +5,7 @@
 // The main building. Besides the storages it holds coin and pan, each up to its grade's maximum.
 class KXCastle : public KXStaticObject, public KXCampCastle {
 public:
+    static KXCastle* create(const KXTileData& tile) { return createKind<KXCastle>(tile); }
     explicit KXCastle(const KXTileData& tile) : KXStaticObject(tile) {}
 
     // Type 2 changes the stored coin, any other the stored pan.

@@ -5,7 +5,10 @@
 // A builder hut. While busy its builder works on one target building.
 class KXConstructor : public KXStaticObject, public KXCampBuilder {
 public:
+    static KXConstructor* create(const KXTileData& tile) { return createKind<KXConstructor>(tile); }
     explicit KXConstructor(const KXTileData& tile) : KXStaticObject(tile) {}
+
+    int getMenuFlag() override { return kMenuInfo; }
 
     // Nothing while busy; otherwise the building becomes the target and the builder goes to work. The camp map
     // only ever hands in its own buildings.

@@ -1,5 +1,7 @@
 #include "camp/KXFortress.h"
 
+#include "core/KXUserStatus.h"
+
 int KXFortress::getHousingUnitsCount() const {
     int used = 0;
     for (const Character& unit : m_units) {
@@ -7,4 +9,9 @@ int KXFortress::getHousingUnitsCount() const {
         if (record) used += unit.count * record->HousingCost;
     }
     return used;
+}
+
+int KXFortress::getMenuFlag() {
+    const int flags = kMenuInfo | kMenuUpgrade | kMenuOwnSecond;
+    return KXUserStatus::getGuildID().empty() ? flags : flags | kMenuOwnFirst;
 }

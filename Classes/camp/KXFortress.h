@@ -13,7 +13,11 @@ public:
         int grade = 0;
     };
 
+    static KXFortress* create(const KXTileData& tile) { return createKind<KXFortress>(tile); }
     explicit KXFortress(const KXTileData& tile) : KXStaticObject(tile) {}
+
+    // The donation request only in a guild.
+    int getMenuFlag() override;
 
     void resetUnit() override { m_units.clear(); }
     void setUnit(int type, int grade, int count) override { m_units.push_back({type, count, grade}); }

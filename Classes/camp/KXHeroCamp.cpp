@@ -13,3 +13,13 @@ void KXHeroCamp::setHero(Tovin::HeroData* hero, const std::string&) {
 Tovin::HeroData* KXHeroCamp::getHero() const {
     return m_heroId.empty() ? nullptr : Tovin::HeroDataManager::Instance()->getHeroByUniqueId(m_heroId);
 }
+
+int KXHeroCamp::getMenuFlag() {
+    int flags = kMenuInfo | kMenuOwnSecond;
+    const Tovin::HeroData* hero = getHero();
+    if (!hero) return flags;
+    if (hero->canCampUpgrade()) flags |= kMenuUpgrade;
+    if (!hero->isRecovered()) flags |= kMenuOwnFirst;
+    if (!hero->isLvMax()) flags |= kMenuHeroBoost;
+    return flags;
+}

@@ -5,7 +5,10 @@
 // A training building: queues units up to its grade's "HousingSize" of housing.
 class KXMercenaryCenter : public KXStaticObject, public KXCampTraining {
 public:
+    static KXMercenaryCenter* create(const KXTileData& tile) { return createKind<KXMercenaryCenter>(tile); }
     explicit KXMercenaryCenter(const KXTileData& tile) : KXStaticObject(tile) {}
+
+    int getMenuFlag() override { return kMenuInfo | kMenuUpgrade | kMenuOwnFirst; }
 
     // Queues one unit; false when it may not be trained here now.
     bool submitTraining(int type);

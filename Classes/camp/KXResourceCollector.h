@@ -1,12 +1,16 @@
 #pragma once
 
+#include "camp/KXResourceType.h"
 #include "camp/KXStaticObject.h"
 
 // A storage building: holds part of the player's stock of one resource, up to its grade's storage maximum.
 class KXResourceCollector : public KXStaticObject, public KXCampStorage {
 public:
-    KXResourceCollector(const KXTileData& tile, int resourceType)
-        : KXStaticObject(tile), m_resourceType(resourceType) {}
+    static KXResourceCollector* create(const KXTileData& tile, ResourceType resource) {
+        return createKind<KXResourceCollector>(tile, resource);
+    }
+    KXResourceCollector(const KXTileData& tile, ResourceType resource)
+        : KXStaticObject(tile), m_resourceType(resource) {}
 
     int getResourceType() const override { return m_resourceType; }
     int getStoredResource() const { return m_stored; }

@@ -2,6 +2,7 @@
 
 #include "FamilyTestSupport.h"
 #include "camp/KXStaticObject.h"
+#include "camp/KXTileCreator.h"
 #include "core/KXApiBuild.h"
 #include "core/KXApiDeco.h"
 #include "core/KXApiHero.h"
@@ -16,12 +17,20 @@ namespace {
 using Target = engine::Ref*;
 using Callback = KXApi::SEL_ApiResponse;
 
-std::unique_ptr<KXStaticObject> wall(const std::string& id, int x, int y) {
+struct Releaser {
+    void operator()(engine::Ref* object) const { object->release(); }
+};
+
+// A wall piece as the camp's factory makes it, held by the test.
+std::unique_ptr<KXStaticObject, Releaser> wall(const std::string& id, int x, int y) {
     KXTileData tile;
+    tile.type = 11;
     tile.id = id;
     tile.x = static_cast<int16_t>(x);
     tile.y = static_cast<int16_t>(y);
-    return std::make_unique<KXStaticObject>(tile);
+    KXStaticObject* piece = KXTileCreator::createStaticObject(tile);
+    piece->retain();
+    return std::unique_ptr<KXStaticObject, Releaser>(piece);
 }
 
 class BuildRequests : public FamilyRequestTest {};

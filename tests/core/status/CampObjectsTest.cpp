@@ -183,7 +183,7 @@ TEST_F(StatusTest, CampObjectsAreFiledByTheirType) {
     auto* fortress = place<KXFortress>(kFortress, 1);
     auto* heroCamp = place<KXHeroCamp>(kHeroCamp, 1);
     auto* plain = place<KXStaticObject>(kCannon, 1);
-    auto* storage = place<KXResourceCollector>(kCoinStorage, 1, 2);
+    auto* storage = place<KXResourceCollector>(kCoinStorage, 1);
     status()->registerObservedTile(storage);
     EXPECT_EQ(status()->getCastle(), castle);
     EXPECT_EQ(status()->getFortress(), fortress);

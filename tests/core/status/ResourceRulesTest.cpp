@@ -120,9 +120,9 @@ TEST_F(StatusTest, BuildingPriceInGemsIsForTheMissingPartOrElseTheWholeCost) {
 
 TEST_F(StatusTest, GainsSpreadOverStoragesByGradeThenTheCastle) {
     status()->setCoinLimit(100000);
-    auto* vaultB = place<KXResourceCollector>(kCoinStorage, 2, 2);
-    auto* vaultA = place<KXResourceCollector>(kCoinStorage, 1, 2);
-    auto* vaultC = place<KXResourceCollector>(kCoinStorage, 2, 2);
+    auto* vaultB = place<KXResourceCollector>(kCoinStorage, 2);
+    auto* vaultA = place<KXResourceCollector>(kCoinStorage, 1);
+    auto* vaultC = place<KXResourceCollector>(kCoinStorage, 2);
     auto* castle = place<KXCastle>(kCastle, 1);
     status()->addCoin(1500);
     EXPECT_EQ(vaultA->getStoredResource(), 100);
@@ -137,7 +137,7 @@ TEST_F(StatusTest, TheRestOfAGainGoesToTheCastleWithinItsCapacity) {
     status()->setCoinLimit(100000);
     auto* castle = place<KXCastle>(kCastle, 1);
     std::vector<KXResourceCollector*> vaults;
-    for (int i = 0; i < 3; ++i) vaults.push_back(place<KXResourceCollector>(kCoinStorage, 1, 2));
+    for (int i = 0; i < 3; ++i) vaults.push_back(place<KXResourceCollector>(kCoinStorage, 1));
     status()->addCoin(1500);
     EXPECT_EQ(castle->getStoredCoin(), 1000);
     EXPECT_EQ(status()->getStorages().size(), 3u);
@@ -150,13 +150,13 @@ TEST_F(StatusTest, AGainWithoutAStorageOfItsTypeNeverReachesTheCastle) {
     auto* castle = place<KXCastle>(kCastle, 1);
     status()->addCoin(500);
     EXPECT_EQ(castle->getStoredCoin(), 0);
-    auto* tank = place<KXResourceCollector>(kPanStorage, 1, 1);
+    auto* tank = place<KXResourceCollector>(kPanStorage, 1);
     status()->addCoin(500);
     EXPECT_EQ(castle->getStoredCoin(), 0);
     status()->addPan(300);
     EXPECT_EQ(tank->getStoredResource(), 100);
     EXPECT_EQ(castle->getStoredPan(), 200);
-    auto* elixirTank = place<KXResourceCollector>(kElixirStorage, 1, 5);
+    auto* elixirTank = place<KXResourceCollector>(kElixirStorage, 1);
     status()->addResource(300, 5);
     EXPECT_EQ(elixirTank->getStoredResource(), 100);
     EXPECT_EQ(castle->getStoredPan(), 200);
@@ -165,7 +165,7 @@ TEST_F(StatusTest, AGainWithoutAStorageOfItsTypeNeverReachesTheCastle) {
 TEST_F(StatusTest, ClearedCampObjectsGetNoMoreResources) {
     status()->setCoinLimit(100000);
     auto* castle = place<KXCastle>(kCastle, 1);
-    auto* vault = place<KXResourceCollector>(kCoinStorage, 1, 2);
+    auto* vault = place<KXResourceCollector>(kCoinStorage, 1);
     status()->clearBuildingData();
     status()->addCoin(500);
     EXPECT_EQ(vault->getStoredResource(), 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "../CoreTestSupport.h"
@@ -13,6 +14,7 @@
 #include "camp/KXHeroCamp.h"
 #include "camp/KXMercenaryCenter.h"
 #include "camp/KXResourceCollector.h"
+#include "camp/KXTileCreator.h"
 #include "core/KXJson.h"
 #include "core/KXNetwork.h"
 #include "core/KXUserStatus.h"
@@ -66,11 +68,14 @@ protected:
 
     KXUserStatus* status() { return KXUserStatus::sharedStatus(); }
 
-    template <typename T, typename... Args>
-    T* place(int type, int grade, Args... args) {
+    // The building of that type, made by the factory as the camp makes it.
+    template <typename T>
+    T* place(int type, int grade) {
         auto tile = KXUserStatus::createTileData(static_cast<int>(m_objects.size()), 0, type, grade,
                                                  "tile" + std::to_string(m_objects.size()));
-        T* object = new T(tile, args...);
+        T* object = dynamic_cast<T*>(KXTileCreator::createStaticObject(tile));
+        if (!object) throw std::logic_error("the factory made no building of the expected kind");
+        object->retain();
         m_objects.emplace_back(object);
         status()->registerObservedTile(object);
         return object;
@@ -81,6 +86,7 @@ protected:
     };
 
     engine::ScopedManualClock m_clock;
+    engine::AutoreleasePool m_pool;
     coretest::CoreEnvironment m_env;
     engine::NotificationCounter* m_updates = nullptr;
     std::vector<std::unique_ptr<engine::Ref, Releaser>> m_objects;

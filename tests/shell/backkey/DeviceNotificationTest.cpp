@@ -8,6 +8,7 @@
 #include "../../core/CoreTestSupport.h"
 #include "Hero/HeroDataManager.h"
 #include "camp/KXStaticObject.h"
+#include "camp/KXTileCreator.h"
 #include "core/KXSaveData.h"
 #include "core/KXTimeStamp.h"
 #include "core/KXUserStatus.h"
@@ -235,10 +236,11 @@ TEST_F(DeviceNotificationTest, ABuildingReportsTheEndOfWorkOnItsNextGrade) {
     tile.grade = 1;
     tile.id = "tile-7";
     tile.time.setFromUnixTime(inSeconds(-600));
-    KXStaticObject cannon(tile);
-    cannon.registerLocalNotification();
+    KXStaticObject* cannon = KXTileCreator::createStaticObject(tile);
+    ASSERT_NE(cannon, nullptr);
+    cannon->registerLocalNotification();
     EXPECT_EQ(scheduled(), (std::vector<Scheduled>{{100, 2 * 3600 - 600 + 10, "Cannon upgraded"}}));
-    cannon.unRegisterLocalNotification();
+    cannon->unRegisterLocalNotification();
     EXPECT_TRUE(scheduled().empty());
 }
 

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "camp/KXStaticObject.h"
+
+// A building shown only to open its menu (never made by the factory).
+class KXMenuTile : public KXStaticObject {
+public:
+    static KXMenuTile* create(const KXTileData& tile) { return createKind<KXMenuTile>(tile); }
+    explicit KXMenuTile(const KXTileData& tile) : KXStaticObject(tile) {}
+};
