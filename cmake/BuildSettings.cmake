@@ -16,3 +16,8 @@ mark_as_advanced(EMBERFALL_API_SIGNING_CONSTANT EMBERFALL_SAVE_PASS_SEED EMBERFA
 # build holds none of them.
 set(EMBERFALL_DEV_ADMIN_PAGE_PATH "/admin/test-users" CACHE STRING
     "Path of the test server's administration page listing its test users (developer menu only)")
+# Limits on what a server can make the game hold (bytes).
+set(EMBERFALL_MAX_ANSWER_BYTES "16777216" CACHE STRING "Largest API answer body taken")
+set(EMBERFALL_MAX_ASSET_FILE_BYTES "268435456" CACHE STRING "Largest downloaded asset file taken")
+set(EMBERFALL_MAX_ARCHIVE_ENTRY_BYTES "268435456" CACHE STRING "Largest inflated size of one asset archive entry")
+set(EMBERFALL_MAX_ARCHIVE_TOTAL_BYTES "536870912" CACHE STRING "Largest inflated size of a whole asset archive")
