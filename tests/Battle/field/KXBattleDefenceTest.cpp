@@ -222,7 +222,7 @@ TEST(BattleRaidBoss, ScalesDamageByTheBossBonusAndRefusesCards) {
             EXPECT_EQ(before, boss->getRecord().hitPoint);
             boss->onDamage(c.damage, c.mask, 1);
             EXPECT_EQ(2, boss->getRefusedCardCount());
-            EXPECT_FALSE(boss->getLastAlert().empty());
+            EXPECT_EQ("炎竜に魔法カードは効かない！", boss->getLastAlert());
         }
     }
 }
