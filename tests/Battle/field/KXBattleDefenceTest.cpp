@@ -146,6 +146,72 @@ TEST(BattleDefence, FactoryChoosesTheKindByTypeId) {
     EXPECT_NE(nullptr, dynamic_cast<KXBattleFortress*>(field.buildingAt(40, 40)));
 }
 
+// Each kind's shots at a footman standing 200 px off, counted from the first turn over 70 turns.
+TEST(BattleDefence, EachKindFiresOnItsOwnTurns) {
+    const struct {
+        int type;
+        const char* extra;
+        std::vector<int> turns;
+    } cases[] = {
+        {12, "", {1, 32, 63}},               // fires at once
+        {9, "", {7, 38, 69}},                // six wind-up turns
+        {14, "", {1, 32, 63}},               // lobbed at once with no wind-up
+        {25, R"(, "charged": 2)", {1, 32}},  // one unit of ammunition a shot
+        {25, "", {}},                        // never charged
+        {20, "", {31, 62}},                  // wakes on the first turn and rises for 30
+        {27, "", {1, 32, 63}},               // searches again after each shot
+    };
+    for (const auto& c : cases) {
+        // The castle keeps the camp from holding only hidden buildings, which would reveal the golem at once.
+        fieldtest::Field field(camp({building(c.type, 25, 25, c.extra), building(2, 45, 45)}), kFixtures);
+        field.init();
+        field.start();
+        KXBattleBuilding* defence = field.buildingAt(25, 25);
+        ASSERT_NE(nullptr, defence) << c.type;
+        standing(field, 1, defence->getCenterPositioin() + KXVec2(200.0f, 0.0f));
+        EXPECT_EQ(c.turns, shotTurns(field, *defence, 70)) << c.type << c.extra;
+    }
+}
+
+TEST(BattleDefence, CatapultLandsOnTheRememberedPointAndGolemHitsType10Twice) {
+    fieldtest::Field field(camp({building(14, 15, 15), building(20, 35, 35)}), kFixtures);
+    field.init();
+    field.start();
+    const KXBattleBuilding* catapult = field.buildingAt(15, 15);
+    const KXBattleBuilding* golem = field.buildingAt(35, 35);
+    EXPECT_TRUE(golem->hasState(KXBattleUnit::kStateHidden));
+    standing(field, 1, catapult->getCenterPositioin() + KXVec2(200.0f, 0.0f));
+    standing(field, 10, golem->getCenterPositioin() + KXVec2(200.0f, 0.0f));
+    bool lobbed = false;
+    bool doubled = false;
+    for (int turn = 0; turn < 40; ++turn) {
+        field.advance(1);
+        for (const KXBattleBullet* bullet : field.map().getCurrentBullets()) {
+            const KXBattleBullet::AttackInfo& attack = bullet->getAttackInfo();
+            if (&bullet->getOwner() == catapult) {
+                lobbed = attack.homing == 0 && attack.damageKind == KXBattleBullet::kLobbed;
+            } else if (&bullet->getOwner() == golem) {
+                doubled = attack.damage == 2 * golem->getAttackValue();
+            }
+        }
+    }
+    EXPECT_TRUE(lobbed);
+    EXPECT_TRUE(doubled);
+    EXPECT_FALSE(golem->hasState(KXBattleUnit::kStateHidden));
+}
+
+TEST(BattleDefence, SmasherPrefersAMageToANearerFootman) {
+    fieldtest::Field field(camp({building(27, 25, 25)}), kFixtures);
+    field.init();
+    field.start();
+    const KXBattleBuilding* smasher = field.buildingAt(25, 25);
+    KXBattleCharacter* footman = standing(field, 1, smasher->getCenterPositioin() + KXVec2(120.0f, 0.0f));
+    KXBattleCharacter* mage = standing(field, 7, smasher->getCenterPositioin() + KXVec2(250.0f, 0.0f));
+    field.advance(25);
+    EXPECT_TRUE(mage->isDamaged());
+    EXPECT_FALSE(footman->isDamaged());
+}
+
 std::string fortressCamp() {
     return camp({building(15, 25, 25)},
                 R"(, "fortress": [{"type_id": 3, "grade": 1, "count": 1}, {"type_id": 1, "grade": 1, "count": 1}, )"
