@@ -67,6 +67,28 @@ TEST(BattleDefence, FiresOnceEveryIntervalPlusOneTurns) {
     EXPECT_EQ(fired[0] + 62, fired[2]);
 }
 
+// A character with the same interval strikes every 30 turns: its wait is not strict as a building's is.
+TEST(BattleDefence, ACharacterWithTheSameIntervalStrikesEveryThirtyTurns) {
+    fieldtest::Field field(camp({building(2, 25, 25, R"(, "hp": 100000)")}), kFixtures);
+    field.init();
+    field.start();
+    const KXBattleBuilding* castle = field.buildingAt(25, 25);
+    KXBattleCharacter* footman = field.drop(1, 22, 25);
+    EXPECT_EQ(30, footman->getInterval());
+    std::vector<int> strikes;
+    int hitPoint = castle->getRecord().hitPoint;
+    for (int turn = 1; turn <= 400 && strikes.size() < 3; ++turn) {
+        field.advance(1);
+        if (castle->getRecord().hitPoint != hitPoint) {
+            hitPoint = castle->getRecord().hitPoint;
+            strikes.push_back(turn);
+        }
+    }
+    ASSERT_EQ(3u, strikes.size());
+    EXPECT_EQ(strikes[0] + 30, strikes[1]);
+    EXPECT_EQ(strikes[0] + 60, strikes[2]);
+}
+
 TEST(BattleDefence, RangeBandIsTheIsometricEllipseInclusiveAtBothEnds) {
     fieldtest::Field field(camp({building(12, 25, 25), building(12, 35, 35, R"(, "grade": 2)")}), kFixtures);
     field.init();
