@@ -94,9 +94,7 @@ KXBattleRaid_Dragon::KXBattleRaid_Dragon(const KXBattleState::BuildingData& reco
                                          const BattleUtil& util)
     : KXBattleRaidBoss(record, filter, util) {
     const float t = m_master != nullptr ? static_cast<float>(m_master->Grade - 1) / 10.0f : 0.0f;
-    const KXVec2 half(0.9659f - 0.2589f * t, 0.2588f + 0.4482f * t);
-    m_halfAngle = half.normalized();
-    m_halfAngleMirror = KXVec2(half.x, -half.y).normalized();
+    m_halfAngle = KXVec2(0.9659f - 0.2589f * t, 0.2588f + 0.4482f * t).normalized();
 }
 
 const KXVec2& KXBattleRaid_Dragon::getDirection(int index) {

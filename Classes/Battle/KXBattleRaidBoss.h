@@ -64,7 +64,6 @@ private:
     int32_t m_attackCounter = 0;
     int32_t m_directionIndex = 0;
     KXVec2 m_halfAngle;
-    KXVec2 m_halfAngleMirror;
     float m_apexDistance = kApexDistance;
     // Reused each breath so that aiming allocates nothing once the lists have grown.
     std::vector<KXBattleUnit*> m_candidates;
