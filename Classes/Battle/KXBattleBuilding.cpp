@@ -70,7 +70,8 @@ KXBattleBuilding* KXBattleBuilding::create(const KXBattleState::BuildingData& re
     if (record.master->TypeId == kWallType) {
         building = new KXBattleWall(record, filter, util);
     } else if ((filter.kind & kKindTrap) != 0) {
-        building = new KXBattleTrap(record, filter, util);
+        building = record.master->TypeId == KXBattleMoveTrap::kMovingType ? new KXBattleMoveTrap(record, filter, util)
+                                                                          : new KXBattleTrap(record, filter, util);
     } else {
         building = new KXBattleBuilding(record, filter, util);
     }
