@@ -3,9 +3,9 @@
 #include <string>
 
 // Makes battles from a seed for the tests and the benchmarks: a camp of buildings that do not overlap inside the
-// usable tiles, wall rings and storages with loot, an army of the unit kinds that exist, and an input log that
-// drops the army over the first turns. It draws from the battle's own generator, so every build makes the same
-// battles from the same seed.
+// usable tiles, wall rings and storages with loot, hidden traps, an army of every unit kind with guild units, and an
+// input log that drops the army over the first turns and the guild units last. It draws from the battle's own
+// generator, so every build makes the same battles from the same seed.
 class KXBattleGenerator {
 public:
     struct Options {
@@ -14,6 +14,8 @@ public:
         int units = 30;
         int hitPointScale = 1;     // above 1 the camp outlasts the battle
         bool insideRings = false;  // every building inside the innermost ring
+        int traps = 4;
+        int guildUnits = 3;  // released by a guild drop made as the last move; 0 makes none
     };
 
     struct Battle {
