@@ -193,9 +193,15 @@ TEST(GuildReinforcement, ReleasesOnTheEleventhTwentySixthAndFortyFirstStepsAndKe
     EXPECT_EQ(KXBattleState::kPhaseFinished, field.state().getPhase());
 }
 
-TEST(GuildReinforcement, TheGuildObjectIsTypeFifteenAndTakesNoDamage) {
+TEST(GuildReinforcement, AGuildDropPlacesTheGuildObjectOfTypeFifteenThatTakesNoDamage) {
     Field field(guildAnswer(), "kinds");
     field.init();
+    const size_t owned = field.map().getUnits().size();
+    EXPECT_EQ(nullptr, field.map().addCharacterUnit(KXCharacterType::kGuildUnit, 1, false, {100.0f, 100.0f}));
+    EXPECT_EQ(owned + 1, field.map().getUnits().size());
+    EXPECT_EQ(15, field.map().getUnits().back()->getUnitType());
+    EXPECT_TRUE(field.manager().getCharacterList().empty());
+    EXPECT_EQ(0, field.map().getDeploymentCount());
     std::unique_ptr<KXBattleClan> clan(KXBattleClan::create(field.map().getBattleUtil()));
     ASSERT_NE(nullptr, clan);
     EXPECT_EQ(15, clan->getUnitType());
