@@ -326,4 +326,41 @@ TEST(Kinds, ACasterWithoutMissileSpeedShootsAProjectileOfOneFlightTurn) {
     EXPECT_EQ(1, bullets[0]->getAttackInfo().flightTurns);
 }
 
+// An attacking healer (type 8) beside two standing Footmen of its side.
+TEST(Kinds, AnAttackingElfHealsTheNearestDamagedAllyElseFollowsTheNearestAndStandsWithNone) {
+    KindsField field(trapCamp(17));
+    const KXVec2 point = field.map().getPositionAt(10, 10);
+    auto* elf = dynamic_cast<KXBattleCharacterElf*>(field.put(8, point));
+    ASSERT_NE(nullptr, elf);
+    elf->closestSearch();
+    EXPECT_EQ(nullptr, elf->getTarget());
+    EXPECT_EQ(point, elf->getPosition());
+    KXBattleMoveUnit* near = field.put(1, point + KXVec2(50.0f, 0.0f));
+    KXBattleMoveUnit* far = field.put(1, point + KXVec2(300.0f, 0.0f));
+    elf->closestSearch();
+    EXPECT_EQ(near, elf->getTarget());
+    far->onDamage(20, 0x200, 1);
+    elf->closestSearch();
+    EXPECT_EQ(far, elf->getTarget());
+}
+
+// A wall line across the field between a ground caster and its target: the caster's path ends on the wall tile
+// it meets first and the wall becomes its target.
+TEST(Kinds, AGroundCasterStopsAtTheFirstWallOnItsPathAndTargetsIt) {
+    std::vector<std::string> walls;
+    for (int y = 3; y <= 47; ++y) {
+        walls.push_back(fieldtest::wall(20, y));
+    }
+    KindsField field(R"("buildings": )" + list({building(6, 30, 25)}) + R"(, "walls": )" + list(walls));
+    auto* caster = dynamic_cast<KXBattleCharacterMagic*>(field.put(2, field.map().getPositionAt(10, 25)));
+    caster->setTarget(field.buildingAt(30, 25));
+    caster->findPath();
+    ASSERT_NE(nullptr, caster->getTarget());
+    EXPECT_EQ(11, caster->getTarget()->getUnitType());
+    ASSERT_FALSE(caster->getPath().empty());
+    const KXiVec2 end = caster->getPath().front();
+    EXPECT_EQ(20, end.x);
+    EXPECT_EQ(caster->getTarget(), field.manager().getWall(end.x, end.y));
+}
+
 }  // namespace
