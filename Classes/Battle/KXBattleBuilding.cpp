@@ -116,7 +116,8 @@ KXBattleBuilding* KXBattleBuilding::create(const KXBattleState::BuildingData& re
     const FilterInfo filter = filterFor(*record.master);
     KXBattleBuilding* building = createKind(record, filter, util);
     if (building == nullptr && (filter.kind & kKindTrap) != 0) {
-        building = new KXBattleTrap(record, filter, util);
+        building = record.master->TypeId == KXBattleMoveTrap::kMovingType ? new KXBattleMoveTrap(record, filter, util)
+                                                                          : new KXBattleTrap(record, filter, util);
     } else if (building == nullptr) {
         building = new KXBattleBuilding(record, filter, util);
     }

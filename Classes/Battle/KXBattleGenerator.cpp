@@ -23,9 +23,8 @@ constexpr std::array<int, 8> kDefenceTypes{9, 10, 12, 13, 14, 20, 25, 27};
 constexpr int kFortressType = 15;
 constexpr int kEtherionCharge = 10;
 constexpr int kRaidEvery = 5;
-// Type 11 aims at its own side to support it, which only its own kind does; as a plain character it would strike
-// its allies, so it joins the armies with that kind.
-constexpr std::array<int, 12> kArmyTypes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13};
+constexpr std::array<int, 13> kArmyTypes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+constexpr std::array<int, 4> kTrapTypes{17, 18, 19, 28};
 
 class Camp {
 public:
@@ -189,6 +188,38 @@ Raid addRaidBoss(int bossType, Camp& camp, KXRandomGenerator& random, std::vecto
     return raid;
 }
 
+// Traps anywhere on the free tiles, one tile each.
+void addTraps(int count, Camp& camp, std::vector<std::string>& buildings, KXRandomGenerator& random) {
+    for (int placed = 0, attempt = 0; placed < count && attempt < kAttempts * count; ++attempt) {
+        const int typeId = kTrapTypes[random.getNext(0, static_cast<int>(kTrapTypes.size()))];
+        const int grade = random.getNext(1, 4);
+        const int x = random.getNext(kLowest, kHighest + 1);
+        const int y = random.getNext(kLowest, kHighest + 1);
+        if (!camp.isFree(x, y, 1)) {
+            continue;
+        }
+        camp.take(x, y, 1);
+        buildings.push_back(entry(typeId, grade, x, y, ""));
+        ++placed;
+    }
+}
+
+// The attacker's guild units, as the answer's "fortress" list.
+std::string guildFortress(int count, KXRandomGenerator& random) {
+    std::vector<std::string> units;
+    for (int i = 0; i < count; ++i) {
+        const int type = kArmyTypes[random.getNext(0, static_cast<int>(kArmyTypes.size()))];
+        units.push_back(R"({"type_id": )" + std::to_string(type) + R"(, "grade": )" +
+                        std::to_string(random.getNext(1, 4)) + R"(, "count": 1})");
+    }
+    return join(units);
+}
+
+std::string dropEntry(int turn, int typeId, const KXTileGeometry::Point& point) {
+    return R"({"turn": )" + std::to_string(turn) + R"(, "typeId": )" + std::to_string(typeId) + R"(, "x": )" +
+           std::to_string(static_cast<int>(point.x)) + R"(, "y": )" + std::to_string(static_cast<int>(point.y)) + "}";
+}
+
 }  // namespace
 
 KXBattleGenerator::Battle KXBattleGenerator::make(unsigned seed, const Options& options) {
@@ -220,6 +251,7 @@ KXBattleGenerator::Battle KXBattleGenerator::make(unsigned seed, const Options& 
     const int raidBoss = options.raidBoss == kRaidBySeed ? (seed % kRaidEvery == 0 ? 3000 + seed / kRaidEvery % 2 : 0)
                                                          : options.raidBoss;
     const Raid raid = addRaidBoss(raidBoss, camp, random, buildings, scale);
+    addTraps(options.traps, camp, buildings, random);
 
     std::vector<std::string> lab;
     std::vector<std::string> army;
@@ -244,11 +276,12 @@ KXBattleGenerator::Battle KXBattleGenerator::make(unsigned seed, const Options& 
     std::vector<std::string> drops;
     int turn = 1;
     for (const int type : types) {
-        const KXTileGeometry::Point point = dropPoint(random);
-        drops.push_back(R"({"turn": )" + std::to_string(turn) + R"(, "typeId": )" + std::to_string(type) +
-                        R"(, "x": )" + std::to_string(static_cast<int>(point.x)) + R"(, "y": )" +
-                        std::to_string(static_cast<int>(point.y)) + "}");
+        drops.push_back(dropEntry(turn, type, dropPoint(random)));
         turn += random.getNext(1, 4);
+    }
+    const std::string attackerGuild = guildFortress(options.attackerGuildUnits, random);
+    if (options.attackerGuildUnits > 0) {
+        drops.push_back(dropEntry(turn, 0, dropPoint(random)));
     }
 
     Battle battle;
@@ -257,7 +290,7 @@ KXBattleGenerator::Battle KXBattleGenerator::make(unsigned seed, const Options& 
                     R"(, "walls": )" + join(walls) + fortress +
                     R"(}, "user": {"coin": 0, "pan": 0, "elixir": 0, "maxCoin": 1000000, "maxPan": 1000000, )"
                     R"("maxElixir": 1000000, "lab": {)" +
-                    list(lab) + R"(}, "units": )" + join(army) + "}}";
+                    list(lab) + R"(}, "units": )" + join(army) + R"(, "fortress": )" + attackerGuild + "}}";
     battle.log = R"({"turn_data": )" + join(drops) + R"(, "card_data": [], "hero_skill_data": []})";
     return battle;
 }

@@ -3,9 +3,9 @@
 #include <string>
 
 // Makes battles from a seed for the tests and the benchmarks: a camp of buildings that do not overlap inside the
-// usable tiles, wall rings and storages with loot, an army of the unit kinds that exist, and an input log that
-// drops the army over the first turns. It draws from the battle's own generator, so every build makes the same
-// battles from the same seed.
+// usable tiles, wall rings and storages with loot, hidden traps, an army of every unit kind with guild units, and an
+// input log that drops the army over the first turns and the guild units last. It draws from the battle's own
+// generator, so every build makes the same battles from the same seed.
 class KXBattleGenerator {
 public:
     struct Options {
@@ -18,6 +18,8 @@ public:
         int guildUnits = 3;        // in a fortress next to the castle; 0 leaves the fortress out
         // A raid camp with its boss (3000 or 3001), kRaidBySeed to let every fifth seed be one, 0 for none.
         int raidBoss = kRaidBySeed;
+        int traps = 4;
+        int attackerGuildUnits = 3;  // released by a guild drop made as the last move; 0 makes none
     };
     static constexpr int kRaidBySeed = -1;
 

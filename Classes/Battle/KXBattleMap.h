@@ -80,6 +80,8 @@ public:
     int getDeploymentCount() const { return m_deploymentCount; }
 
 private:
+    // The guild-unit object of a guild drop; the engine steps it apart from the units.
+    void addClanUnit(const KXVec2& position);
     void collectHiddenTypes();
     void placeBuildings();
     void placeDefendingHeroes();

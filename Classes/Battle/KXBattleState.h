@@ -77,6 +77,12 @@ public:
     };
 
     // The queue order: the cheapest "TrainingCost" first, the lower type id on equal cost.
+    // A guild unit released for the attacker: its deployment index on the field and its type.
+    struct DeployedClanUnit {
+        int32_t index = 0;
+        int32_t typeId = 0;
+    };
+
     struct ClanUnitComp {
         bool operator()(const ClanUnit& a, const ClanUnit& b) const;
     };
@@ -197,6 +203,8 @@ public:
     const ClanUnitQueue& getClanUnits() const { return m_clanUnits; }
     const ClanUnitQueue& getAttackerClanUnits() const { return m_attackerClanUnits; }
     int getLastInputTurn() const { return m_lastInputTurn; }
+    void addDeployedAttackerClanUnit(int index, int typeId) { m_deployedAttackerClanUnits.push_back({index, typeId}); }
+    const std::vector<DeployedClanUnit>& getDeployedAttackerClanUnits() const { return m_deployedAttackerClanUnits; }
 
     // Destruction.
     int64_t getTotalWeight() const { return m_totalWeight; }
@@ -305,6 +313,7 @@ private:
     ClanUnitQueue m_clanUnits;
     std::vector<std::pair<int, int>> m_deployedClanUnits;
     ClanUnitQueue m_attackerClanUnits;
+    std::vector<DeployedClanUnit> m_deployedAttackerClanUnits;
     // 13.
     std::string m_battleId;
     std::string m_opponentName;
