@@ -2,15 +2,18 @@
 #include <vector>
 
 #include "CampFixture.h"
+#include "Hero/HeroDataManager.h"
 #include "camp/KXTileMenuView.h"
 #include "core/KXGameParameter.h"
 #include "core/KXUserStatus.h"
 #include "engine/core/GLView.h"
+#include "engine/notify/NotificationCenter.h"
 #include "engine/touch/TouchDispatcher.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItem.h"
 #include "shell/KXIndicator.h"
 #include "shell/KXMenu.h"
+#include "shell/KXScaleSprite.h"
 
 namespace {
 
@@ -40,10 +43,10 @@ class TileMenuViewTest : public CampTest {
 protected:
     TileMenuViewTest() {
         engine::TouchDispatcher::getInstance();
-        m_env.write("buildings.json",
-                    std::string(camptest::kBuildings)
-                        .replace(std::string(camptest::kBuildings).rfind("]}"), 2,
-                                 R"(,{"TypeId":21,"Grade":1,"Type":"WitchLab","Width":3,"Height":3}]})"));
+        m_env.write("buildings.json", std::string(camptest::kBuildings)
+                                          .replace(std::string(camptest::kBuildings).rfind("]}"), 2,
+                                                   R"(,{"TypeId":21,"Grade":1,"Type":"WitchLab","Width":3,"Height":3},
+                                              {"TypeId":29,"Grade":1,"Type":"HeroShop","Width":3,"Height":3}]})"));
         scene = engine::Scene::create();
         runScene(scene);
         view = KXTileMenuView::create();
@@ -232,6 +235,22 @@ TEST_F(TileMenuViewTest, RowKeepsAboveTheVisibleBottomUnderALetterbox) {
     director()->getOpenGLView()->setFrameSize(1280, 960);  // 120 pixels of bar above and below at scale 1
     open(make(camptest::kCannon, 0));
     for (engine::MenuItem* button : view->getItems()) EXPECT_FLOAT_EQ(button->getPosition().y, 85.0f - 120.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TileMenuViewTest, HeroShopBalloonShowsOnceACampaignTextArrivesWhileOpen) {
+    Tovin::HeroDataManager::Instance()->setCampaignText("");
+    open(RecordingBuilding::create(29, 1, 1 | 4 | 8));
+    EXPECT_FALSE(view->getBalloon()->isVisible());
+    Tovin::HeroDataManager::Instance()->setCampaignText("campaign");
+    engine::NotificationCenter::getInstance()->postNotification(KXTileMenuView::kReloadTileMenu);
+    EXPECT_TRUE(view->getBalloon()->isVisible());
+    view->closeMenu();
+    EXPECT_FALSE(view->getBalloon()->isVisible());
+    Tovin::HeroDataManager::Instance()->setCampaignText("");
 }
 
 }  // namespace
