@@ -17,7 +17,7 @@ using fieldtest::list;
 // an assassin (13) hidden for 3000 ms, a fast flyer (9).
 class KindsField : public Field {
 public:
-    explicit KindsField(const std::string& camp) : Field(answer(camp), "kinds") {
+    explicit KindsField(const std::string& camp) : Field(answer(camp), "battle/kinds") {
         init();
         start();
     }
