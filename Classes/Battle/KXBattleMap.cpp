@@ -1,4 +1,5 @@
 #include "Battle/KXBattleMap.h"
+#include "Battle/KXBattleViewSwitch.h"
 
 #include <algorithm>
 #include <limits>
@@ -255,12 +256,14 @@ void KXBattleMap::clearAttackShot(bool all) {
     m_bulletIndex = 1 - m_bulletIndex;
 }
 
-KXBattleUnitViewProtocol* KXBattleMap::createBulletView(KXBattleBullet&) {
-    return nullptr;
+KXBattleUnitViewProtocol* KXBattleMap::createBulletView(KXBattleBullet& bullet) {
+    KXBattleViewFactoryProtocol* factory = KXBattleViewSwitch::getFactory();
+    return factory != nullptr ? factory->createBulletView(bullet) : nullptr;
 }
 
-KXBattleUnitViewProtocol* KXBattleMap::createUnitView(KXBattleUnit&) {
-    return nullptr;
+KXBattleUnitViewProtocol* KXBattleMap::createUnitView(KXBattleUnit& unit) {
+    KXBattleViewFactoryProtocol* factory = KXBattleViewSwitch::getFactory();
+    return factory != nullptr ? factory->createUnitView(unit) : nullptr;
 }
 
 KXVec2 KXBattleMap::getPositionAt(int x, int y) const {

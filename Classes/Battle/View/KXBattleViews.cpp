@@ -1,0 +1,61 @@
+#include "Battle/View/KXBattleViews.h"
+
+#include "Battle/KXBattleBuilding.h"
+#include "Battle/KXBattleBullet.h"
+#include "Battle/KXBattleCharacter.h"
+#include "Battle/KXBattleMap.h"
+#include "Battle/View/KXBattleBuildingView.h"
+#include "Battle/View/KXBattleBulletView.h"
+#include "Battle/View/KXBattleCharacterView.h"
+
+namespace {
+
+constexpr int kWallType = 11;
+
+KXBattleViews& instance() {
+    static KXBattleViews views;
+    return views;
+}
+
+}  // namespace
+
+void KXBattleViews::turnOn(engine::Node* field) {
+    instance().m_field = field;
+    KXBattleViewSwitch::install(&instance());
+}
+
+void KXBattleViews::turnOff() {
+    instance().m_field = nullptr;
+    KXBattleViewSwitch::install(nullptr);
+}
+
+bool KXBattleViews::isOn() {
+    return KXBattleViewSwitch::getFactory() == &instance();
+}
+
+void KXBattleViews::connectWalls(KXBattleMap& map) {
+    for (const auto& unit : map.getUnits()) {
+        if (auto* wall = dynamic_cast<KXBattleWallView*>(unit->getView())) wall->updateWallConnection();
+    }
+}
+
+KXBattleUnitViewProtocol* KXBattleViews::createUnitView(KXBattleUnit& unit) {
+    KXBattleUnitView* view = nullptr;
+    if (auto* building = dynamic_cast<KXBattleBuilding*>(&unit)) {
+        if (building->getMaster() == nullptr) return nullptr;
+        view = building->getMaster()->TypeId == kWallType ? KXBattleWallView::create(*building)
+                                                          : KXBattleBuildingView::create(*building);
+    } else if (auto* character = dynamic_cast<KXBattleCharacter*>(&unit)) {
+        view = KXBattleCharacterView::create(*character);
+    } else {
+        return nullptr;
+    }
+    if (m_field != nullptr) m_field->addChild(view);
+    return view;
+}
+
+KXBattleUnitViewProtocol* KXBattleViews::createBulletView(KXBattleBullet& bullet) {
+    KXBattleBulletView* view = KXBattleBulletView::create(bullet);
+    if (m_field != nullptr) m_field->addChild(view);
+    return view;
+}
