@@ -1,5 +1,4 @@
 #include "Battle/KXBattleMap.h"
-#include "Battle/KXBattleViewSwitch.h"
 
 #include <algorithm>
 #include <limits>
@@ -11,6 +10,7 @@
 #include "Battle/KXBattleMagic.h"
 #include "Battle/KXBattleState.h"
 #include "Battle/KXBattleTrap.h"
+#include "Battle/KXBattleViewSwitch.h"
 #include "core/KXCardListData.h"
 #include "core/KXGameParameter.h"
 #include "core/KXMagicCardData.h"

@@ -33,10 +33,19 @@ constexpr unsigned kCardAttack = 0x10000;
 
 bool hasAttackAnimation(int type) {
     switch (type) {
-    case 9: case 10: case 12: case 13: case 14: case 20: case 25: case 26: case 27: case 3001:
-        return true;
-    default:
-        return type >= 2500 && type <= 2504;
+        case 9:
+        case 10:
+        case 12:
+        case 13:
+        case 14:
+        case 20:
+        case 25:
+        case 26:
+        case 27:
+        case 3001:
+            return true;
+        default:
+            return type >= 2500 && type <= 2504;
     }
 }
 
@@ -81,7 +90,8 @@ bool KXBattleBuildingView::initView() {
     setSize(m_master->Width, m_master->Height);
     KXUtil::loadTextureCache(m_master, false, true);
     if (hasAttackAnimation(m_master->TypeId)) KXUtil::createBuildingAnimation(m_master->TypeId, m_master->Grade, 1, 5);
-    if (KXGameParameter::isHeroCamp(*m_master)) KXUtil::createBuildingAnimation(m_master->TypeId, m_master->Grade, 0, 5);
+    if (KXGameParameter::isHeroCamp(*m_master))
+        KXUtil::createBuildingAnimation(m_master->TypeId, m_master->Grade, 0, 5);
     m_hasIdle = KXUtil::createBuildingAnimation(m_master->TypeId, m_master->Grade, 2, 1) != nullptr;
     if (m_unit->isAlive()) {
         setupBaseSprite();
@@ -169,11 +179,19 @@ void KXBattleBuildingView::getAttackEffectName(char* buffer, int size) const {
 
 int KXBattleBuildingView::getLootKinds(int type) {
     switch (type) {
-    case 2: return kLootCoin | kLootPan;
-    case 3: case 4: return kLootPan;
-    case 5: case 6: return kLootCoin;
-    case 22: case 23: return kLootElixir;
-    default: return 0;
+        case 2:
+            return kLootCoin | kLootPan;
+        case 3:
+        case 4:
+            return kLootPan;
+        case 5:
+        case 6:
+            return kLootCoin;
+        case 22:
+        case 23:
+            return kLootElixir;
+        default:
+            return 0;
     }
 }
 
@@ -325,8 +343,8 @@ engine::Action* KXBattleBuildingView::createIdleAnimation() {
     if (idle == nullptr) return nullptr;
     engine::ActionInterval* cycle = idle;
     if (m_master->TypeId != 2503 && m_master->TypeId != 2504) {
-        cycle = engine::Sequence::create({engine::DelayTime::create(0.25f), idle, engine::DelayTime::create(0.15f),
-                                          idle->reverse()});
+        cycle = engine::Sequence::create(
+            {engine::DelayTime::create(0.25f), idle, engine::DelayTime::create(0.15f), idle->reverse()});
     }
     return tagged(engine::RepeatForever::create(cycle), kIdleTag);
 }
@@ -352,7 +370,8 @@ void KXBattleBuildingView::beginStopEffect(bool on, int stopType) {
     if (m_master->MaxAttackRange < 1) return;
     engine::Color3B colour = engine::Color3B::WHITE;
     if (on) {
-        colour = stopType == KXBattleUnit::kStopByIceBall ? engine::Color3B{50, 150, 250} : engine::Color3B{120, 120, 120};
+        colour =
+            stopType == KXBattleUnit::kStopByIceBall ? engine::Color3B{50, 150, 250} : engine::Color3B{120, 120, 120};
         if (stopType != KXBattleUnit::kStopByIceBall && m_sprite->getChildByTag(kStopIconTag) == nullptr) {
             engine::Sprite* icon = KXUtil::sprite("buy_time.png");
             const engine::Size size = m_sprite->getContentSize();

@@ -58,11 +58,15 @@ bool KXBattleBulletView::initView() {
     return true;
 }
 
+float KXBattleBulletView::reaimedRotation(float current, float vx, float vy) {
+    const float r = -std::atan2(vy, vx) * kDegreesPerRadian;
+    // A homing shot that would swing round past its target keeps its drawn heading.
+    return std::abs(static_cast<int>(r - current)) <= kMaxTurn ? r : current;
+}
+
 void KXBattleBulletView::updateDirection() {
     const KXBattleBullet::AttackInfo& attack = bullet().getAttackInfo();
-    const float r = -std::atan2(attack.velocityY, attack.velocityX) * kDegreesPerRadian;
-    // A homing shot that would swing round past its target keeps its drawn heading.
-    if (std::abs(static_cast<int>(r - m_sprite->getRotation())) <= kMaxTurn) m_sprite->setRotation(r);
+    m_sprite->setRotation(reaimedRotation(m_sprite->getRotation(), attack.velocityX, attack.velocityY));
 }
 
 std::string KXBattleBulletView::hitEffectName() const {
@@ -80,12 +84,12 @@ void KXBattleBulletView::createEffectSprite(KXBattleUnitView* targetView) {
     if (targetView == nullptr || name == "None" || !isSafeName(name)) return;
     const Point a = targetView->getIconCenter();
     const Point b = getIconCenter();
-    Tovin::EffectManager::Instance()->effectWithPosition(name, Point((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f), 1,
-                                                         0.0f, 0.0f);
+    Tovin::EffectManager::Instance()->effectWithPosition(name, Point((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f), 1, 0.0f,
+                                                         0.0f);
     m_hitRunning = true;
-    runAction(engine::Sequence::create(
-        {engine::DelayTime::create(kHitSeconds), engine::CallFunc::create([this] { endHitAnimation(); }),
-         engine::RemoveSelf::create()}));
+    runAction(engine::Sequence::create({engine::DelayTime::create(kHitSeconds),
+                                        engine::CallFunc::create([this] { endHitAnimation(); }),
+                                        engine::RemoveSelf::create()}));
 }
 
 void KXBattleBulletView::endHitAnimation() {

@@ -14,6 +14,8 @@ public:
     static KXBattleBulletView* create(KXBattleBullet& bullet);
     // The drawn angle of a heading, in degrees.
     static float headingRotation(float dx, float dy);
+    // The drawn angle after a homing shot re-aims along (vx, vy): a swing past 149 degrees keeps `current`.
+    static float reaimedRotation(float current, float vx, float vy);
 
     bool initView() override;
     void updateDirection() override;

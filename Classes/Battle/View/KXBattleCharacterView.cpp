@@ -20,12 +20,12 @@ constexpr int kFixedAttackDirectionType = 6;
 constexpr float kFadeSeconds = 0.5f;
 
 const float kOffsets[KXBattleCharacterView::kOffsetRows][2] = {
-    {12, -7.87f},    {-9.16f, 17.82f}, {5.23f, 10.1f},  {0.48f, 14.21f}, {11.97f, -6.6f}, {3.02f, 12.28f},
-    {11.2f, -1.33f}, {6.08f, 9.1f},    {-0.71f, 14.94f}, {5.94f, 9.27f}, {5.12f, 10.22f}, {6.28f, 8.85f},
-    {-5.47f, 17.02f}, {2.6f, 12.64f},  {9.42f, 3.73f},  {-1.76f, 15.52f}, {11.97f, -6.77f}, {8.59f, 5.37f},
-    {5.68f, 9.58f},  {4.28f, 11.1f},   {-2.1f, 15.68f}, {6.36f, 8.74f},  {6.59f, 8.44f},  {-4.2f, 16.59f},
-    {-3.45f, 16.3f}, {-3.47f, 16.3f},  {12, -7.52f},    {9.97f, 2.47f},  {10.82f, 0.05f}, {-4.42f, 16.67f},
-    {9.45f, 3.66f},  {9.84f, 2.78f}};
+    {12, -7.87f},     {-9.16f, 17.82f}, {5.23f, 10.1f},   {0.48f, 14.21f},  {11.97f, -6.6f},  {3.02f, 12.28f},
+    {11.2f, -1.33f},  {6.08f, 9.1f},    {-0.71f, 14.94f}, {5.94f, 9.27f},   {5.12f, 10.22f},  {6.28f, 8.85f},
+    {-5.47f, 17.02f}, {2.6f, 12.64f},   {9.42f, 3.73f},   {-1.76f, 15.52f}, {11.97f, -6.77f}, {8.59f, 5.37f},
+    {5.68f, 9.58f},   {4.28f, 11.1f},   {-2.1f, 15.68f},  {6.36f, 8.74f},   {6.59f, 8.44f},   {-4.2f, 16.59f},
+    {-3.45f, 16.3f},  {-3.47f, 16.3f},  {12, -7.52f},     {9.97f, 2.47f},   {10.82f, 0.05f},  {-4.42f, 16.67f},
+    {9.45f, 3.66f},   {9.84f, 2.78f}};
 
 void playSound(const std::string& key) {
     KXAudioEngine::sharedEngine()->playEffect(key);
@@ -63,7 +63,7 @@ void KXBattleCharacterView::updateDepthOffset() {
 
 std::string KXBattleCharacterView::animationName(int direction, KXCharacterAnimationType type) const {
     char name[128];
-    KXUtil::getCharacterAnimationName(m_master, m_master->Grade, direction, type, name, sizeof name);
+    KXUtil::getCharacterAnimationName(m_master, m_master->ImageGrade, direction, type, name, sizeof name);
     return name;
 }
 
@@ -77,7 +77,9 @@ void KXBattleCharacterView::loadAnimationCache() {
 bool KXBattleCharacterView::initView() {
     if (!KXMapObject::init(m_master->TypeId, m_master->Grade)) return false;
     loadAnimationCache();
-    showPicture(KXUtil::getCharacterImage(m_master->TypeId).c_str());
+    char name[128];
+    std::snprintf(name, sizeof name, "%s_%d_walk_1_1.png", m_master->Type.c_str(), m_master->ImageGrade);
+    showPicture(name);
     updatePseudoRandomOffset();
     // A missing walk leaves the still picture: the unit still walks, fights and is counted.
     beginAnimationWalk();
@@ -143,8 +145,8 @@ void KXBattleCharacterView::beginHitAnimation() {
     if (hasBullet() || !isTargetAlive() || !isSafeName(m_master->Effect)) return;
     auto* target = dynamic_cast<KXBattleUnitView*>(m_unit->getTarget()->getView());
     if (target == nullptr) return;
-    const Point aim = target->getPosition() + target->getIconPosition() +
-                      Point(0.0f, target->getIconContentSize().height * 0.5f);
+    const Point aim =
+        target->getPosition() + target->getIconPosition() + Point(0.0f, target->getIconContentSize().height * 0.5f);
     Tovin::EffectManager::Instance()->effectWithPosition(m_master->Effect, calcHitEffectPosition(aim), 1, 0.0f, 0.0f);
 }
 
@@ -158,8 +160,8 @@ void KXBattleCharacterView::beginDamageEffect(int damage, unsigned attackerMask,
         } else {
             stopAllFrameAnimation();
         }
-        m_sprite->runAction(engine::Sequence::create(
-            {engine::DelayTime::create(wait), engine::FadeOut::create(kFadeSeconds)}));
+        m_sprite->runAction(
+            engine::Sequence::create({engine::DelayTime::create(wait), engine::FadeOut::create(kFadeSeconds)}));
         Tovin::EffectManager::Instance()->effectWithPosition("Unit_Die", getIconCenter() + m_sprite->getPosition(), 1,
                                                              0.0f, 0.0f);
         playSound(m_master->Type + "_Die");

@@ -5,7 +5,6 @@
 #include "Battle/View/KXBattleUnitView.h"
 #include "shell/KXUtil.h"
 
-
 // The view of a unit that walks: sixteen facings drawn as three pictures and their mirrors, the walk and the
 // one-shot animations, tints, jumps and the stealth blink.
 class KXBattleMoveUnitView : public KXBattleUnitView {

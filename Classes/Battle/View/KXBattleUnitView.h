@@ -65,6 +65,7 @@ public:
     KXBattleUnit& getUnit() const { return *m_unit; }
     engine::ProgressTimer* getHitPointBar() const { return m_bar; }
     bool getHitFlag() const { return m_hit; }
+    int getLastTargetedTurn() const { return m_lastTargetedTurn; }
 
     // Names built from master data or answers that hold a path separator or ".." are refused: master data can be
     // downloaded.
