@@ -469,3 +469,66 @@ void KXBattleWallView::beginDamageEffect(int damage, unsigned attackerMask, bool
     KXBattleBuildingView::beginDamageEffect(damage, attackerMask, flag);
     if (!m_unit->isAlive()) updateView();
 }
+
+KXBattleTrapView* KXBattleTrapView::create(KXBattleBuilding& trap) {
+    auto* view = new KXBattleTrapView(trap);
+    view->autorelease();
+    return view;
+}
+
+void KXBattleTrapView::onEnter() {
+    KXBattleBuildingView::onEnter();
+    setVisible(false);
+}
+
+void KXBattleTrapView::trapEffect(KXBattleUnitView* victim) {
+    setVisible(true);
+    if (m_master->TypeId == 18 && victim != nullptr) victim->getIcon()->runAction(engine::FadeOut::create(1.5f));
+    if (isSafeName(m_master->EffectHit) && m_master->EffectHit != "None") {
+        Tovin::EffectManager::Instance()->effectWithPosition(m_master->EffectHit, getIconCenter(), m_width, 0.0f, 0.0f);
+    }
+    playSound(m_master->Type + "_Attack");
+    usedEffect();
+}
+
+void KXBattleTrapView::usedEffect() {
+    m_sprite->runAction(engine::Sequence::create(
+        {engine::Blink::create(1.0f, 3), engine::TintTo::create(0.5f, 128, 128, 128), engine::FadeOut::create(0.5f)}));
+}
+
+namespace {
+
+// The boss stands larger and lower than the art it shares, so that its feet stay on its tiles.
+void scaleBoss(engine::Sprite* sprite, float scale, int height) {
+    if (scale == 1.0f) return;
+    sprite->setScale(scale);
+    sprite->setPosition(sprite->getPosition() - Point(0.0f, static_cast<float>(height) * 72.0f * scale * 0.4f));
+}
+
+}  // namespace
+
+KXBattleStoryGolemView* KXBattleStoryGolemView::create(KXBattleBuilding& golem) {
+    auto* view = new KXBattleStoryGolemView(golem);
+    view->autorelease();
+    return view;
+}
+
+bool KXBattleStoryGolemView::setProperSprite() {
+    const bool found = KXBattleBuildingView::setProperSprite();
+    const int type = m_master->TypeId;
+    const float scale = type == 2503 || type == 2504 ? 1.5f : (type == 2502 ? 1.2f : 1.0f);
+    scaleBoss(m_sprite, scale, m_master->Height);
+    return found;
+}
+
+KXBattleStoryDragonView* KXBattleStoryDragonView::create(KXBattleBuilding& dragon) {
+    auto* view = new KXBattleStoryDragonView(dragon);
+    view->autorelease();
+    return view;
+}
+
+bool KXBattleStoryDragonView::setProperSprite() {
+    const bool found = KXBattleBuildingView::setProperSprite();
+    scaleBoss(m_sprite, m_master->ImageGrade == 6 ? 2.0f : 1.0f, m_master->Height);
+    return found;
+}

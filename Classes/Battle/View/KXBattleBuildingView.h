@@ -83,3 +83,36 @@ private:
 
     int m_bits = 0;
 };
+
+// A trap: hidden from the attacker until it fires.
+class KXBattleTrapView : public KXBattleBuildingView {
+public:
+    static KXBattleTrapView* create(KXBattleBuilding& trap);
+
+    void onEnter() override;
+    // The trap fires on `victim` (may be null).
+    void trapEffect(KXBattleUnitView* victim);
+    void usedEffect();
+
+private:
+    using KXBattleBuildingView::KXBattleBuildingView;
+};
+
+// The story bosses, drawn larger than the buildings whose art they share.
+class KXBattleStoryGolemView : public KXBattleBuildingView {
+public:
+    static KXBattleStoryGolemView* create(KXBattleBuilding& golem);
+    bool setProperSprite() override;
+
+private:
+    using KXBattleBuildingView::KXBattleBuildingView;
+};
+
+class KXBattleStoryDragonView : public KXBattleBuildingView {
+public:
+    static KXBattleStoryDragonView* create(KXBattleBuilding& dragon);
+    bool setProperSprite() override;
+
+private:
+    using KXBattleBuildingView::KXBattleBuildingView;
+};

@@ -7,10 +7,24 @@
 #include "Battle/View/KXBattleBuildingView.h"
 #include "Battle/View/KXBattleBulletView.h"
 #include "Battle/View/KXBattleCharacterView.h"
+#include "core/KXTextureCache.h"
+#include "engine/node/Node.h"
 
 namespace {
 
 constexpr int kWallType = 11;
+constexpr int kStoryDragonType = 2500;
+constexpr int kFirstStoryGolemType = 2502;
+constexpr int kLastStoryGolemType = 2504;
+
+KXBattleUnitView* createBuildingView(KXBattleBuilding& building) {
+    const int type = building.getMaster()->TypeId;
+    if ((building.getKind() & KXBattleUnit::kKindTrap) != 0) return KXBattleTrapView::create(building);
+    if (type == kWallType) return KXBattleWallView::create(building);
+    if (type == kStoryDragonType) return KXBattleStoryDragonView::create(building);
+    if (type >= kFirstStoryGolemType && type <= kLastStoryGolemType) return KXBattleStoryGolemView::create(building);
+    return KXBattleBuildingView::create(building);
+}
 
 KXBattleViews& instance() {
     static KXBattleViews views;
@@ -20,6 +34,9 @@ KXBattleViews& instance() {
 }  // namespace
 
 void KXBattleViews::turnOn(engine::Node* field) {
+    // The shots' pictures and the battle marks.
+    KXTextureCache::loadCache(KXTextureCache::Bullet);
+    KXTextureCache::loadCache(KXTextureCache::Bullet2);
     instance().m_field = field;
     KXBattleViewSwitch::install(&instance());
 }
@@ -43,8 +60,7 @@ KXBattleUnitViewProtocol* KXBattleViews::createUnitView(KXBattleUnit& unit) {
     KXBattleUnitView* view = nullptr;
     if (auto* building = dynamic_cast<KXBattleBuilding*>(&unit)) {
         if (building->getMaster() == nullptr) return nullptr;
-        view = building->getMaster()->TypeId == kWallType ? KXBattleWallView::create(*building)
-                                                          : KXBattleBuildingView::create(*building);
+        view = createBuildingView(*building);
     } else if (auto* character = dynamic_cast<KXBattleCharacter*>(&unit)) {
         view = KXBattleCharacterView::create(*character);
     } else {
