@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kWallType = 11;
+constexpr int kMovingZOrder = 99999;
 constexpr int kStoryDragonType = 2500;
 constexpr int kFirstStoryGolemType = 2502;
 constexpr int kLastStoryGolemType = 2504;
@@ -57,21 +58,20 @@ void KXBattleViews::connectWalls(KXBattleMap& map) {
 }
 
 KXBattleUnitViewProtocol* KXBattleViews::createUnitView(KXBattleUnit& unit) {
-    KXBattleUnitView* view = nullptr;
     if (auto* building = dynamic_cast<KXBattleBuilding*>(&unit)) {
         if (building->getMaster() == nullptr) return nullptr;
-        view = createBuildingView(*building);
-    } else if (auto* character = dynamic_cast<KXBattleCharacter*>(&unit)) {
-        view = KXBattleCharacterView::create(*character);
-    } else {
-        return nullptr;
+        // The field places a building's view on its footprint once it has placed the building.
+        return createBuildingView(*building);
     }
-    if (m_field != nullptr) m_field->addChild(view);
+    auto* character = dynamic_cast<KXBattleCharacter*>(&unit);
+    if (character == nullptr) return nullptr;
+    KXBattleCharacterView* view = KXBattleCharacterView::create(*character);
+    if (m_field != nullptr) m_field->addChild(view, kMovingZOrder);
     return view;
 }
 
 KXBattleUnitViewProtocol* KXBattleViews::createBulletView(KXBattleBullet& bullet) {
     KXBattleBulletView* view = KXBattleBulletView::create(bullet);
-    if (m_field != nullptr) m_field->addChild(view);
+    if (m_field != nullptr) m_field->addChild(view, kMovingZOrder);
     return view;
 }
