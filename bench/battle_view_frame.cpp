@@ -4,11 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "Battle/KXBattleGenerator.h"
 #include "Battle/KXBattleMap.h"
 #include "Battle/KXBattleSimulator.h"
+#include "Battle/View/KXBattleBuildingView.h"
 #include "Battle/View/KXBattleViews.h"
 #include "core/KXGameParameter.h"
 #include "core/KXUserStatus.h"
@@ -63,10 +65,15 @@ public:
     DrawnBattle& operator=(const DrawnBattle&) = delete;
 
     void restart() {
+        m_field->removeAllChildren();
         m_simulator = std::make_unique<KXBattleSimulator>();
         const KXBattleGenerator::Battle& battle = bigBattle();
         m_simulator->load(battle.answer, KXBattleSimulator::kMatching, battle.log);
         KXBattleViews::connectWalls(m_simulator->getMap());
+        // The field layer stands the buildings' views on the map; here they join the same node as the units.
+        for (const auto& unit : m_simulator->getMap().getUnits()) {
+            if (auto* view = dynamic_cast<KXBattleBuildingView*>(unit->getView())) m_field->addChild(view);
+        }
         m_simulator->start();
         for (int turn = 0; turn < kWarmTurns; ++turn) frame();
     }
@@ -97,7 +104,8 @@ void BM_BattleFrameWithViews(benchmark::State& state) {
                 battle.restart();
                 state.ResumeTiming();
             }
-            bullets += static_cast<double>(battle.map().getCurrentBullets().size());
+            bullets +=
+                static_cast<double>(battle.map().getCurrentBullets().size() + battle.map().getOtherBullets().size());
         }
         state.counters["units"] = static_cast<double>(battle.map().getUnits().size());
         state.counters["bullets"] = bullets / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
