@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Battle/KXBattleBullet.h"
 #include "Battle/KXBattleGenerator.h"
 #include "Battle/KXBattleSimulator.h"
 #include "Battle/View/KXBattleBuildingView.h"
@@ -290,6 +291,40 @@ TEST(BattleBulletViews, RotationFollowsTheHeadingAndAWideReaimKeepsTheOldOne) {
                    {30, 0, 1, -90}, {-30, -1, -1, -30}};
     for (const auto& r : kReaims) {
         EXPECT_NEAR(r.expected, KXBattleBulletView::reaimedRotation(r.current, r.vx, r.vy), 0.01f) << r.current;
+    }
+}
+
+TEST(BattleBulletViews, ABulletIsIdleOnlyOnceItsHitHasPlayedOrWhenItHasNone) {
+    ViewsOn views;
+    fieldtest::Field field(fieldtest::answer(R"("buildings": [)"
+                                             R"({"typeId": 6, "grade": 1, "x": 10, "y": 10, "coin": 100},)"
+                                             R"({"typeId": 10, "grade": 1, "x": 16, "y": 10},)"
+                                             R"({"typeId": 2, "grade": 1, "x": 30, "y": 30}], "walls": [])"));
+    field.init();
+    KXBattleCharacter* target = field.drop(1, 20, 20);
+    ASSERT_NE(nullptr, target);
+    const struct {
+        int x;
+        int y;
+        bool hitPlays;
+    } kOwners[] = {{10, 10, false}, {16, 10, true}};
+    for (const auto& owner : kOwners) {
+        KXBattleBuilding* building = field.buildingAt(owner.x, owner.y);
+        KXBattleBullet::AttackInfo attack;
+        attack.damage = 1;
+        attack.multiplier = 1;
+        attack.velocityX = 10.0f;
+        attack.flightTurns = 2;
+        KXBattleBullet* bullet = KXBattleBullet::create(*building, attack, {0, KXBattleUnit::kKindAttacker, 0}, target,
+                                                        building->getBattleUtil());
+        ASSERT_NE(nullptr, bullet);
+        auto* view = dynamic_cast<KXBattleBulletView*>(bullet->getView());
+        ASSERT_NE(nullptr, view);
+        EXPECT_FALSE(view->isRunningAnimation());
+        view->beginDamageEffect(1, 0, false);
+        EXPECT_EQ(owner.hitPlays, view->isRunningAnimation()) << owner.x;
+        view->endHitAnimation();
+        EXPECT_FALSE(view->isRunningAnimation());
     }
 }
 
