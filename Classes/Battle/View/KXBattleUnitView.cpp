@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Battle/KXBattleUnit.h"
+#include "camp/KXTileMap.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -48,6 +49,11 @@ KXBattleUnitView::~KXBattleUnitView() {
 
 void KXBattleUnitView::updateViewPosition(const KXVec2& position) {
     setPosition(Point(position.x, position.y));
+    if (getNodeType() != kMovingObject) return;
+    // A walking unit is drawn in front of or behind the buildings by the tile it stands on.
+    const Point tile = KXTileMap::convertToTileCoordinate(getPosition());
+    setAnchorTile(static_cast<int16_t>(tile.x), static_cast<int16_t>(tile.y));
+    updateDepth();
 }
 
 void KXBattleUnitView::getAttackEffectName(char* buffer, int size) const {
