@@ -11,6 +11,7 @@
 #include "Battle/KXBattleMagic.h"
 #include "Battle/KXBattleState.h"
 #include "Battle/KXBattleTrap.h"
+#include "Battle/KXBattleViewSwitch.h"
 #include "core/KXCardListData.h"
 #include "core/KXGameParameter.h"
 #include "core/KXMagicCardData.h"
@@ -267,12 +268,14 @@ void KXBattleMap::clearAttackShot(bool all) {
     m_bulletIndex = 1 - m_bulletIndex;
 }
 
-KXBattleUnitViewProtocol* KXBattleMap::createBulletView(KXBattleBullet&) {
-    return nullptr;
+KXBattleUnitViewProtocol* KXBattleMap::createBulletView(KXBattleBullet& bullet) {
+    KXBattleViewFactoryProtocol* factory = KXBattleViewSwitch::getFactory();
+    return factory != nullptr ? factory->createBulletView(bullet) : nullptr;
 }
 
-KXBattleUnitViewProtocol* KXBattleMap::createUnitView(KXBattleUnit&) {
-    return nullptr;
+KXBattleUnitViewProtocol* KXBattleMap::createUnitView(KXBattleUnit& unit) {
+    KXBattleViewFactoryProtocol* factory = KXBattleViewSwitch::getFactory();
+    return factory != nullptr ? factory->createUnitView(unit) : nullptr;
 }
 
 KXVec2 KXBattleMap::getPositionAt(int x, int y) const {

@@ -1,0 +1,225 @@
+#include "Battle/View/KXBattleMoveUnitView.h"
+
+#include <cmath>
+
+#include "Battle/KXBattleMoveUnit.h"
+#include "Battle/KXBattleState.h"
+#include "core/KXAudioEngine.h"
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/action/Animate.h"
+#include "engine/node/Sprite.h"
+#include "engine/ui/ProgressTimer.h"
+#include "shell/EffectManager.h"
+#include "shell/KXUtil.h"
+
+using engine::Point;
+
+namespace {
+
+engine::Action* tagged(engine::Action* action, int tag) {
+    action->setTag(tag);
+    return action;
+}
+
+}  // namespace
+
+const int KXBattleMoveUnitView::kAnimationDirection[kDirections] = {2, 3, 3, 3, 3, 3, 3, 2, 2, 1, 1, 1, 1, 1, 1, 2};
+const bool KXBattleMoveUnitView::kFlip[kDirections] = {true,  true, true, true, false, false, false, false,
+                                                       false, true, true, true, false, false, false, true};
+
+bool KXBattleMoveUnitView::runFrameAnimation(const std::string& name, bool forever, int tag, bool thenWalk) {
+    if (!isSafeName(name)) return false;
+    engine::Animate* once = KXUtil::frameActionOnce(name.c_str());
+    if (once == nullptr) return false;
+    stopAllFrameAnimation();
+    engine::Action* action = once;
+    if (forever) {
+        action = engine::RepeatForever::create(once);
+    } else if (thenWalk) {
+        action = engine::Sequence::create({once, engine::CallFunc::create([this] { beginAnimationWalk(); })});
+    }
+    m_sprite->runAction(tagged(action, tag));
+    return true;
+}
+
+bool KXBattleMoveUnitView::beginAnimationWalk() {
+    setFlipX(kFlip[m_directionIndex]);
+    return runFrameAnimation(getWalkAnimationName(kAnimationDirection[m_directionIndex]), true, kWalkTag, false);
+}
+
+bool KXBattleMoveUnitView::beginAnimationAttack(bool flying) {
+    setFlipX(kFlip[m_directionIndex]);
+    return runFrameAnimation(getAttackAnimationName(kAnimationDirection[m_directionIndex]), false, kOneShotTag, flying);
+}
+
+void KXBattleMoveUnitView::stopAllFrameAnimation() {
+    m_sprite->stopActionByTag(kOneShotTag);
+    m_sprite->stopActionByTag(kWalkTag);
+}
+
+void KXBattleMoveUnitView::tryWalkAnimation() {
+    if (m_sprite->getActionByTag(kWalkTag) == nullptr) beginAnimationWalk();
+}
+
+void KXBattleMoveUnitView::tryAttackAnimation() {
+    if (m_sprite->getActionByTag(kOneShotTag) == nullptr) {
+        beginAnimationAttack((m_unit->getKind() & KXBattleUnit::kKindFlying) != 0);
+    }
+}
+
+void KXBattleMoveUnitView::changeDirection(const KXVec2& heading) {
+    m_directionIndex = KXBattleMoveUnit::calcDirectionIndex(heading.normalized());
+}
+
+void KXBattleMoveUnitView::moveBy(const KXVec2& delta) {
+    const int previous = m_directionIndex;
+    changeDirection(delta);
+    if (previous != m_directionIndex || m_sprite->getActionByTag(kWalkTag) == nullptr) beginAnimationWalk();
+}
+
+void KXBattleMoveUnitView::moveTo(const KXVec2& position) {
+    const Point here = getPosition();
+    moveBy(position - KXVec2(here.x, here.y));
+}
+
+void KXBattleMoveUnitView::updateDirection() {
+    const KXVec2 heading = m_unit->getTargetDirection();
+    if (heading.x != 0.0f || heading.y != 0.0f) moveBy(heading);
+}
+
+Point KXBattleMoveUnitView::calcHitEffectPosition(const Point& p) const {
+    const Point here = getPosition();
+    return Point((here.x + p.x) * 0.5f, (here.y + p.y) * 0.5f);
+}
+
+void KXBattleMoveUnitView::beginAttack() {
+    beginAnimationAttack((m_unit->getKind() & KXBattleUnit::kKindFlying) != 0);
+    playAttackSoundWithDelay();
+}
+
+void KXBattleMoveUnitView::beginDamageEffect(int damage, unsigned attackerMask, bool flag) {
+    if (!m_unit->isAlive()) {
+        m_sprite->removeChildByTag(kTargetTag);
+        m_bar->setVisible(false);
+        return;
+    }
+    KXBattleUnitView::beginDamageEffect(damage, attackerMask, flag);
+    const float percent = m_unit->calcHitPointPercentage();
+    if (percent > 66.666666f) {
+        m_bar->setColor(engine::Color3B{95, 230, 229});
+    } else if (percent > 33.333333f) {
+        m_bar->setColor(engine::Color3B{255, 255, 51});
+    } else {
+        m_bar->setColor(engine::Color3B{255, 51, 2});
+    }
+}
+
+bool KXBattleMoveUnitView::playTintEffect(const engine::Color3B& colour, int tag) {
+    if (m_sprite->getActionByTag(tag) != nullptr) return false;
+    engine::Sequence* tint = engine::Sequence::create(
+        {engine::TintTo::create(0.5f, colour.r, colour.g, colour.b), engine::TintTo::create(0.5f, 255, 255, 255)});
+    m_sprite->runAction(tagged(engine::RepeatForever::create(tint), tag));
+    return true;
+}
+
+void KXBattleMoveUnitView::beginAttackValueChangedEffect(int current, int base) {
+    if (current > base) {
+        playTintEffect(engine::Color3B{255, 0, 0}, kAttackTintTag);
+    } else if (current == base) {
+        m_sprite->stopActionByTag(kAttackTintTag);
+        m_sprite->setColor(engine::Color3B::WHITE);
+    }
+}
+
+void KXBattleMoveUnitView::beginAttackFrequencyChangedEffect(int current, int base) {
+    if (current < base) {
+        playTintEffect(engine::Color3B{0, 128, 255}, kFrequencyTintTag);
+    } else if (current == base) {
+        m_sprite->stopActionByTag(kFrequencyTintTag);
+        m_sprite->setColor(engine::Color3B::WHITE);
+    }
+}
+
+void KXBattleMoveUnitView::beginMoveSpeedChangedEffect(float current, float base) {
+    Tovin::EffectManager* effects = Tovin::EffectManager::Instance();
+    if (std::fabs(base - current) < 0.000001f) {
+        m_sprite->stopActionByTag(kSlowTintTag);
+        m_sprite->stopActionByTag(kSpeedTintTag);
+        m_sprite->setColor(engine::Color3B::WHITE);
+    } else if (current < base) {
+        playTintEffect(engine::Color3B{255, 0, 255}, kSlowTintTag);
+        m_sprite->stopActionByTag(kSpeedTintTag);
+        KXAudioEngine::sharedEngine()->playEffect(effects->magicEffectByImg("slow"));
+    } else {
+        playTintEffect(engine::Color3B{0, 128, 255}, kSpeedTintTag);
+        m_sprite->stopActionByTag(kSlowTintTag);
+        KXAudioEngine::sharedEngine()->playEffect(effects->magicEffectByImg("moveup"));
+    }
+}
+
+void KXBattleMoveUnitView::beginJumpEffect(bool on) {
+    if (on) {
+        m_sprite->setColor(engine::Color3B{250, 255, 22});
+        return;
+    }
+    m_sprite->setColor(engine::Color3B::WHITE);
+    if (m_sprite->getActionByTag(kJumpTag) != nullptr) {
+        m_sprite->stopActionByTag(kJumpTag);
+        m_sprite->setPosition(Point(m_sprite->getPosition().x, m_savedY));
+    }
+}
+
+void KXBattleMoveUnitView::jump(float duration) {
+    if (m_sprite->getActionByTag(kJumpTag) != nullptr) return;
+    const float h = getJumpHeight();
+    m_savedY = m_sprite->getPosition().y;
+    m_sprite->runAction(tagged(
+        engine::Sequence::create({engine::EaseSineIn::create(engine::MoveBy::create(duration / 2, Point(0.0f, h))),
+                                  engine::EaseSineOut::create(engine::MoveBy::create(duration / 2, Point(0.0f, -h)))}),
+        kJumpTag));
+    if (m_unit->getUnitType() == 12) KXAudioEngine::sharedEngine()->playEffect("Dragoon_Jump");
+}
+
+void KXBattleMoveUnitView::beginHideEffect(bool on) {
+    if (!m_unit->isAlive()) return;
+    m_sprite->stopActionByTag(kHideBlinkTag);
+    if (!on) {
+        animationShow(m_sprite, 3);
+        return;
+    }
+    m_savedOpacity = m_sprite->getOpacity();
+    const bool defender = (m_unit->getKind() & KXBattleUnit::kKindDefender) != 0;
+    const KXBattleState* state = m_unit->getBattleUtil().state;
+    const bool replay = state != nullptr && state->isReplay();
+    // The side that hid the unit sees it blink; the other side sees nothing.
+    if (defender == replay) {
+        m_sprite->setOpacity(255);
+        engine::Sequence* blink =
+            engine::Sequence::create({engine::FadeTo::create(0.5f, 120), engine::FadeTo::create(0.5f, 255)});
+        m_sprite->runAction(tagged(engine::RepeatForever::create(blink), kHideBlinkTag));
+    } else {
+        m_sprite->setOpacity(0);
+    }
+}
+
+void KXBattleMoveUnitView::beginStopEffect(bool on, int stopType) {
+    if (!on) {
+        m_sprite->setColor(engine::Color3B::WHITE);
+        m_sprite->removeChildByTag(kStopIconTag);
+        return;
+    }
+    stopAllFrameAnimation();
+    if (stopType == KXBattleUnit::kStopByIceBall) {
+        m_sprite->setColor(engine::Color3B{50, 150, 250});
+        return;
+    }
+    m_sprite->setColor(engine::Color3B{120, 120, 120});
+    if (m_sprite->getChildByTag(kStopIconTag) == nullptr) {
+        engine::Sprite* icon = KXUtil::sprite("buy_time.png");
+        const engine::Size size = m_sprite->getContentSize();
+        icon->setPosition(Point(size.width * 0.5f, size.height * 0.5f));
+        m_sprite->addChild(icon, 100, kStopIconTag);
+    }
+}

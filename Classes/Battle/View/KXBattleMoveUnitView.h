@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+
+#include "Battle/View/KXBattleUnitView.h"
+#include "shell/KXUtil.h"
+
+// The view of a unit that walks: sixteen facings drawn as three pictures and their mirrors, the walk and the
+// one-shot animations, tints, jumps and the stealth blink.
+class KXBattleMoveUnitView : public KXBattleUnitView {
+public:
+    static constexpr int kWalkTag = 780;
+    static constexpr int kOneShotTag = 800;
+    static constexpr int kAttackTintTag = 90926;
+    static constexpr int kSlowTintTag = 90927;
+    static constexpr int kFrequencyTintTag = 90928;
+    static constexpr int kHideBlinkTag = 90929;
+    static constexpr int kSpeedTintTag = 90930;
+    static constexpr int kJumpTag = 2343111;
+    static constexpr int kDirections = 16;
+    static const int kAnimationDirection[kDirections];
+    static const bool kFlip[kDirections];
+
+    // 1..14, in this order.
+    virtual bool beginAnimationWalk();
+    virtual bool beginAnimationAttack(bool flying);
+    virtual void beginHitAnimation() {}
+    virtual void beginJumpEffect(bool on);
+    virtual void jump(float duration);
+    virtual engine::Point calcHitEffectPosition(const engine::Point& p) const;
+    virtual void playAttackSoundWithDelay() = 0;
+    virtual void playAttackSound() = 0;
+    virtual std::string getWalkAnimationName(int direction) const = 0;
+    virtual std::string getAttackAnimationName(int direction) const = 0;
+    virtual std::string getHitEffectName() const = 0;
+    virtual bool hasBullet() const = 0;
+    virtual void loadAnimationCache() = 0;
+    virtual float getJumpHeight() const { return 90.0f; }
+
+    void beginDamageEffect(int damage, unsigned attackerMask, bool flag) override;
+    void beginAttack() override;
+    void beginAttackValueChangedEffect(int current, int base) override;
+    void beginMoveSpeedChangedEffect(float current, float base) override;
+    void beginAttackFrequencyChangedEffect(int current, int base) override;
+    void beginHideEffect(bool on) override;
+    void beginStopEffect(bool on, int stopType) override;
+    void updateDirection() override;
+
+    void changeDirection(const KXVec2& heading);
+    void stopAllFrameAnimation();
+    void tryWalkAnimation();
+    void tryAttackAnimation();
+    void moveBy(const KXVec2& delta);
+    void moveTo(const KXVec2& position);
+    bool playTintEffect(const engine::Color3B& colour, int tag);
+
+    int getDirectionIndex() const { return m_directionIndex; }
+
+protected:
+    using KXBattleUnitView::KXBattleUnitView;
+    // Runs a cached frame animation on the sprite; false (nothing runs) when it is missing or its name unsafe.
+    bool runFrameAnimation(const std::string& name, bool forever, int tag, bool thenWalk);
+
+    int m_directionIndex = 0;
+};

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <string>
+
+#include "Battle/KXBattleUnitViewProtocol.h"
+#include "camp/KXMapObject.h"
+
+class KXBattleUnit;
+
+namespace engine {
+class ProgressTimer;
+}
+
+// The drawn view of a battle unit on the field's tile map. It shows what the simulation decides and never
+// changes it: every answer it gives the unit (initialised, animating) is the same whatever art the device holds.
+class KXBattleUnitView : public KXMapObject, public KXBattleUnitViewProtocol {
+public:
+    static constexpr int kBarHideTag = 111;
+    static constexpr int kTargetTag = 53418;
+    static constexpr int kBobTag = 2343111;
+    static constexpr int kShowTag = 2345686;
+    static constexpr int kStopIconTag = 2963789;
+    static constexpr int kMarkerTurns = 29;
+
+    KXBattleUnitView(KXBattleUnit& unit, NodeType nodeType);
+
+    void retainView() override { retain(); }
+    void releaseView() override { release(); }
+    void updateViewPosition(const KXVec2& position) override;
+    void setHitFlag(bool hit) override { m_hit = hit; }
+    bool isRunningAnimation() const override { return false; }
+
+    // 1..18, in this order.
+    bool initView() override = 0;
+    void updateDirection() override {}
+    virtual bool setProperSprite() { return true; }
+    virtual void getAttackEffectName(char* buffer, int size) const;
+    void beginDamageEffect(int damage, unsigned attackerMask, bool flag) override;
+    virtual void beginAttack() {}
+    virtual void beginAttackValueChangedEffect(int, int) {}
+    virtual void beginAttackRangeChangedEffect(int, int) {}
+    virtual void beginMaxHPChangedEffect(int, int) {}
+    virtual void beginMoveSpeedChangedEffect(float, float) {}
+    virtual void beginAttackFrequencyChangedEffect(int, int) {}
+    virtual void beginDefenseChangedEffect(float) {}
+    virtual engine::Point getFirePoint(const engine::Point& target) const;
+    virtual void beginHideEffect(bool on);
+    virtual void beginFlyingEffect(bool on);
+    void beginStopEffect(bool, int) override {}
+    void beginGuardEffect(bool on) override;
+    virtual void updateView() {}
+
+    void onEnter() override;
+
+    void hide();
+    void show();
+    void beginTargetedEffect();
+    void beginHealingEffect();
+    void beginHealingEffect(const engine::Point& point);
+    void beginHealingEffect(const engine::Point& point, int size);
+    bool isTargetAlive() const;
+    void animationShow(engine::Node* sprite, int times);
+    engine::Point getFirePoint(const engine::Point& target, float height, float offset) const;
+
+    KXBattleUnit& getUnit() const { return *m_unit; }
+    engine::ProgressTimer* getHitPointBar() const { return m_bar; }
+    bool getHitFlag() const { return m_hit; }
+    int getLastTargetedTurn() const { return m_lastTargetedTurn; }
+
+    // Names built from master data or answers that hold a path separator or ".." are refused: master data can be
+    // downloaded.
+    static bool isSafeName(const std::string& name);
+
+protected:
+    ~KXBattleUnitView() override;
+
+    // Shows the named picture; a refused or missing one leaves an empty sprite (false), so that a unit never
+    // depends on which asset files a device holds.
+    bool showPicture(const std::string& name);
+    void restartHideBar();
+
+    KXBattleUnit* m_unit;
+    engine::ProgressTimer* m_bar = nullptr;
+    int m_lastTargetedTurn = -1000;
+    float m_savedY = 0.0f;
+    engine::Color3B m_savedColor = engine::Color3B::WHITE;
+    uint8_t m_savedOpacity = 255;
+    bool m_hit = true;
+};

@@ -1,0 +1,77 @@
+#include "Battle/View/KXBattleViews.h"
+
+#include "Battle/KXBattleBuilding.h"
+#include "Battle/KXBattleBullet.h"
+#include "Battle/KXBattleCharacter.h"
+#include "Battle/KXBattleMap.h"
+#include "Battle/View/KXBattleBuildingView.h"
+#include "Battle/View/KXBattleBulletView.h"
+#include "Battle/View/KXBattleCharacterView.h"
+#include "core/KXTextureCache.h"
+#include "engine/node/Node.h"
+
+namespace {
+
+constexpr int kWallType = 11;
+constexpr int kMovingZOrder = 99999;
+constexpr int kStoryDragonType = 2500;
+constexpr int kFirstStoryGolemType = 2502;
+constexpr int kLastStoryGolemType = 2504;
+
+KXBattleUnitView* createBuildingView(KXBattleBuilding& building) {
+    const int type = building.getMaster()->TypeId;
+    if ((building.getKind() & KXBattleUnit::kKindTrap) != 0) return KXBattleTrapView::create(building);
+    if (type == kWallType) return KXBattleWallView::create(building);
+    if (type == kStoryDragonType) return KXBattleStoryDragonView::create(building);
+    if (type >= kFirstStoryGolemType && type <= kLastStoryGolemType) return KXBattleStoryGolemView::create(building);
+    return KXBattleBuildingView::create(building);
+}
+
+KXBattleViews& instance() {
+    static KXBattleViews views;
+    return views;
+}
+
+}  // namespace
+
+void KXBattleViews::turnOn(engine::Node* field) {
+    // The shots' pictures and the battle marks.
+    KXTextureCache::loadCache(KXTextureCache::Bullet);
+    KXTextureCache::loadCache(KXTextureCache::Bullet2);
+    instance().m_field = field;
+    KXBattleViewSwitch::install(&instance());
+}
+
+void KXBattleViews::turnOff() {
+    instance().m_field = nullptr;
+    KXBattleViewSwitch::install(nullptr);
+}
+
+bool KXBattleViews::isOn() {
+    return KXBattleViewSwitch::getFactory() == &instance();
+}
+
+void KXBattleViews::connectWalls(KXBattleMap& map) {
+    for (const auto& unit : map.getUnits()) {
+        if (auto* wall = dynamic_cast<KXBattleWallView*>(unit->getView())) wall->updateWallConnection();
+    }
+}
+
+KXBattleUnitViewProtocol* KXBattleViews::createUnitView(KXBattleUnit& unit) {
+    if (auto* building = dynamic_cast<KXBattleBuilding*>(&unit)) {
+        if (building->getMaster() == nullptr) return nullptr;
+        // The field places a building's view on its footprint once it has placed the building.
+        return createBuildingView(*building);
+    }
+    auto* character = dynamic_cast<KXBattleCharacter*>(&unit);
+    if (character == nullptr) return nullptr;
+    KXBattleCharacterView* view = KXBattleCharacterView::create(*character);
+    if (m_field != nullptr) m_field->addChild(view, kMovingZOrder);
+    return view;
+}
+
+KXBattleUnitViewProtocol* KXBattleViews::createBulletView(KXBattleBullet& bullet) {
+    KXBattleBulletView* view = KXBattleBulletView::create(bullet);
+    if (m_field != nullptr) m_field->addChild(view, kMovingZOrder);
+    return view;
+}
