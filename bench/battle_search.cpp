@@ -51,6 +51,9 @@ public:
     void addAttackObject(KXBattleBullet*) override {}
     void clearAttackShot(bool) override {}
     KXBattleUnitViewProtocol* createBulletView(KXBattleBullet&) override { return nullptr; }
+    KXBattleUnitViewProtocol* createUnitView(KXBattleUnit&) override { return nullptr; }
+    KXVec2 convertToTileCoordinate(const KXVec2& point) const override { return point; }
+    bool isValidTileCoord(int, int) const override { return true; }
     KXVec2 getPositionAt(int x, int y) const override {
         return {static_cast<float>((x - y + 50) * 48), static_cast<float>((99 - x - y) * 36)};
     }
@@ -83,6 +86,12 @@ public:
     bool isAlive() const override { return true; }
     int getUnitType() const override { return 1; }
     KXBattleUnitViewProtocol* createView() override { return new KXBattleNullUnitView(); }
+    int getBaseAttackValue() const override { return 0; }
+    int getBaseAttackRange() const override { return 0; }
+    int getBaseAttackRadius() const override { return 0; }
+    int getBaseMaxHP() const override { return 0; }
+    int getBaseMoveSpeed() const override { return 0; }
+    int getBaseAttackInterval() const override { return 0; }
 };
 
 // Buildings of 2 x 2 and 3 x 3 tiles on a 9 x 9 lattice inside a double wall ring, units spread around it.

@@ -11,3 +11,8 @@ set(EMBERFALL_BOX_SEED "devbox" CACHE STRING "Seed of the file cipher's key mate
 set(EMBERFALL_SPRITE_KEY_SEED "devsprite" CACHE STRING "Seed of the enciphered sprite files' key")
 mark_as_advanced(EMBERFALL_API_SIGNING_CONSTANT EMBERFALL_SAVE_PASS_SEED EMBERFALL_SAVE_SALT_SEED
     EMBERFALL_BOX_SEED EMBERFALL_SPRITE_KEY_SEED)
+# Limits on what a server can make the game hold (bytes).
+set(EMBERFALL_MAX_ANSWER_BYTES "16777216" CACHE STRING "Largest API answer body taken")
+set(EMBERFALL_MAX_ASSET_FILE_BYTES "268435456" CACHE STRING "Largest downloaded asset file taken")
+set(EMBERFALL_MAX_ARCHIVE_ENTRY_BYTES "268435456" CACHE STRING "Largest inflated size of one asset archive entry")
+set(EMBERFALL_MAX_ARCHIVE_TOTAL_BYTES "536870912" CACHE STRING "Largest inflated size of a whole asset archive")

@@ -3,11 +3,42 @@
 #include "Battle/KXBattleState.h"
 #include "Battle/KXBattleUnit.h"
 
-// Base of the building family (buildings, walls, traps). Its hit points live in the battle state's building
-// record, so that destruction, stars and loot are counted in one place; the kinds give the behaviour.
+// Base of the building family (buildings, walls, traps) and the kind for buildings without behaviour of their
+// own. Its hit points live in the battle state's building record, so that destruction, stars and loot are
+// counted in one place; the kinds give the behaviour.
 class KXBattleBuilding : public KXBattleUnit {
 public:
+    // The unit of a building record, owned by the caller (the battle field), or null without a full battle
+    // context or when it cannot initialise.
+    static KXBattleBuilding* create(const KXBattleState::BuildingData& record, const BattleUtil& util);
+    // The kind bits, target and exclusion masks a record's master gives.
+    static FilterInfo filterFor(const KXGameParameter::BuildingData& master);
+
     KXBattleBuilding(const KXBattleState::BuildingData& record, const FilterInfo& filter, const BattleUtil& util);
+
+    KXVec2 getCenterPositioin() const override;
+    void onAdvanceTurn() override;
+    void onAttack() override;
+    int onDamage(int damage, unsigned attackerMask, int multiplier) override;
+    void onDestroy() override;
+    float calcHitPointPercentage() override;
+    bool isAlive() const override;
+    int getUnitType() const override;
+    KXVec2 getClosestTilePos(const KXVec2& point) const override;
+    bool isDamaged() const override;
+    void addCurrentAttackValue(float value) override;
+    void addCurrentAttackRange(float value) override;
+    void addMaxHitPoint(float value) override;
+    void addAttackFrequency(float value) override;
+    void hideEffect(bool on) override;
+    void flyingEffect(bool on) override;
+    std::string getName() const override;
+    KXBattleUnitViewProtocol* createView() override;
+    void updateParameter() override;
+
+    virtual bool isInsideTarget(const KXBattleUnit* unit) const;
+    virtual void closestSearch();
+    bool noAttackTarget() const;
 
     // The battle field's pixel position of tile (anchor x - dx, anchor y - dy); the footprint is registered
     // tile by tile with it.
@@ -18,8 +49,24 @@ public:
     KXiVec2 getAnchorTile() const;
     int getFootprintWidth() const;
     int getFootprintHeight() const;
-    int getUnitType() const override;
+    int getAttackValue() const { return m_attackValue; }
+    int getAttackRange() const { return m_attackRange; }
+    int getInterval() const { return m_interval; }
+    int getMaxHitPoint() const { return m_maxHitPoint; }
 
 protected:
     const KXBattleState::BuildingData& m_record;
+    const KXGameParameter::BuildingData* m_master;
+
+private:
+    void applyMaster();
+};
+
+// A wall: it never acts; its fall opens the paths through its tile.
+class KXBattleWall : public KXBattleBuilding {
+public:
+    using KXBattleBuilding::KXBattleBuilding;
+
+    void onAdvanceTurn() override {}
+    void onAttack() override {}
 };

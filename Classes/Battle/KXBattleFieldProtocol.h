@@ -5,6 +5,7 @@
 class KXBattleBullet;
 class KXBattleMagic;
 class KXBattleMoveUnit;
+class KXBattleUnit;
 class KXBattleUnitViewProtocol;
 class KXPathFinder;
 
@@ -25,9 +26,16 @@ public:
     virtual void clearAttackShot(bool all) = 0;
     // A view for a new bullet, or null when the battle runs without views.
     virtual KXBattleUnitViewProtocol* createBulletView(KXBattleBullet& bullet) = 0;
+    // A view for a new building or moving unit, or null when the battle runs without views: a unit never
+    // depends on its art to exist.
+    virtual KXBattleUnitViewProtocol* createUnitView(KXBattleUnit& unit) = 0;
 
     // Pixel position of a tile.
     virtual KXVec2 getPositionAt(int x, int y) const = 0;
+    // The tile a map point lies on, as fractional coordinates; truncation gives the tile.
+    virtual KXVec2 convertToTileCoordinate(const KXVec2& point) const = 0;
+    // Whether a tile is inside the usable range of the field.
+    virtual bool isValidTileCoord(int x, int y) const = 0;
     // Holds the wall costs and the usable tile range.
     virtual KXPathFinder& getPathFinder() = 0;
 };

@@ -125,8 +125,14 @@ const KXBattleHeroManager::Data* KXBattleHeroManager::getEnemyDataByIndex(int in
 // A dropped hero whose unit the field has not built yet still counts: it is about to fight.
 bool KXBattleHeroManager::hasAttackableHero() const {
     return std::any_of(m_attackers.begin(), m_attackers.end(), [](const Data& data) {
-        return data.inputTurn == -1 || data.unit == nullptr || data.unit->isAlive();
+        return data.lost == 0 && (data.inputTurn == -1 || data.unit == nullptr || data.unit->isAlive());
     });
+}
+
+void KXBattleHeroManager::markAttackerLost(int typeId) {
+    if (Data* data = findAttacker(typeId)) {
+        data->lost = 1;
+    }
 }
 
 void KXBattleHeroManager::setSkillReady(int index, bool ready) {

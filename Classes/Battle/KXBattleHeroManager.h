@@ -30,6 +30,7 @@ public:
         uint8_t bonusApplied = 0;
         int32_t level = 1;
         int32_t hitPoint = -1;  // at the start; -1 means full
+        uint8_t lost = 0;       // dropped, but its unit could not be made
 
         bool isAlive() const;
         int typeId() const { return master ? master->TypeId : 0; }
@@ -58,6 +59,8 @@ public:
     const Data* getAttackerDataByIndex(int index) const;
     const Data* getEnemyDataByIndex(int index) const;
     bool hasAttackableHero() const;
+    // The attacking hero of that type was dropped but no unit could be made for it: it can no longer attack.
+    void markAttackerLost(int typeId);
 
     void setSkillReady(int index, bool ready);
     bool addSkillInput(int typeId, int turn, bool checkTurn);

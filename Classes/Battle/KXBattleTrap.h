@@ -6,4 +6,7 @@
 class KXBattleTrap : public KXBattleBuilding {
 public:
     using KXBattleBuilding::KXBattleBuilding;
+
+    // Idle until the trap kinds give it a trigger: a trap never shoots like a defence.
+    void onAdvanceTurn() override {}
 };

@@ -1,5 +1,7 @@
 #include "camp/KXTileMap.h"
 
+#include "core/KXTileGeometry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -155,7 +157,8 @@ bool KXTileMap::initLayoutMap() {
 // --- Geometry
 
 Point KXTileMap::convertTileCoordTo(int a, int b) {
-    return Point(static_cast<float>((a - b + kColumns) * 48), static_cast<float>((2 * kRows - 1 - a - b) * 36));
+    const KXTileGeometry::Point p = KXTileGeometry::positionAt(a, b);
+    return Point(p.x, p.y);
 }
 
 std::pair<float, float> KXTileMap::convertToTileCoordinate(float x, float y) {

@@ -10,11 +10,9 @@
 #include "core/KXJson.h"
 #include "core/KXOS.h"
 #include "core/KXSaveData.h"
+#include "core/KXWritableFiles.h"
 
 namespace {
-
-// The downloader's own files in the download directory; an asset of the same name would overwrite them.
-const char* const kBookkeepingFiles[] = {KXAssetURLList::kPendingListFile, "tmp.zip", "assetUpdateTime"};
 
 std::string trimmed(const std::string& text) {
     const char* const kSpace = " \t\r\n\f\v";
@@ -50,12 +48,18 @@ std::string KXAssetURLList::pendingListPath() {
 }
 
 bool KXAssetURLList::isSafeName(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
+    // First of all: a NUL would make the checks below look at other bytes than the file layer opens.
+    const bool hasControlByte = std::any_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+    if (hasControlByte || name.empty() || name.front() == '/' || name.front() == '\\') return false;
     const std::vector<std::string> components = pathComponents(name);
-    if (std::find(components.begin(), components.end(), "..") != components.end()) return false;
-    const std::string& last = components.back();
-    if (last.empty() || last == ".") return false;
-    return std::find(std::begin(kBookkeepingFiles), std::end(kBookkeepingFiles), last) == std::end(kBookkeepingFiles);
+    // "." parts are refused too, so that the name is compared with the game's own files as the file layer sees it.
+    const bool climbs = std::any_of(components.begin(), components.end(),
+                                    [](const std::string& part) { return part == ".." || part == "."; });
+    if (climbs || components.back().empty()) return false;
+    return !KXWritableFiles::isReserved(name);
 }
 
 void KXAssetURLList::readAssetData(const std::string& text) {
@@ -85,8 +89,7 @@ void KXAssetURLList::save() const {
                 KXJson::escape(m_entries[i].url) + "\"}";
     }
     text += "],\"updatedAt\":" + std::to_string(m_updateTime) + "}";
-    std::ofstream file(pendingListPath(), std::ios::binary | std::ios::trunc);
-    file << text;
+    KXWritableFiles::replaceFile(pendingListPath(), text);
 }
 
 bool KXAssetURLList::resume() {
@@ -106,6 +109,6 @@ void KXAssetURLList::deleteFile() const {
     std::remove(pendingListPath().c_str());
 }
 
-void KXAssetURLList::saveUpdateTime() const {
-    KXSaveData::sharedData()->setLastUpdateAsset(m_updateTime);
+bool KXAssetURLList::saveUpdateTime() const {
+    return KXSaveData::sharedData()->setLastUpdateAsset(m_updateTime);
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/KXWritableFiles.h"
+
 // One file still to download.
 struct KXAssetData {
     std::string url;
@@ -15,7 +17,7 @@ struct KXAssetData {
 // list file keeps it across an interruption so that the next start resumes where this one stopped.
 class KXAssetURLList {
 public:
-    static constexpr const char* kPendingListFile = "tmp_asset_list.json";
+    static constexpr const char* kPendingListFile = KXWritableFiles::kPendingAssetList;
 
     // Starts from the update time of the last completed download.
     KXAssetURLList();
@@ -30,14 +32,16 @@ public:
     // Empties the list, then takes the entries and update time of a list answer or of the pending list file. A
     // text that is no JSON object leaves the list empty and the update time as it was.
     void readAssetData(const std::string& text);
+    // Replaces the file atomically; failures are ignored (the previous file stays).
     void save() const;
     // Reads and deletes the pending list file; true when it held entries.
     bool resume();
     void deleteFile() const;
-    void saveUpdateTime() const;
+    // False when the time could not be stored.
+    bool saveUpdateTime() const;
 
-    // Names and archive entries come from outside: only a relative path that stays inside the download
-    // directory, and none of the downloader's own bookkeeping files, may be written.
+    // Names and archive entries come from outside: only a relative path without control bytes that stays inside
+    // the download directory, and none of the game's own files or folders there, may be written.
     static bool isSafeName(const std::string& name);
     static std::string pendingListPath();
 

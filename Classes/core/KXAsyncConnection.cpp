@@ -1,6 +1,7 @@
 #include "core/KXAsyncConnection.h"
 
 #include <Poco/DigestEngine.h>
+#include <Poco/Exception.h>
 #include <Poco/MD5Engine.h>
 #include <Poco/Net/HTTPClientSession.h>
 #include <Poco/Net/HTTPResponse.h>
@@ -15,24 +16,102 @@
 #include <Poco/Timespan.h>
 #include <Poco/URI.h>
 #include <openssl/x509v3.h>
+#include <sys/socket.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "KXBuildSettings.h"
 
 namespace {
 
 constexpr std::size_t kBlockSize = 8192;
 
+// The request type's time-out bounds the whole exchange, connect to last byte: per-read time-outs alone let a
+// server that drips one byte a second hold the single in-flight slot as long as it likes. At the deadline this
+// watch shuts the socket down from its own thread, which makes the blocked read on the pool thread fail. The
+// socket is watched from its connect on and disarmed before it closes, so no other socket is ever touched.
+class ExchangeDeadline {
+public:
+    explicit ExchangeDeadline(int seconds) {
+        if (seconds <= 0) return;
+        // Without a thread to spare the exchange still runs, bounded by its per-read time-outs alone.
+        try {
+            m_thread = std::thread([this, until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds)] {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                if (m_cv.wait_until(lock, until, [this] { return m_done; })) return;
+                m_expired = true;
+                if (m_socket >= 0) ::shutdown(m_socket, SHUT_RDWR);
+            });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~ExchangeDeadline() {
+        disarm();
+        if (m_thread.joinable()) m_thread.join();
+    }
+    ExchangeDeadline(const ExchangeDeadline&) = delete;
+    ExchangeDeadline& operator=(const ExchangeDeadline&) = delete;
+
+    void watch(Poco::Net::HTTPSession& session) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_socket = session.socket().impl()->sockfd();
+        if (m_expired && m_socket >= 0) ::shutdown(m_socket, SHUT_RDWR);
+    }
+    void disarm() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+            m_socket = -1;
+        }
+        m_cv.notify_all();
+    }
+    bool expired() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_expired;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_done = false;
+    bool m_expired = false;
+    poco_socket_t m_socket = -1;
+    std::thread m_thread;
+};
+
+class WatchedSession : public Poco::Net::HTTPClientSession {
+public:
+    WatchedSession(const std::string& host, Poco::UInt16 port, ExchangeDeadline& deadline)
+        : HTTPClientSession(host, port), m_deadline(deadline) {}
+
+protected:
+    void connect(const Poco::Net::SocketAddress& address) override {
+        HTTPClientSession::connect(address);
+        m_deadline.watch(*this);
+    }
+
+private:
+    ExchangeDeadline& m_deadline;
+};
+
 // Poco's relaxed verification leaves the name unchecked for loopback hosts, so every connection checks it
 // itself, right after the handshake and before a single byte of the request goes out.
 class NameCheckingSession : public Poco::Net::HTTPSClientSession {
 public:
-    NameCheckingSession(const std::string& host, Poco::UInt16 port)
-        : HTTPSClientSession(host, port, Poco::Net::SSLManager::instance().defaultClientContext()) {}
+    NameCheckingSession(const std::string& host, Poco::UInt16 port, ExchangeDeadline& deadline)
+        : HTTPSClientSession(host, port, Poco::Net::SSLManager::instance().defaultClientContext()),
+          m_deadline(deadline) {}
 
 protected:
     void connect(const Poco::Net::SocketAddress& address) override {
         HTTPSClientSession::connect(address);
+        m_deadline.watch(*this);
         Poco::Net::X509Certificate certificate = serverCertificate();
         X509* x509 = const_cast<X509*>(certificate.certificate());
         const std::string& host = getHost();
@@ -42,14 +121,18 @@ protected:
                            : X509_check_host(x509, host.data(), host.size(), 0, nullptr) == 1;
         if (!matches) throw Poco::Net::CertificateValidationException("server certificate does not name", host);
     }
+
+private:
+    ExchangeDeadline& m_deadline;
 };
 
 // The scheme decides: an "https" address on any port is never sent in clear.
-std::unique_ptr<Poco::Net::HTTPClientSession> openSession(const Poco::URI& server) {
-    if (server.getScheme() == "https") return std::make_unique<NameCheckingSession>(server.getHost(), server.getPort());
-    if (server.getScheme() == "http") {
-        return std::make_unique<Poco::Net::HTTPClientSession>(server.getHost(), server.getPort());
+std::unique_ptr<Poco::Net::HTTPClientSession> openSession(const Poco::URI& server, ExchangeDeadline& deadline) {
+    if (server.getScheme() == "https") {
+        return std::make_unique<NameCheckingSession>(server.getHost(), server.getPort(), deadline);
     }
+    if (server.getScheme() == "http")
+        return std::make_unique<WatchedSession>(server.getHost(), server.getPort(), deadline);
     throw Poco::Net::NetException("no exchange for scheme", server.getScheme());
 }
 
@@ -81,7 +164,19 @@ bool bodyMatchesETag(const std::string& body, const std::string& etag) {
     return etag.find(Poco::DigestEngine::digestToHex(md5.digest()), 1) != std::string::npos;
 }
 
-void closeQuietly(Poco::Net::HTTPClientSession* session) {
+// An asset file of up to the size limit may take longer than the type's time-out on a slow network: the whole
+// exchange is bounded for every other type, a download by its size limit and per-read time-outs.
+int exchangeDeadlineSeconds(const KXApi::RequestData& request) {
+    return request.type == KXApi::kAssetDownload ? 0 : request.timeout;
+}
+
+// Nothing a server announces makes us hold more than the type's limit.
+Poco::Int64 bodyLimit(int type) {
+    return type == KXApi::kAssetDownload ? KXBuildSettings::kMaxAssetFileBytes : KXBuildSettings::kMaxAnswerBytes;
+}
+
+void closeQuietly(Poco::Net::HTTPClientSession* session, ExchangeDeadline& deadline) {
+    deadline.disarm();
     if (!session) return;
     try {
         session->reset();
@@ -113,11 +208,12 @@ KXApi::ResponseData KXAsyncConnection::sendAsynchronous(const KXApi::RequestData
 KXApi::ResponseData KXAsyncConnection::sendHttpRequest(const KXApi::RequestData& request) {
     KXApi::ResponseData answer = prepareAnswer(request);
     std::unique_ptr<Poco::Net::HTTPClientSession> session;
+    ExchangeDeadline deadline(exchangeDeadlineSeconds(request));
     try {
         Poco::Net::HTTPRequest& http = *request.request;
         Poco::URI server(http.getURI());
         if (server.getHost().empty()) server = Poco::URI(KXApi::getServerUrl());
-        session = openSession(server);
+        session = openSession(server, deadline);
         if (request.timeout > 0) session->setTimeout(Poco::Timespan(request.timeout, 0));
 
         std::ostream& out = session->sendRequest(http);
@@ -131,6 +227,7 @@ KXApi::ResponseData KXAsyncConnection::sendHttpRequest(const KXApi::RequestData&
         if (!isHead) {
             const Poco::Int64 announced = response.getContentLength64();
             answer.contentLength = announced;
+            if (announced > bodyLimit(request.type)) throw Poco::Net::MessageException("answer above the limit");
             if (announced > 0) {
                 answer.body = readBody(in, announced);
                 if (static_cast<Poco::Int64>(answer.body.size()) < announced) {
@@ -154,12 +251,13 @@ KXApi::ResponseData KXAsyncConnection::sendHttpRequest(const KXApi::RequestData&
         if (request.type != KXApi::kCouponUse && answer.body.empty()) {
             throw Poco::Net::MessageException("empty body");
         }
+        if (deadline.expired()) throw Poco::TimeoutException("exchange past its deadline");
         answer.connection = this;
         answer.status = status;
         response.getCookies(answer.cookies);
-        closeQuietly(session.get());
+        closeQuietly(session.get(), deadline);
     } catch (...) {
-        closeQuietly(session.get());
+        closeQuietly(session.get(), deadline);
         // A static page whose body failed must not pass for a fresh copy.
         if (request.type == KXApi::kStaticResource && answer.status == Poco::Net::HTTPResponse::HTTP_OK) {
             answer.status = KXApi::kNoAnswer;

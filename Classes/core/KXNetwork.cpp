@@ -17,6 +17,7 @@
 #include "core/KXGameParameter.h"
 #include "core/KXJson.h"
 #include "core/KXNetworkScreens.h"
+#include "core/KXWritableFiles.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/file/FileUtils.h"
@@ -33,7 +34,7 @@ constexpr int kIdleNeutralType = KXApi::kGuildReadForum;
 
 // Anonymous and null suites would leave the server unchecked.
 const char* const kCipherList = "ALL:!ADH:!LOW:!EXP:!MD5:!aNULL:!eNULL:@STRENGTH";
-const char* const kCertificateBundle = "cacert.pem";
+const char* const kCertificateBundle = KXWritableFiles::kCertificateBundle;
 
 engine::Scheduler* scheduler() {
     return engine::Director::getInstance()->getScheduler();

@@ -144,7 +144,8 @@ int KXNetworkCache::updateDonateLog(const std::string& body) {
 
 void KXNetworkCache::resetCache() {
     m_donateLog.clear();
-    m_lastDonateLogTime = static_cast<int>(KXTimeStamp().absoluteTime());
+    // Compared with the server's times of the log entries, so it is the server's clock, not the device's.
+    m_lastDonateLogTime = static_cast<int>(KXTimeStamp().absoluteTime() - KXTimeStamp::getCorrectTime());
     m_fortressHousingCount = 0;
 }
 

@@ -1,11 +1,9 @@
 #include "core/KXOS.h"
 
-#include <cstdio>
-#include <fstream>
-
 #include "core/KXBox.h"
 #include "core/KXHostClasses.h"
 #include "core/KXJson.h"
+#include "core/KXWritableFiles.h"
 #include "engine/file/FileUtils.h"
 #include "engine/jni/EngineHost.h"
 #include "engine/jni/JniHelper.h"
@@ -19,7 +17,6 @@ using kxhost::kUtil;
 namespace {
 
 constexpr const char* kPackageId = "com.brightmoor.emberfall";
-constexpr const char* kFontWorkFile = "tmp_ctf";
 constexpr const char* kFontName = "TBUDGothic-B.ttf";
 constexpr const char* kPathQuery = "(Ljava/lang/String;)Z";
 
@@ -31,22 +28,7 @@ void openStorePage() {
 bool copyFontAsset(const std::string& source, const std::string& workFile) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     std::string bytes;
-    if (!files->readFile(source, bytes)) return false;
-    const std::string temporary = workFile + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (out.fail()) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), workFile.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return files->isFileExist(workFile);
+    return files->readFile(source, bytes) && KXWritableFiles::replaceFile(workFile, bytes);
 }
 
 }  // namespace
@@ -106,7 +88,7 @@ void KXOS::setPreventScreenOut(bool keepOn) {
 // it is replaced once from the asset.
 bool KXOS::registerCustomFont(const std::string& source, const std::string& target) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::string workFile = files->getWritablePath() + kFontWorkFile;
+    const std::string workFile = files->getWritablePath() + KXWritableFiles::kFontWorkFile;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!files->isFileExist(workFile) && !copyFontAsset(source, workFile)) return false;
         if (KXBox::setInfo(workFile, target)) {

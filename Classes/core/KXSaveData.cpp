@@ -1,11 +1,10 @@
 #include "core/KXSaveData.h"
 
+#include <Poco/NumberParser.h>
 #include <Poco/UUIDGenerator.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -15,6 +14,8 @@
 #include "core/KXAudioEngine.h"
 #include "core/KXBox.h"
 #include "core/KXOS.h"
+#include "core/KXWritableFiles.h"
+#include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/file/FileUtils.h"
 #include "engine/storage/UserDefault.h"
@@ -49,7 +50,6 @@ constexpr const char* kStoreNotification = "notification_enable";
 constexpr const char* kStoreBridgeForMigration = "BridgeUUIDForMigration";
 constexpr const char* kStoreReviewFinished = "isReviewFinished";
 constexpr const char* kStoreAssetUpdateTime = "assetUpdateTime";
-constexpr const char* kAssetUpdateTimeFile = "assetUpdateTime";
 
 // The engine's current language; Japanese, the only table this build reads, before the application exists.
 int engineLanguage() {
@@ -112,28 +112,31 @@ private:
     std::string& m_text;
 };
 
-bool writeAll(int fd, const std::string& data) {
-    std::size_t written = 0;
-    while (written < data.size()) {
-        ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
+// A file that deciphers and parses can still hold a value of another type (a hand edit, an older build): every
+// read answers the key's default then, and the raw text is taken as it stands (no "${...}" expansion).
+using Config = Poco::Util::AbstractConfiguration;
+
+std::string readString(const Config& config, const std::string& key, const std::string& fallback) {
+    return config.getRawString(key, fallback);
 }
 
-// The file is complete on disk before it replaces the previous one, so neither a kill nor a full disk mid-save
-// loses the install UUID.
-bool replaceFile(const std::string& path, const std::string& data) {
-    const std::string partial = path + ".part";
-    int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && std::rename(partial.c_str(), path.c_str()) == 0) return true;
-    std::remove(partial.c_str());
-    return false;
+bool readBool(const Config& config, const std::string& key, bool fallback) {
+    bool value = fallback;
+    return config.has(key) && Poco::NumberParser::tryParseBool(config.getRawString(key, ""), value) ? value : fallback;
+}
+
+int readInt(const Config& config, const std::string& key, int fallback) {
+    int value = fallback;
+    return config.has(key) && Poco::NumberParser::tryParse(config.getRawString(key, ""), value) ? value : fallback;
+}
+
+int64_t readInt64(const Config& config, const std::string& key, int64_t fallback) {
+    Poco::Int64 value = fallback;
+    return config.has(key) && Poco::NumberParser::tryParse64(config.getRawString(key, ""), value) ? value : fallback;
+}
+
+bool fileExists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
 }
 
 }  // namespace
@@ -144,6 +147,7 @@ KXSaveData* KXSaveData::sharedData() {
     if (!s_sharedData) {
         s_sharedData = new KXSaveData();
         if (!s_sharedData->load()) {
+            s_sharedData->keepUnreadableFile();
             s_sharedData->getUUID();
             s_sharedData->setEnableSoundEffect(true);
             s_sharedData->setEnableMusic(true);
@@ -163,14 +167,37 @@ std::string KXSaveData::filePath() const {
     return engine::FileUtils::getInstance()->getWritablePath() + kFileName;
 }
 
+// A file that is there but cannot be read (an I/O error, another build's key material) still holds the player's
+// account: it is kept aside, never deleted, before a fresh file takes its place. Only the last one is kept.
+void KXSaveData::keepUnreadableFile() const {
+    const std::string path = filePath();
+    if (!fileExists(path)) return;
+    const std::string aside =
+        engine::FileUtils::getInstance()->getWritablePath() + KXWritableFiles::kUnreadableSaveFile;
+    if (std::rename(path.c_str(), aside.c_str()) == 0) {
+        engine::Log::write(engine::LogLevel::Error, std::string("save file unreadable, kept as ") + aside);
+    } else {
+        engine::Log::write(engine::LogLevel::Error, "save file unreadable and could not be kept aside: " + path);
+    }
+}
+
 bool KXSaveData::load() {
     std::ifstream file(filePath(), std::ios::binary);
     if (!file) return false;
     try {
         std::ostringstream plain;
         saveKey().decipher(file, plain);
-        if (!isPropertyText(plain.str())) return false;
-        std::istringstream properties(plain.str());
+        return readProperties(plain.str());
+    } catch (...) {
+        return false;
+    }
+}
+
+bool KXSaveData::readProperties(const std::string& text) {
+    if (!isPropertyText(text)) return false;
+    try {
+        m_config->clear();
+        std::istringstream properties(text);
         m_config->load(properties);
         return true;
     } catch (...) {
@@ -186,7 +213,7 @@ bool KXSaveData::save() {
         m_config->save(properties);
         std::string sealed;
         saveKey().encipher(plain, sealed);
-        return properties && replaceFile(filePath(), sealed);
+        return properties && KXWritableFiles::replaceFile(filePath(), sealed);
     } catch (...) {
         return false;
     }
@@ -223,7 +250,7 @@ std::string KXSaveData::getUUID() {
         createUUID(created);
         save();
     }
-    return m_config->getString(kUUID);
+    return readString(*m_config, kUUID, std::string());
 }
 
 void KXSaveData::createUUID(std::string& out) {
@@ -236,7 +263,7 @@ bool KXSaveData::hasBridgeUUID() const {
 }
 
 std::string KXSaveData::getBridgeUUID() const {
-    return m_config->getString(kBridgeUUID, std::string());
+    return readString(*m_config, kBridgeUUID, std::string());
 }
 
 std::string KXSaveData::createBridgeUUID() {
@@ -280,17 +307,17 @@ void KXSaveData::setEnabelNotification(bool on) {
     setSwitch(kNotificationOn, kStoreNotification, on);
 }
 bool KXSaveData::isEnableSoundEffect() const {
-    return m_config->getBool(kSoundOn, true);
+    return readBool(*m_config, kSoundOn, true);
 }
 bool KXSaveData::isEnableMusic() const {
-    return m_config->getBool(kMusicOn, true);
+    return readBool(*m_config, kMusicOn, true);
 }
 bool KXSaveData::isEnableNotification() const {
-    return m_config->getBool(kNotificationOn, true);
+    return readBool(*m_config, kNotificationOn, true);
 }
 
 void KXSaveData::setLowMemoryMode(bool on) {
-    if (m_config->has(kLowMemoryMode) && m_config->getBool(kLowMemoryMode, false) == on) return;
+    if (m_config->has(kLowMemoryMode) && readBool(*m_config, kLowMemoryMode, false) == on) return;
     m_config->setBool(kLowMemoryMode, on);
     save();
 }
@@ -300,7 +327,7 @@ bool KXSaveData::isLowMemoryMode() {
         m_config->setBool(kLowMemoryMode, false);
         save();
     }
-    return m_config->getBool(kLowMemoryMode, false);
+    return readBool(*m_config, kLowMemoryMode, false);
 }
 
 void KXSaveData::setLanguageType(int type) {
@@ -310,7 +337,7 @@ void KXSaveData::setLanguageType(int type) {
 
 int KXSaveData::getLanguageType() {
     if (!m_config->has(kLang)) setLanguageType(engineLanguage());
-    return m_config->getInt(kLang, engine::kLanguageJapanese);
+    return readInt(*m_config, kLang, engine::kLanguageJapanese);
 }
 
 void KXSaveData::setLastVersion(const std::string& version) {
@@ -319,7 +346,7 @@ void KXSaveData::setLastVersion(const std::string& version) {
 }
 
 std::string KXSaveData::getLastVersion() const {
-    return m_config->getString(kLastVersion, "0");
+    return readString(*m_config, kLastVersion, "0");
 }
 
 void KXSaveData::setLastUpdatedTime(int64_t time) {
@@ -328,30 +355,27 @@ void KXSaveData::setLastUpdatedTime(int64_t time) {
 }
 
 int64_t KXSaveData::getLastUpdatedTime() const {
-    return m_config->getInt64(kLastUpdateTime, 0);
+    return readInt64(*m_config, kLastUpdateTime, 0);
 }
 
 std::string KXSaveData::assetUpdateTimePath() const {
-    return KXOS::getDLAssetDirectory() + kAssetUpdateTimeFile;
+    return KXOS::getDLAssetDirectory() + KXWritableFiles::kAssetUpdateTime;
 }
 
 int64_t KXSaveData::getLastUpdateAsset() {
     int legacy = store()->getIntegerForKey(kStoreAssetUpdateTime, 0);
-    if (legacy != 0) {
-        setLastUpdateAsset(legacy);
-        store()->setIntegerForKey(kStoreAssetUpdateTime, 0);
-    }
+    // The store keeps its copy until the file holds it.
+    if (legacy != 0 && setLastUpdateAsset(legacy)) store()->setIntegerForKey(kStoreAssetUpdateTime, 0);
     std::ifstream file(assetUpdateTimePath());
     long long time = 0;
     if (!(file >> time)) return 0;
     return time;
 }
 
-void KXSaveData::setLastUpdateAsset(int64_t time) {
-    const std::string path = assetUpdateTimePath();
-    std::remove(path.c_str());
-    std::ofstream file(path, std::ios::trunc);
-    file << time;
+bool KXSaveData::setLastUpdateAsset(int64_t time) {
+    if (KXWritableFiles::replaceFile(assetUpdateTimePath(), std::to_string(time))) return true;
+    engine::Log::write(engine::LogLevel::Error, "asset update time not stored: " + assetUpdateTimePath());
+    return false;
 }
 
 void KXSaveData::setFlagOnce(const std::string& key) {
@@ -391,25 +415,25 @@ void KXSaveData::clearStoryFlag() {
 }
 
 void KXSaveData::setClearedStage(int stage) {
-    if (m_config->has(kClearedMap) && m_config->getInt(kClearedMap, 1) == stage) return;
+    if (m_config->has(kClearedMap) && readInt(*m_config, kClearedMap, 1) == stage) return;
     m_config->setInt(kClearedMap, stage);
     save();
 }
 
 int KXSaveData::getClearedStage() const {
-    return m_config->getInt(kClearedMap, 1);
+    return readInt(*m_config, kClearedMap, 1);
 }
 
 void KXSaveData::addStageQuestRewardFlag(int stage) {
     if (stage < 0 || stage > 5) return;
-    int bits = m_config->getInt(kMapQuestReward, 0);
+    int bits = readInt(*m_config, kMapQuestReward, 0);
     m_config->setInt(kMapQuestReward, bits | (1 << stage));
     save();
 }
 
 bool KXSaveData::isReceiveStageQuestReward(int stage) const {
     if (stage < 0 || stage > 31) return false;
-    auto bits = static_cast<unsigned>(m_config->getInt(kMapQuestReward, 0));
+    auto bits = static_cast<unsigned>(readInt(*m_config, kMapQuestReward, 0));
     return (bits >> stage) & 1u;
 }
 
@@ -419,7 +443,7 @@ void KXSaveData::setLastTouchMapID(int id) {
 }
 
 int KXSaveData::getLastTouchMapID() const {
-    return m_config->getInt(kLastTouchMapID, 1);
+    return readInt(*m_config, kLastTouchMapID, 1);
 }
 
 void KXSaveData::setNotShownYellPoint(int points) {
@@ -428,7 +452,7 @@ void KXSaveData::setNotShownYellPoint(int points) {
 }
 
 int KXSaveData::getNotShownYellPoint() const {
-    return m_config->getInt(kNotShownPoint, 0);
+    return readInt(*m_config, kNotShownPoint, 0);
 }
 
 void KXSaveData::setShipLevel(int level) {
@@ -437,7 +461,7 @@ void KXSaveData::setShipLevel(int level) {
 }
 
 int KXSaveData::getShipLevel() const {
-    return std::max(m_config->getInt(kShipLevel, 1), 1);
+    return std::max(readInt(*m_config, kShipLevel, 1), 1);
 }
 
 void KXSaveData::setEnablePvP() {
@@ -453,7 +477,7 @@ void KXSaveData::setSpecialPopupShown() {
 }
 
 bool KXSaveData::getSpecialPopupShown() const {
-    return m_config->getBool(kSpecialPopup, false);
+    return readBool(*m_config, kSpecialPopup, false);
 }
 
 void KXSaveData::updateSaveDataByClearedStageID(int stage) {

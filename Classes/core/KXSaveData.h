@@ -6,18 +6,22 @@
 #include <cstdint>
 #include <string>
 
+#include "core/KXWritableFiles.h"
+
 // The installation's settings and local progress, kept as properties in one enciphered file ("tqd.orz") in the
 // writable directory. Every setter that changes something saves the whole file at once. The install UUID in it
 // is the player's login, so a save never replaces the previous file until the new one is complete.
 class KXSaveData {
 public:
-    static constexpr const char* kFileName = "tqd.orz";
+    static constexpr const char* kFileName = KXWritableFiles::kSaveFile;
 
     static KXSaveData* sharedData();
     // Drops the instance so the next sharedData() reads the file again (tests, and a writable path change).
     static void purgeSharedData();
 
     bool load();
+    // The deciphered file's properties become the configuration; false when the text is no property file.
+    bool readProperties(const std::string& text);
     bool save();
     void reset();
     std::string filePath() const;
@@ -49,7 +53,8 @@ public:
     void setLastUpdatedTime(int64_t time);
     int64_t getLastUpdatedTime() const;
     int64_t getLastUpdateAsset();
-    void setLastUpdateAsset(int64_t time);
+    // Replaces the file atomically; false (the previous time kept) when it could not be written.
+    bool setLastUpdateAsset(int64_t time);
 
     void setStoryFlag(int chapter, int stage, int timing);
     bool getStoryFlag(int chapter, int stage, int timing) const;
@@ -75,6 +80,7 @@ public:
 
 private:
     KXSaveData();
+    void keepUnreadableFile() const;
     // Sets a presence-only flag; saves only when the key is new.
     void setFlagOnce(const std::string& key);
     void setSwitch(const std::string& key, const std::string& mirrorKey, bool on);

@@ -10,6 +10,7 @@
 #include "core/KXOS.h"
 #include "core/KXReward.h"
 #include "core/KXSaveData.h"
+#include "core/KXWritableFiles.h"
 #include "engine/core/Director.h"
 #include "engine/file/FileUtils.h"
 #include "engine/jni/EngineHostEntries.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr double kFrameInterval = 1.0 / 60.0;
 // The packaged, enciphered font asset; deciphered into the writable path under the same name.
-constexpr const char* kCustomFontAsset = "map_bgm";
+constexpr const char* kCustomFontAsset = KXWritableFiles::kCustomFont;
 
 GameApplication::FirstSceneFactory& firstSceneFactory() {
     static GameApplication::FirstSceneFactory factory;

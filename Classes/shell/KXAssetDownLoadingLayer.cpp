@@ -1,17 +1,11 @@
 #include "shell/KXAssetDownLoadingLayer.h"
 
-#include <Poco/Exception.h>
-#include <Poco/Zip/ZipArchive.h>
-#include <Poco/Zip/ZipStream.h>
-
-#include <algorithm>
 #include <cstdio>
-#include <exception>
 #include <fstream>
-#include <vector>
 
 #include "core/KXApiAsset.h"
 #include "core/KXAudioEngine.h"
+#include "core/KXAssetStore.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXNetwork.h"
 #include "core/KXNetworkScreens.h"
@@ -20,6 +14,7 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Log.h"
 #include "engine/node/Layer.h"
 #include "engine/node/Sprite.h"
 #include "engine/ui/Label.h"
@@ -31,7 +26,6 @@
 
 namespace {
 
-constexpr std::size_t kCopyBlockSize = 8192;
 constexpr int64_t kHintChangeSeconds = 5;
 constexpr const char* kPopupFrame = "message_base.png";
 constexpr const char* kProgressFrame = "frame_download.png";
@@ -43,15 +37,9 @@ constexpr float kTitleFadeSeconds = 3.0f;
 constexpr float kMovieCurtainFadeInSeconds = 3.0f;
 constexpr float kMovieCurtainHoldSeconds = 2.5f;
 constexpr float kMovieCurtainFadeOutSeconds = 2.0f;
-const char* const kImageExtensions[] = {".png", ".webp", ".jpeg", ".jpg"};
 
 std::string downloadDirectory() {
     return KXOS::getDLAssetDirectory();
-}
-
-std::string lastPathComponent(const std::string& name) {
-    const std::size_t slash = name.find_last_of("/\\");
-    return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
 bool fileExists(const std::string& path) {
@@ -69,21 +57,6 @@ int64_t nowSeconds() {
 engine::Node* popupParent(engine::Node* fallback) {
     engine::Node* scene = KXUtil::getRootScene();
     return scene ? scene : fallback;
-}
-
-// The local headers in the order they stand in the archive: a later entry of the same flat name wins.
-std::vector<const Poco::Zip::ZipLocalFileHeader*> entriesInArchiveOrder(const Poco::Zip::ZipArchive& archive) {
-    std::vector<const Poco::Zip::ZipLocalFileHeader*> entries;
-    for (auto it = archive.headerBegin(); it != archive.headerEnd(); ++it) entries.push_back(&it->second);
-    std::sort(entries.begin(), entries.end(),
-              [](const auto* a, const auto* b) { return a->getStartPos() < b->getStartPos(); });
-    return entries;
-}
-
-bool isUnpackedEntry(const std::string& name) {
-    if (name.empty() || name.back() == '/' || name.find("__MACOSX") != std::string::npos) return false;
-    // Entries climbing out of the archive, or pointing anywhere absolute, are left in it.
-    return KXAssetURLList::isSafeName(name);
 }
 
 }  // namespace
@@ -187,7 +160,11 @@ void KXAssetDownLoadingLayer::onRetryAssetList(engine::Node*) {
 
 void KXAssetDownLoadingLayer::downloadNext() {
     if (m_list.empty()) {
-        m_list.saveUpdateTime();
+        // A time that is not stored would make the next start fetch everything again: the player is told.
+        if (!m_list.saveUpdateTime()) {
+            showSavingError(KXLocalizedString::get("UI_ASSET_SAVE_FAIL"));
+            return;
+        }
         m_list.deleteFile();
         if (m_resumed) {
             m_resumed = false;
@@ -246,78 +223,26 @@ void KXAssetDownLoadingLayer::receiveResponseForFileDownload(KXNetwork*, KXApi::
 
 bool KXAssetDownLoadingLayer::saveFile(const KXAssetData& entry, const std::string& body) {
     if (entry.name.find(".zip") == std::string::npos) return savePlainFile(entry.name, body);
-    return saveArchive(body);
+    return saveArchive(entry.name, body);
 }
 
 bool KXAssetDownLoadingLayer::savePlainFile(const std::string& name, const std::string& body) {
-    removeDuplicateImages(name);
-    std::ofstream file(downloadDirectory() + name, std::ios::binary | std::ios::trunc);
-    if (file) file.write(body.data(), static_cast<std::streamsize>(body.size()));
+    // A file the disk took only in part is never left where the search path would prefer it.
+    if (KXAssetStore(downloadDirectory()).savePlainFile(name, body)) return true;
+    showSavingError(KXLocalizedString::get("UI_BATTLERESULT_ERROR_CONTENT"));
+    return false;
+}
+
+bool KXAssetDownLoadingLayer::saveArchive(const std::string& name, const std::string& body) {
+    std::string reason = "cannot write " + std::string(kArchiveFile);
+    std::ofstream file(downloadDirectory() + kArchiveFile, std::ios::binary | std::ios::trunc);
+    file.write(body.data(), static_cast<std::streamsize>(body.size()));
     file.close();
-    // A file the disk took only in part counts as not saved: the entry stays and the run stops.
-    if (!file) {
-        showSavingError(KXLocalizedString::get("UI_BATTLERESULT_ERROR_CONTENT"));
-        return false;
-    }
-    return true;
-}
-
-bool KXAssetDownLoadingLayer::saveArchive(const std::string& body) {
-    const std::string archivePath = downloadDirectory() + kArchiveFile;
-    bool saved = false;
-    // The archive reader takes a file without a single zip record for an empty archive; it is a broken one.
-    if (body.compare(0, 2, "PK") != 0) {
-        showSavingError(KXLocalizedString::get("UI_ASSET_SAVE_FAIL"));
-        return false;
-    }
-    try {
-        std::ofstream file(archivePath, std::ios::binary | std::ios::trunc);
-        file.write(body.data(), static_cast<std::streamsize>(body.size()));
-        file.close();
-        saved = file && unpackArchive(archivePath);
-    } catch (const Poco::Exception&) {
-    } catch (const std::exception&) {
-    }
-    if (!saved) showSavingError(KXLocalizedString::get("UI_ASSET_SAVE_FAIL"));
-    return saved;
-}
-
-// Archives unpack flat: every entry lands in the download directory under its last path component.
-bool KXAssetDownLoadingLayer::unpackArchive(const std::string& archivePath) {
-    std::ifstream in(archivePath, std::ios::binary);
-    if (!in) return false;
-    Poco::Zip::ZipArchive archive(in);
-    char block[kCopyBlockSize];
-    for (const Poco::Zip::ZipLocalFileHeader* entry : entriesInArchiveOrder(archive)) {
-        const std::string& name = entry->getFileName();
-        if (entry->isDirectory() || !isUnpackedEntry(name)) continue;
-        removeDuplicateImages(name);
-        std::ofstream out(downloadDirectory() + lastPathComponent(name), std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        in.clear();
-        Poco::Zip::ZipInputStream data(in, *entry, true);
-        while (data.read(block, sizeof block) || data.gcount() > 0) {
-            out.write(block, data.gcount());
-        }
-        out.close();
-        if (!out || data.bad()) return false;
-    }
-    return true;
-}
-
-void KXAssetDownLoadingLayer::removeDuplicateImages(const std::string& name) {
-    const std::string directory = downloadDirectory();
-    const std::string file = lastPathComponent(name);
-    removeIfExists(directory + file);
-    const char* const* found =
-        std::find_if(std::begin(kImageExtensions), std::end(kImageExtensions),
-                     [&](const char* extension) { return file.find(extension) != std::string::npos; });
-    if (found == std::end(kImageExtensions)) return;
-    const std::size_t dot = file.rfind('.');
-    const std::string base = dot == std::string::npos ? file : file.substr(0, dot);
-    for (const char* extension : kImageExtensions) {
-        if (extension != *found) removeIfExists(directory + base + extension);
-    }
+    if (file && KXAssetStore(downloadDirectory()).unpackArchive(body, reason)) return true;
+    // The entry stays pending, so the player meets this again at the next start; the log names the archive.
+    engine::Log::write(engine::LogLevel::Error, "asset archive " + name + " not unpacked: " + reason);
+    showSavingError(KXLocalizedString::get("UI_ASSET_SAVE_FAIL"));
+    return false;
 }
 
 void KXAssetDownLoadingLayer::updateProgress() {

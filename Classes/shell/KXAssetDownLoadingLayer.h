@@ -5,6 +5,7 @@
 
 #include "core/KXApi.h"
 #include "core/KXAssetURLList.h"
+#include "core/KXWritableFiles.h"
 #include "engine/base/Selectors.h"
 #include "shell/KXAppLifecycleListener.h"
 #include "shell/KXUILayer.h"
@@ -30,7 +31,7 @@ public:
     static constexpr int kSavingErrorZOrder = 999999;
     static constexpr int kProgressFrameZOrder = 6666;
     static constexpr int kTitleFadeZOrder = 10000;
-    static constexpr const char* kArchiveFile = "tmp.zip";
+    static constexpr const char* kArchiveFile = KXWritableFiles::kDownloadedArchive;
     static constexpr int kMovieTag = 6382904;
     static constexpr int kMovieZOrder = 99999;
     static constexpr int kMovieCurtainTag = 4674019;
@@ -71,9 +72,7 @@ private:
 
     bool saveFile(const KXAssetData& entry, const std::string& body);
     bool savePlainFile(const std::string& name, const std::string& body);
-    bool saveArchive(const std::string& body);
-    bool unpackArchive(const std::string& archivePath);
-    static void removeDuplicateImages(const std::string& name);
+    bool saveArchive(const std::string& name, const std::string& body);
 
     void updateProgress();
     void addProgressFrame(const std::string& text);

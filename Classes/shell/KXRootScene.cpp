@@ -9,6 +9,7 @@
 #include "core/KXJson.h"
 #include "core/KXNetwork.h"
 #include "core/KXNetworkScreens.h"
+#include "core/KXWebView.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Clock.h"
@@ -30,7 +31,6 @@
 namespace {
 
 constexpr float kLoadingLayerRepeatDelay = 0.1f;
-constexpr int kMaintenancePageZOrder = 10000;
 constexpr float kReLoginDelay = 0.01f;
 constexpr float kTitleFadeSeconds = 1.5f;
 constexpr int kTitleFadeZOrder = 999999;
@@ -48,37 +48,8 @@ int intFromBody(const engine::Dictionary* body, const char* key) {
     return value ? value->intValue() : 0;
 }
 
-// Runs a callable when the panel it hangs on leaves the scene: as the panel's child it lives exactly as long.
-class PanelClosedAction : public engine::Node {
-public:
-    static void attach(KXUILayer* panel, std::function<void()> action) {
-        auto* node = new PanelClosedAction(std::move(action));
-        node->autorelease();
-        panel->addChild(node);
-        panel->setFinishCallback(node, callfuncN_selector(PanelClosedAction::run));
-    }
-
-private:
-    explicit PanelClosedAction(std::function<void()> action) : m_action(std::move(action)) {}
-    void run(engine::Node*) {
-        if (m_action) m_action();
-    }
-
-    std::function<void()> m_action;
-};
-
-bool openMaintenancePage(const std::string& url, std::function<void()> onClosed) {
-    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-    KXWebView* view = running ? KXWebView::create(false) : nullptr;
-    if (!view || !view->openURL(url)) return false;
-    if (auto* scene = dynamic_cast<KXRootScene*>(running)) scene->setDrawBorderCount(0);
-    PanelClosedAction::attach(view, std::move(onClosed));
-    running->addChild(view, kMaintenancePageZOrder);
-    return true;
-}
-
-// Publishes the running scene's app flag to the host's back key, and the loading layer and the maintenance page
-// and notice to the request road.
+// Publishes the running scene's app flag to the host's back key, and the loading layer, the maintenance page and
+// the maintenance notice to the request road.
 void connectSharedHooks() {
     KXBackButton::setAppFlagSource([] {
         const KXRootScene* scene = KXUtil::getRootScene();
@@ -87,8 +58,8 @@ void connectSharedHooks() {
     KXNetworkScreens::hooks().removeLoadingLayer = [] {
         if (KXRootScene* scene = KXUtil::getRootScene()) scene->removeLoadingLayer();
     };
+    KXNetworkScreens::hooks().openMaintenancePage = KXWebView::openMaintenancePage;
     KXNetworkScreens::hooks().showMaintenanceNotice = KXMaintenanceNotice::showOnRunningScene;
-    KXNetworkScreens::hooks().openMaintenancePage = openMaintenancePage;
 }
 
 }  // namespace

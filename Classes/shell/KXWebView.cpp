@@ -2,8 +2,11 @@
 
 #include "core/KXHostClasses.h"
 #include "core/KXHostEntries.h"
+#include "engine/core/Director.h"
 #include "engine/jni/JniHelper.h"
+#include "engine/node/Scene.h"
 #include "shell/KXMenu.h"
+#include "shell/KXRootScene.h"
 #include "shell/KXTouchBlocker.h"
 
 using engine::JniHelper;
@@ -104,4 +107,21 @@ void KXWebView::hostViewClosed() {
     callback.target->retain();
     (callback.target->*callback.selector)();
     callback.target->release();
+}
+
+bool KXWebView::openMaintenancePage(const std::string& url, std::function<void()> onClosed) {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    KXWebView* view = scene ? create(false) : nullptr;
+    if (!view || !view->openURL(url)) return false;
+    view->m_onClosed = std::move(onClosed);
+    view->setFinishCallback(view, callfuncN_selector(KXWebView::onMaintenancePageClosed));
+    if (auto* root = dynamic_cast<KXRootScene*>(scene)) root->setDrawBorderCount(0);
+    scene->addChild(view, kMaintenanceZOrder);
+    return true;
+}
+
+void KXWebView::onMaintenancePageClosed(engine::Node*) {
+    const std::function<void()> onClosed = std::move(m_onClosed);
+    m_onClosed = nullptr;
+    if (onClosed) onClosed();
 }

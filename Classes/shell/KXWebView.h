@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/base/Selectors.h"
@@ -49,12 +50,19 @@ public:
     // The host's report that its view closed: calls the finish callback once and forgets it.
     static void hostViewClosed();
 
+    // The request road's maintenance page: a view (option off) added to the running scene at z-order 10000 with
+    // the letterbox counter reset to 0; onClosed runs when it leaves. False when the host did not open the page.
+    static bool openMaintenancePage(const std::string& url, std::function<void()> onClosed);
+    static constexpr int kMaintenanceZOrder = 10000;
+
 private:
     bool open(bool accepted);
+    void onMaintenancePageClosed(engine::Node* view);
     // Closes the host's view; false when it was not open.
     bool closeHostView();
 
     KXTouchBlocker* m_blocker = nullptr;
     bool m_open = false;
     bool m_optionFlag = false;
+    std::function<void()> m_onClosed;
 };

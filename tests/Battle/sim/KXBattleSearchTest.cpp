@@ -246,7 +246,8 @@ TEST(UnitTiming, WaitsForItsIntervalUnlessAnAttackIsWindingUp) {
     unit.setTarget(&hero);
     EXPECT_TRUE(unit.isTargetIsMoveUnit());
     EXPECT_TRUE(unit.isTargetAlive());
-    EXPECT_EQ(KXVec2(30.0f, 40.0f), unit.getTargetDirection());
+    // A moving unit aims at the point its kind keeps, not at its target's position.
+    EXPECT_EQ(KXVec2(), unit.getTargetDirection());
     EXPECT_EQ(std::vector<KXBattleMoveUnit*>{&hero}, battle.manager.getHeroList());
 }
 

@@ -94,6 +94,12 @@ public:
         knockbackTurns = turns;
     }
     KXBattleUnitViewProtocol* createView() override { return new KXBattleNullUnitView(); }
+    int getBaseAttackValue() const override { return 0; }
+    int getBaseAttackRange() const override { return 0; }
+    int getBaseAttackRadius() const override { return 0; }
+    int getBaseMaxHP() const override { return 0; }
+    int getBaseMoveSpeed() const override { return 0; }
+    int getBaseAttackInterval() const override { return 0; }
 
     int hitPoints = 100;
     int advances = 0;
@@ -174,7 +180,10 @@ public:
         bullets = std::move(kept);
     }
     KXBattleUnitViewProtocol* createBulletView(KXBattleBullet&) override { return nextBulletView; }
+    KXBattleUnitViewProtocol* createUnitView(KXBattleUnit&) override { return nullptr; }
     KXVec2 getPositionAt(int x, int y) const override { return {x * kTile, y * kTile}; }
+    KXVec2 convertToTileCoordinate(const KXVec2& point) const override { return {point.x / kTile, point.y / kTile}; }
+    bool isValidTileCoord(int x, int y) const override { return x >= 2 && x <= 47 && y >= 2 && y <= 47; }
     KXPathFinder& getPathFinder() override { return paths; }
 
     KXBattleUnit::BattleUtil util;

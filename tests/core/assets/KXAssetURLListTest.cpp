@@ -5,6 +5,8 @@
 #include "AssetTestSupport.h"
 #include "core/KXAssetURLList.h"
 #include "core/KXSaveData.h"
+#include "fakejni/FakeHost.h"
+#include "support/FullDisk.h"
 
 namespace {
 
@@ -54,23 +56,37 @@ TEST_F(KXAssetURLListTest, NamesThatWouldLeaveTheDownloadDirectoryAreDropped) {
 }
 
 struct NameCase {
-    const char* name;
+    std::string name;
     bool safe;
 };
 
 class SafeNameTest : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(SafeNameTest, OnlyRelativeNamesInsideTheDirectoryAreSafe) {
+TEST_P(SafeNameTest, OnlyRelativeNamesInsideTheDirectoryThatAreNotTheGamesOwnAreSafe) {
     EXPECT_EQ(KXAssetURLList::isSafeName(GetParam().name), GetParam().safe) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, SafeNameTest,
-                         ::testing::Values(NameCase{"a.png", true}, NameCase{"img/a.png", true},
-                                           NameCase{"..a.png", true}, NameCase{"..", false},
-                                           NameCase{"../a.png", false}, NameCase{"img/../a.png", false},
-                                           NameCase{"img\\..\\a.png", false}, NameCase{"/a.png", false},
-                                           NameCase{"img/", false}, NameCase{"tmp.zip", false},
-                                           NameCase{"x/assetUpdateTime", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, SafeNameTest,
+    ::testing::Values(
+        NameCase{"a.png", true}, NameCase{"img/a.png", true}, NameCase{"..a.png", true}, NameCase{"..", false},
+        NameCase{"../a.png", false}, NameCase{"img/../a.png", false}, NameCase{"img\\..\\a.png", false},
+        NameCase{"/a.png", false}, NameCase{"img/", false}, NameCase{"./tqd.orz", false}, NameCase{"tmp.zip", false},
+        NameCase{"tqd.orz", false}, NameCase{"tqd.orz.unreadable", false}, NameCase{"engine_preferences.kvs", false},
+        NameCase{"map_bgm", false}, NameCase{"tmp_ctf", false}, NameCase{"tmp_ctf.part", false},
+        NameCase{"assetUpdateTime", false}, NameCase{"cacert.pem", false}, NameCase{"tmp_asset_list.json", false},
+        NameCase{"tmp_download/a.png", false}, NameCase{"x/assetUpdateTime", true}, NameCase{"tqd.orzo", true},
+        NameCase{std::string("a.png\0/../../tqd.orz", 20), false}, NameCase{std::string("tqd.orz\0.png", 12), false},
+        NameCase{"img/a\x01.png", false}, NameCase{"a\x7f.png", false}, NameCase{"img/\xE3\x82\xA2.png", true}));
+
+TEST_F(KXAssetURLListTest, TheCacheFolderIsTheGamesWhenTheHostPutsItInTheDownloadDirectory) {
+    fakejni::FakeHost host;
+    fakejni::HeadlessHostOptions options;
+    options.cachePath = m_dir.file("cache");
+    fakejni::installHeadlessHost(host.registry(), options);
+    EXPECT_FALSE(KXAssetURLList::isSafeName("cache/banner.png"));
+    EXPECT_TRUE(KXAssetURLList::isSafeName("cached/banner.png"));
+}
 
 TEST_F(KXAssetURLListTest, PendingFileHasTheFixedShapeAndReadsBack) {
     KXAssetURLList list;
@@ -88,6 +104,22 @@ TEST_F(KXAssetURLListTest, PendingFileHasTheFixedShapeAndReadsBack) {
     EXPECT_EQ(resumed.top().name, "q\"uote.txt");
     EXPECT_EQ(resumed.getUpdateTime(), 42);
     EXPECT_FALSE(KXAssetURLList().resume()) << "no file, nothing to resume";
+}
+
+TEST_F(KXAssetURLListTest, PendingFileThatCannotBeWrittenKeepsThePreviousOne) {
+    KXAssetURLList list;
+    list.readAssetData(R"({"assets":[{"url":"u1","name":"one.png"}],"updatedAt":3})");
+    list.save();
+    const std::string previous = readFile(KXAssetURLList::pendingListPath());
+    std::string many = "{\"assets\":[";
+    for (int i = 0; i < 200; ++i) many += std::string(i ? "," : "") + "{\"url\":\"u\",\"name\":\"n.png\"}";
+    list.readAssetData(many + "],\"updatedAt\":4}");
+    {
+        testsupport::ScopedFullDisk full(previous.size() + 16);
+        list.save();
+    }
+    EXPECT_EQ(readFile(KXAssetURLList::pendingListPath()), previous);
+    EXPECT_FALSE(exists(KXAssetURLList::pendingListPath() + ".part"));
 }
 
 TEST_F(KXAssetURLListTest, PendingFileThatIsNoJsonIsDeletedAndNotResumed) {

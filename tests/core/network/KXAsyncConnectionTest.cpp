@@ -1,6 +1,12 @@
 #include <Poco/DigestEngine.h>
 #include <Poco/MD5Engine.h>
+#include <Poco/Net/ServerSocket.h>
+#include <Poco/Net/StreamSocket.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include "core/KXApi.h"
 #include "core/KXAsyncConnection.h"
@@ -16,6 +22,45 @@ std::string md5Hex(const std::string& text) {
     md5.update(text);
     return Poco::DigestEngine::digestToHex(md5.digest());
 }
+
+// A plain HTTP server for one exchange that says exactly the bytes a test gives, at the pace it likes: what a
+// hostile or broken server does and a well-behaved library server cannot be made to.
+class RawHttpServer {
+public:
+    using Script = std::function<void(Poco::Net::StreamSocket&)>;
+    explicit RawHttpServer(Script script) : m_socket(Poco::Net::SocketAddress("127.0.0.1", 0)) {
+        m_thread = std::thread([this, script = std::move(script)] {
+            try {
+                Poco::Net::StreamSocket client = m_socket.acceptConnection();
+                std::string request;
+                char byte = 0;
+                while (request.find("\r\n\r\n") == std::string::npos && client.receiveBytes(&byte, 1) == 1) {
+                    request += byte;
+                }
+                script(client);
+            } catch (...) {
+                // The client went away: the script ends with it.
+            }
+        });
+    }
+    ~RawHttpServer() { m_thread.join(); }
+    RawHttpServer(const RawHttpServer&) = delete;
+    RawHttpServer& operator=(const RawHttpServer&) = delete;
+
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(m_socket.address().port()) + path;
+    }
+    static void send(Poco::Net::StreamSocket& socket, const std::string& bytes) {
+        for (std::size_t sent = 0; sent < bytes.size();) {
+            sent +=
+                static_cast<std::size_t>(socket.sendBytes(bytes.data() + sent, static_cast<int>(bytes.size() - sent)));
+        }
+    }
+
+private:
+    Poco::Net::ServerSocket m_socket;
+    std::thread m_thread;
+};
 
 // The exchange alone, run on the test thread as the developer menu's synchronous send does.
 class KXAsyncConnectionTest : public testsupport::LoopbackRoadFixture {
@@ -144,6 +189,67 @@ TEST_F(KXAsyncConnectionTest, DownloadLengthTellsWhetherTheBodyMatchesItsETag) {
     EXPECT_EQ(shortFile.contentLength, 0);
     EXPECT_EQ(shortFile.body.size(), file.size() / 2);
 }
+
+struct DripCase {
+    const char* name;
+    int type;
+    int status;
+};
+
+class KXAsyncConnectionDrip : public KXAsyncConnectionTest, public ::testing::WithParamInterface<DripCase> {};
+
+// Each byte comes within the time-out, the whole does not. An asset file may rightly take longer than the
+// time-out on a slow network; its size limit and the per-read time-outs bound it.
+TEST_P(KXAsyncConnectionDrip, TheTimeOutBoundsTheWholeExchangeExceptForAnAssetFile) {
+    RawHttpServer dripping([](Poco::Net::StreamSocket& client) {
+        RawHttpServer::send(client, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n");
+        for (int i = 0; i < 10; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            RawHttpServer::send(client, "x");
+        }
+    });
+    KXApi::RequestData request = KXApi::buildRequest(GetParam().type, "GET", dripping.url("/file"), "", true);
+    request.timeout = 2;
+    KXAsyncConnection connection;
+    const auto started = std::chrono::steady_clock::now();
+    KXApi::ResponseData answer = connection.sendHttpRequest(request);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(answer.status, GetParam().status);
+    if (GetParam().status == 418) EXPECT_LT(took, std::chrono::milliseconds(3600));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, KXAsyncConnectionDrip,
+                         ::testing::Values(DripCase{"StaticPage", KXApi::kStaticResource, 418},
+                                           DripCase{"AssetFile", KXApi::kAssetDownload, 200}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct OversizeCase {
+    const char* name;
+    int type;
+    int64_t announced;
+    // What the server really sends of the body before it closes.
+    std::size_t sent;
+};
+
+class KXAsyncConnectionOversize : public KXAsyncConnectionTest, public ::testing::WithParamInterface<OversizeCase> {};
+
+TEST_P(KXAsyncConnectionOversize, AnAnswerAboveTheLimitIsNoAnswer) {
+    const OversizeCase& oversize = GetParam();
+    RawHttpServer server([&oversize](Poco::Net::StreamSocket& client) {
+        RawHttpServer::send(client, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(oversize.announced) +
+                                        "\r\n\r\n" + std::string(oversize.sent, 'x'));
+    });
+    KXApi::ResponseData answer = exchange(oversize.type, "GET", server.url("/big"));
+    EXPECT_EQ(answer.status, 418);
+    EXPECT_TRUE(answer.body.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, KXAsyncConnectionOversize,
+                         ::testing::Values(OversizeCase{"ApiAnswerOneByteAbove16MiB", KXApi::kStaticResource,
+                                                        (16 << 20) + 1, (16 << 20) + 1},
+                                           OversizeCase{"AssetAnnouncingMoreThan256MiB", KXApi::kAssetDownload,
+                                                        (int64_t{256} << 20) + 1, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KXAsyncConnectionTest, RefusedConnectionIsNoAnswer) {
     uint16_t port;

@@ -7,6 +7,7 @@
 #include "core/KXGameParameter.h"
 #include "core/KXJson.h"
 #include "core/KXNetworkCache.h"
+#include "core/KXTimeStamp.h"
 #include "engine/base/Clock.h"
 #include "engine/file/FileUtils.h"
 #include "engine/storage/UserDefault.h"
@@ -136,6 +137,16 @@ TEST_F(NetworkCacheTest, FirstDonationLogAfterResetAlwaysCountsAsNews) {
               2);
     EXPECT_EQ(m_cache.updateDonateLog(donateLog({static_cast<int>(kNow) + 20})), 0);
     EXPECT_EQ(m_cache.getDonateLog(), donateLog({static_cast<int>(kNow) + 20}));
+}
+
+// The log's times are the server's: a device clock an hour ahead must not hide the next hour of donations.
+TEST_F(NetworkCacheTest, ResetTakesTheServersTimeForTheLastDonationLog) {
+    const int serverNow = static_cast<int>(kNow) - 3600;
+    KXTimeStamp::setCorrectTime(serverNow);
+    m_cache.resetCache();
+    EXPECT_EQ(m_cache.updateDonateLog(donateLog({serverNow - 60})), 1);
+    EXPECT_EQ(m_cache.updateDonateLog(donateLog({serverNow + 20, serverNow + 10, serverNow - 60})), 2);
+    KXTimeStamp::setCorrectTime(static_cast<int>(kNow));
 }
 
 TEST_F(NetworkCacheTest, DonationLogWithoutLogIsAnEmptyList) {

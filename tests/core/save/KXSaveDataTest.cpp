@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -9,7 +7,9 @@
 #include "../CoreTestSupport.h"
 #include "core/KXBox.h"
 #include "core/KXSaveData.h"
+#include "engine/base/Log.h"
 #include "engine/core/Application.h"
+#include "support/FullDisk.h"
 
 namespace {
 
@@ -150,21 +150,57 @@ protected:
     }
 };
 
-TEST_P(UnreadableSaveFile, ReadsAsAFreshInstall) {
+TEST_P(UnreadableSaveFile, ReadsAsAFreshInstallAndKeepsTheUnreadableFileAside) {
     KXSaveData* before = data();
     const std::string uuid = before->getUUID();
     before->setEnableMusic(false);
     damage(GetParam());
+    const std::string damaged = coretest::readFile(savePath());
+    engine::ScopedLogRecorder log;
     KXSaveData* after = restart();
+    EXPECT_EQ(coretest::readFile(m_env.file("tqd.orz.unreadable")), damaged) << "the account may still be in it";
+    EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_NE(after->getUUID(), uuid);
     EXPECT_NE(after->getUUID(), "11111111-2222-3333-4444-555555555555");
     EXPECT_TRUE(after->isEnableMusic());
     EXPECT_TRUE(after->isEnableSoundEffect());
     EXPECT_EQ(restart()->getUUID(), after->getUUID());
+    EXPECT_EQ(coretest::readFile(m_env.file("tqd.orz.unreadable")), damaged) << "a readable file is never set aside";
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, UnreadableSaveFile,
                          ::testing::Values("other key material", "truncated", "empty", "plain text"));
+
+TEST_F(SaveTest, OnlyTheLastUnreadableFileIsKeptAndAMissingFileIsAFreshInstall) {
+    data()->getUUID();
+    KXSaveData::purgeSharedData();
+    std::filesystem::remove(savePath());
+    data();
+    EXPECT_FALSE(std::filesystem::exists(m_env.file("tqd.orz.unreadable")));
+    for (const char* damage : {"first damage", "second damage"}) {
+        coretest::writeFile(savePath(), damage);
+        restart();
+    }
+    EXPECT_EQ(coretest::readFile(m_env.file("tqd.orz.unreadable")), "second damage");
+}
+
+// A file that deciphers and parses may still hold values of other types, or texts that look like references.
+TEST_F(SaveTest, ValuesOfTheWrongTypeReadTheirDefaults) {
+    ASSERT_TRUE(
+        data()->readProperties("music_on: maybe\nsound_on: 2x\nship_lv: high\nclearedMap: 1e99\n"
+                               "lastUpdateTime: soon\nlastVersion: ${lastVersion}\nlang: ${lang}\n"
+                               "specialPopup: perhaps\nmapQuestReward: 0x\nlowMemoryMode: ?\n"));
+    EXPECT_TRUE(data()->isEnableMusic());
+    EXPECT_TRUE(data()->isEnableSoundEffect());
+    EXPECT_EQ(data()->getShipLevel(), 1);
+    EXPECT_EQ(data()->getClearedStage(), 1);
+    EXPECT_EQ(data()->getLastUpdatedTime(), 0);
+    EXPECT_EQ(data()->getLastVersion(), "${lastVersion}");
+    EXPECT_EQ(data()->getLanguageType(), engine::kLanguageJapanese);
+    EXPECT_FALSE(data()->getSpecialPopupShown());
+    EXPECT_FALSE(data()->isReceiveStageQuestReward(1));
+    EXPECT_FALSE(data()->isLowMemoryMode());
+}
 
 // A stored text the file is then refused for would cost the player the install UUID.
 TEST_F(SaveTest, VersionTextsWithUtf8AndLineBreaksKeepTheInstall) {
@@ -194,16 +230,12 @@ TEST_F(SaveTest, APreviousCompleteFileSurvivesASaveThatCannotFinish) {
     saved->setLastVersion("1.0");
 
     // A full disk: writes stop after a few bytes.
-    struct rlimit previous {};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit tiny = previous;
-    tiny.rlim_cur = 16;
-    setrlimit(RLIMIT_FSIZE, &tiny);
-    saved->setLastVersion("2.0");
-    const bool savedOnFullDisk = saved->save();
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
+    bool savedOnFullDisk = true;
+    {
+        testsupport::ScopedFullDisk full(16);
+        saved->setLastVersion("2.0");
+        savedOnFullDisk = saved->save();
+    }
     EXPECT_FALSE(savedOnFullDisk);
     EXPECT_FALSE(std::filesystem::exists(savePath() + ".part"));
 
@@ -328,6 +360,12 @@ TEST_F(SaveTest, AssetUpdateTimeMovesFromTheStoreIntoItsFile) {
     EXPECT_EQ(coretest::readFile(m_env.file("assetUpdateTime")), "1650000000");
     data()->setLastUpdateAsset(1700000000);
     EXPECT_EQ(data()->getLastUpdateAsset(), 1700000000);
+    {
+        testsupport::ScopedFullDisk full;
+        EXPECT_FALSE(data()->setLastUpdateAsset(1800000000));
+    }
+    EXPECT_EQ(data()->getLastUpdateAsset(), 1700000000) << "a time that cannot be written keeps the previous one";
+    EXPECT_FALSE(std::filesystem::exists(m_env.file("assetUpdateTime.part")));
     coretest::writeFile(m_env.file("assetUpdateTime"), "garbage");
     EXPECT_EQ(data()->getLastUpdateAsset(), 0);
 }

@@ -87,4 +87,44 @@ TEST_F(PackagedTextsTest, GuildAndPurchaseLimitTextsArePackaged) {
     EXPECT_NE(KXLocalizedString::get("UI_PURCHASE_LABEL_PURCHASE_PRICE").find("<number>"), std::string::npos);
 }
 
+// The logos, the title and its popups, the asset download and the maintenance notice show these.
+TEST_F(PackagedTextsTest, TitleScreenTextsArePackaged) {
+    const char* const keys[] = {"UI_TOP_UPDATE_TITLE",
+                                "UI_TOP_UPDATE_CONTENT",
+                                "UI_TOP_PENALTY_TITLE",
+                                "UI_TOP_PENALTY_CONTENT",
+                                "UI_BANNED_TITLE",
+                                "UI_BANNED_CONTENT",
+                                "UI_MIGRATION_TITLE_SUCCESS",
+                                "UI_MIGRATION_CONTENT_SUCCESS",
+                                "UI_MIGRATION_TITLE_FAILED",
+                                "UI_MIGRATION_CONTENT_FAILED",
+                                "UI_TOP_ALERT_ATTACKING_TITLE",
+                                "UI_TOP_ALERT_ATTACKING_CONTENT",
+                                "UI_TOP_ALERT_ATTACKING",
+                                "UI_TOP_ALERT_ATTACKING_TIME",
+                                "UI_FINISH_GAME_TITLE",
+                                "UI_FINISH_GAME_CONTENT",
+                                "UI_NET_ERROR_TITLE",
+                                "UI_ANSWER_BUTTON_RETRY",
+                                "UI_ANSWER_BUTTON_OK",
+                                "UI_ANSWER_BUTTON_YES",
+                                "UI_ANSWER_BUTTON_NO",
+                                "UI_TIME_CONTENT_MINUTES",
+                                "UI_TIME_CONTENT_SECOND",
+                                "UI_ASSET_DOWNLOADING",
+                                "UI_ASSET_DOWNLOADING_COMMENT",
+                                "UI_ASSET_DOWNLOADING_NOTICE",
+                                "UI_ASSET_SAVE_FAIL",
+                                "UI_BATTLERESULT_ERROR_CONTENT",
+                                "UI_MAINTENACE_TITLE",
+                                "UI_MAINTENACE_CONTENT",
+                                "UI_MAINTENANCE_LABEL_FINISHTIME",
+                                "UI_MAINTENANCE_LABEL_REMAINING",
+                                "UI_LOADING_LABEL_LOADINGSUFFIX"};
+    for (const char* key : keys) expectKnown(KXLocalizedString::get(key), key);
+    // The penalty notice fills in the change of cups.
+    EXPECT_NE(KXLocalizedString::get("UI_TOP_PENALTY_CONTENT").find("<number>"), std::string::npos);
+}
+
 }  // namespace

@@ -13,9 +13,11 @@
 #include "core/KXNetwork.h"
 #include "core/KXNetworkScreens.h"
 #include "core/KXSaveData.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/resource/Image.h"
+#include "engine/storage/UserDefault.h"
 #include "engine/ui/Label.h"
 #include "fakejni/FakeHost.h"
 #include "shell/KXAppLifecycleListener.h"
@@ -23,6 +25,7 @@
 #include "shell/KXMessageLayer.h"
 #include "shell/KXMovieLayer.h"
 #include "shell/KXRootScene.h"
+#include "support/FullDisk.h"
 #include "support/LoopbackRoad.h"
 
 using assettest::exists;
@@ -295,18 +298,73 @@ TEST_F(AssetDownloadTest, HostileNamesNeverWriteOutsideTheDownloadDirectory) {
     }
 }
 
+TEST_F(AssetDownloadTest, ListedNamesOfTheGamesOwnFilesAreNeverFetchedOrUnpacked) {
+    const std::string uuid = KXSaveData::sharedData()->getUUID();
+    const std::string save = readFile(file("tqd.orz"));
+    engine::UserDefault::getInstance()->setStringForKey("kept", "yes");
+    engine::UserDefault::getInstance()->flush();
+    const std::string store = readFile(file("engine_preferences.kvs"));
+    files.add("/evil", "overwritten");
+    files.add("/evil.zip", zipOf({{"x/tqd.orz", "overwritten"},
+                                  {"engine_preferences.kvs", "overwritten"},
+                                  {"cacert.pem", "overwritten"},
+                                  {"ok.png", "fine"}}));
+    std::vector<std::pair<std::string, std::string>> listed;
+    for (const char* name : {"tqd.orz", "engine_preferences.kvs", "map_bgm", "tmp_ctf", "assetUpdateTime", "cacert.pem",
+                             "tmp_download/x"}) {
+        listed.emplace_back(name, "/evil");
+    }
+    listed.emplace_back("evil.zip", "/evil.zip");
+    gameServer.enqueue(CannedResponse::ok(listAnswer(listed, 13)));
+    start();
+    ASSERT_TRUE(runUntilDone());
+    EXPECT_EQ(downloadedPaths(), (std::vector<std::string>{"/evil.zip"}));
+    EXPECT_EQ(readFile(file("ok.png")), "fine");
+    EXPECT_EQ(readFile(file("tqd.orz")), save);
+    EXPECT_EQ(readFile(file("engine_preferences.kvs")), store);
+    for (const char* name : {"map_bgm", "tmp_ctf", "cacert.pem", "tmp_download"}) EXPECT_FALSE(exists(file(name)));
+    KXSaveData::purgeSharedData();
+    EXPECT_EQ(KXSaveData::sharedData()->getUUID(), uuid);
+    EXPECT_EQ(KXSaveData::sharedData()->getLastUpdateAsset(), 13);
+}
+
+TEST_F(AssetDownloadTest, AListedFileInAFolderIsSavedAndTheRunCompletes) {
+    files.add("/icon", "icon bytes");
+    gameServer.enqueue(CannedResponse::ok(listAnswer({{"img/ui/icon.png", "/icon"}}, 14)));
+    start();
+    ASSERT_TRUE(runUntilDone());
+    EXPECT_EQ(readFile(file("img/ui/icon.png")), "icon bytes");
+    EXPECT_EQ(KXSaveData::sharedData()->getLastUpdateAsset(), 14);
+    EXPECT_EQ(scene->getChildByTag(KXAssetDownLoadingLayer::kSavingErrorTag), nullptr);
+}
+
+TEST_F(AssetDownloadTest, AnUpdateTimeThatCannotBeStoredShowsTheSavingError) {
+    KXSaveData::sharedData()->setLastUpdateAsset(20);
+    gameServer.enqueue(CannedResponse::ok(R"({"assets":[],"updatedAt":21})"));
+    testsupport::ScopedFullDisk full;
+    start();
+    ASSERT_TRUE(
+        stepUntil([&] { return scene->getChildByTag(KXAssetDownLoadingLayer::kSavingErrorTag); }, kRunWait, kFrame));
+    EXPECT_EQ(target.calls, 0);
+    EXPECT_EQ(KXSaveData::sharedData()->getLastUpdateAsset(), 20);
+}
+
 struct SavingFailureCase {
     const char* name;
     std::string assetName;
     std::string body;
     const char* textKey;
+    // A file standing where the asset needs a folder.
+    const char* blockingFile;
 };
 
 class SavingFailureTest : public AssetDownloadTest, public ::testing::WithParamInterface<SavingFailureCase> {};
 
 TEST_P(SavingFailureTest, ShowsTheSavingErrorKeepsTheEntryAndItsOkGoesToTheTitle) {
+    if (GetParam().blockingFile) writeFile(file(GetParam().blockingFile), "in the way");
     files.add("/asset", GetParam().body);
     gameServer.enqueue(CannedResponse::ok(listAnswer({{GetParam().assetName, "/asset"}}, 12)));
+    engine::ScopedLogRecorder log;
     start();
     ASSERT_TRUE(
         stepUntil([&] { return scene->getChildByTag(KXAssetDownLoadingLayer::kSavingErrorTag); }, kRunWait, kFrame));
@@ -318,17 +376,31 @@ TEST_P(SavingFailureTest, ShowsTheSavingErrorKeepsTheEntryAndItsOkGoesToTheTitle
     stepUntil([] { return false; }, 2.0, kFrame);
     EXPECT_EQ(staticHost.requestCount(), 1u) << "the run stops";
     EXPECT_EQ(KXSaveData::sharedData()->getLastUpdateAsset(), 0);
+    if (GetParam().assetName.find(".zip") != std::string::npos) {
+        // A maintainer must be able to find the bad archive on the server.
+        int named = 0;
+        for (const auto& [level, line] : log.lines()) named += line.find(GetParam().assetName) != std::string::npos;
+        EXPECT_EQ(named, 1);
+    }
 
     popup->onOK(nullptr);
     EXPECT_EQ(titleScenes, 1);
     EXPECT_EQ(target.calls, 0);
 }
 
+std::string encryptedArchive() {
+    std::string zip = zipOf({{"a.png", "a"}});
+    assettest::ZipEdit::setFlagsAndMethod(zip, "a.png", 1, 8);
+    return zip;
+}
+
 INSTANTIATE_TEST_SUITE_P(Failures, SavingFailureTest,
-                         ::testing::Values(SavingFailureCase{"PlainFileThatCannotBeOpened", "no_such_dir/a.txt", "text",
-                                                             "UI_BATTLERESULT_ERROR_CONTENT"},
+                         ::testing::Values(SavingFailureCase{"PlainFileWhoseFolderCannotBeMade", "blocked/a.txt",
+                                                             "text", "UI_BATTLERESULT_ERROR_CONTENT", "blocked"},
                                            SavingFailureCase{"ArchiveThatIsNoZip", "broken.zip", "this is no archive",
-                                                             "UI_ASSET_SAVE_FAIL"}),
+                                                             "UI_ASSET_SAVE_FAIL", nullptr},
+                                           SavingFailureCase{"EncryptedArchive", "secret.zip", encryptedArchive(),
+                                                             "UI_ASSET_SAVE_FAIL", nullptr}),
                          [](const ::testing::TestParamInfo<SavingFailureCase>& info) {
                              return std::string(info.param.name);
                          });

@@ -5,6 +5,7 @@
 
 #include "core/KXBackButton.h"
 #include "core/KXNetworkScreens.h"
+#include "core/KXWebView.h"
 #include "engine/core/GLView.h"
 #include "engine/node/DrawLog.h"
 #include "engine/notify/NotificationCounter.h"
@@ -12,6 +13,7 @@
 #include "engine/touch/Touch.h"
 #include "engine/touch/TouchDispatcher.h"
 #include "engine/ui/Label.h"
+#include "fakejni/FakeHost.h"
 #include "shell/KXAppLifecycleListener.h"
 #include "shell/KXConnectingLayer.h"
 #include "shell/KXLoadingLayer.h"
@@ -206,6 +208,35 @@ TEST_F(KXRootSceneTest, RequestRoadSlidesOutTheRunningScenesLoadingLayer) {
     KXNetworkScreens::hooks().removeLoadingLayer();
     director()->advanceSeconds(0.7);
     EXPECT_EQ(scene->getLoadingLayer(), nullptr);
+}
+
+// The request road shows maintenance in the host's web view when the host opens the page, else the popup.
+TEST_F(KXRootSceneTest, MaintenancePageOpensInAWebViewOnTheRunningScene) {
+    fakejni::FakeHost host;
+    const fakejni::MethodKey openUrl{fakejni::kEmberfallClass, "openURLStatic", "(Ljava/lang/String;Z)Z"};
+    host.registry().answerDefault({fakejni::kEmberfallClass, "closeURLStatic", "()V"});
+    KXRootScene* scene = runRootScene();
+    scene->setDrawBorderCount(2);
+    const auto& openPage = KXNetworkScreens::hooks().openMaintenancePage;
+    ASSERT_TRUE(openPage);
+
+    host.registry().answer(openUrl, false);
+    int closed = 0;
+    EXPECT_FALSE(openPage("https://static.test/release/ja/maintenance.html", [&] { ++closed; }));
+
+    host.registry().answer(openUrl, true);
+    ASSERT_TRUE(openPage("https://static.test/release/ja/maintenance.html", [&] { ++closed; }));
+    KXWebView* view = nullptr;
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* found = dynamic_cast<KXWebView*>(child)) view = found;
+    }
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getZOrder(), KXWebView::kMaintenanceZOrder);
+    EXPECT_EQ(scene->getDrawBorderCount(), 0);
+    EXPECT_EQ(host.registry().callsTo("openURLStatic").back().arguments.at(0),
+              fakejni::HostValue(std::string("https://static.test/release/ja/maintenance.html")));
+    KXWebView::hostViewClosed();
+    EXPECT_EQ(closed, 1);
 }
 
 TEST_F(KXRootSceneTest, LoadingLayerMovesToTheNextSceneWithoutAGap) {

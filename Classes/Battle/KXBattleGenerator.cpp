@@ -1,0 +1,185 @@
+#include "Battle/KXBattleGenerator.h"
+
+#include <array>
+#include <vector>
+
+#include "Battle/KXRandomGenerator.h"
+#include "core/KXGameParameter.h"
+#include "core/KXTileGeometry.h"
+
+namespace {
+
+constexpr int kGrid = 50;
+constexpr int kLowest = 3;
+constexpr int kHighest = 47;
+constexpr int kAttempts = 200;
+constexpr int kFirstUnitType = 1;
+constexpr int kLastUnitType = 13;
+// Buildings without behaviour of their own; the defences join once their kinds exist.
+constexpr std::array<int, 8> kBuildingTypes{1, 3, 4, 5, 6, 7, 8, 16};
+// Type 11 aims at its own side to support it, which only its own kind does; as a plain character it would strike
+// its allies, so it joins the armies with that kind.
+constexpr std::array<int, 12> kArmyTypes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13};
+
+class Camp {
+public:
+    bool isFree(int x, int y, int size) const {
+        for (int i = 0; i < size; ++i) {
+            for (int j = 0; j < size; ++j) {
+                const int tx = x - i;
+                const int ty = y - j;
+                if (tx < kLowest || ty < kLowest || tx > kHighest || ty > kHighest || m_taken[ty * kGrid + tx]) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+    void take(int x, int y, int size) {
+        for (int i = 0; i < size; ++i) {
+            for (int j = 0; j < size; ++j) {
+                m_taken[(y - j) * kGrid + (x - i)] = true;
+            }
+        }
+    }
+
+private:
+    std::array<bool, kGrid * kGrid> m_taken{};
+};
+
+std::string entry(int typeId, int grade, int x, int y, const std::string& extra) {
+    return R"({"typeId": )" + std::to_string(typeId) + R"(, "grade": )" + std::to_string(grade) + R"(, "x": )" +
+           std::to_string(x) + R"(, "y": )" + std::to_string(y) + extra + "}";
+}
+
+std::string list(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) {
+        text += (text.empty() ? "" : ", ") + item;
+    }
+    return text;
+}
+
+std::string join(const std::vector<std::string>& items) {
+    return "[" + list(items) + "]";
+}
+
+std::string hitPoints(int typeId, int grade, int scale) {
+    if (scale <= 1) {
+        return "";
+    }
+    const KXGameParameter::BuildingData* master = KXGameParameter::sharedParameter()->getBuildingData(typeId, grade);
+    return master != nullptr ? R"(, "hp": )" + std::to_string(master->Hp * scale) : "";
+}
+
+std::string loot(int typeId, KXRandomGenerator& random) {
+    const std::string amount = std::to_string(random.getNext(100, 5000));
+    switch (typeId) {
+        case 3:
+        case 4:
+            return R"(, "pan": )" + amount;
+        case 5:
+        case 6:
+            return R"(, "coin": )" + amount;
+        default:
+            return "";
+    }
+}
+
+// A square wall ring with its corners, low..high in both coordinates.
+void addRing(int low, int high, Camp& camp, std::vector<std::string>& walls, int grade, int scale) {
+    for (int x = low; x <= high; ++x) {
+        for (int y = low; y <= high; ++y) {
+            if ((x == low || x == high || y == low || y == high) && camp.isFree(x, y, 1)) {
+                camp.take(x, y, 1);
+                walls.push_back(R"({"grade": )" + std::to_string(grade) + R"(, "x": )" + std::to_string(x) +
+                                R"(, "y": )" + std::to_string(y) + hitPoints(11, grade, scale) + "}");
+            }
+        }
+    }
+}
+
+// A tile just inside the usable field on one of its four sides, as a drop point in map pixels.
+KXTileGeometry::Point dropPoint(KXRandomGenerator& random) {
+    const int side = random.getNext(0, 4);
+    const int along = random.getNext(kLowest + 1, kHighest);
+    const int edge = side < 2 ? kLowest + 1 : kHighest - 1;
+    const bool alongX = side % 2 == 0;
+    return KXTileGeometry::positionAt(alongX ? along : edge, alongX ? edge : along);
+}
+
+}  // namespace
+
+KXBattleGenerator::Battle KXBattleGenerator::make(unsigned seed, const Options& options) {
+    KXRandomGenerator random(seed);
+    Camp camp;
+    std::vector<std::string> buildings;
+    std::vector<std::string> walls;
+    const int scale = options.hitPointScale;
+
+    const int castleGrade = random.getNext(1, 4);
+    buildings.push_back(entry(2, castleGrade, 27, 27, hitPoints(2, castleGrade, scale)));
+    camp.take(27, 27, 4);
+    const int low = 14 + random.getNext(0, 4);
+    const int high = 36 + random.getNext(0, 4);
+    for (int ring = 0; ring < options.rings; ++ring) {
+        addRing(low - ring * 4, high + ring * 4, camp, walls, random.getNext(1, 4), scale);
+    }
+    for (int placed = 0, attempt = 0; placed < options.buildings && attempt < kAttempts * options.buildings;
+         ++attempt) {
+        const int typeId = kBuildingTypes[random.getNext(0, static_cast<int>(kBuildingTypes.size()))];
+        const int grade = random.getNext(1, 3);
+        const KXGameParameter::BuildingData* master =
+            KXGameParameter::sharedParameter()->getBuildingData(typeId, grade);
+        const int lowest = options.insideRings ? low + 1 : kLowest;
+        const int highest = options.insideRings ? high - 1 : kHighest;
+        const int x = random.getNext(lowest, highest + 1);
+        const int y = random.getNext(lowest, highest + 1);
+        if (master == nullptr || !camp.isFree(x, y, master->Width)) {
+            continue;
+        }
+        camp.take(x, y, master->Width);
+        buildings.push_back(entry(typeId, grade, x, y, loot(typeId, random) + hitPoints(typeId, grade, scale)));
+        ++placed;
+    }
+
+    std::vector<std::string> lab;
+    std::vector<std::string> army;
+    std::vector<int> types;
+    for (int type = kFirstUnitType; type <= kLastUnitType; ++type) {
+        lab.push_back("\"" + std::to_string(type) + R"(": {"grade": )" + std::to_string(random.getNext(1, 4)) + "}");
+    }
+    const int kinds = random.getNext(2, 6);
+    std::vector<int> counts(kLastUnitType + 1, 0);
+    for (int i = 0; i < options.units; ++i) {
+        const int type = kArmyTypes[(random.getNext(0, kinds) * 3 + seed) % kArmyTypes.size()];
+        ++counts[type];
+        types.push_back(type);
+    }
+    for (int type = kFirstUnitType; type <= kLastUnitType; ++type) {
+        if (counts[type] > 0) {
+            army.push_back(R"({"type_id": )" + std::to_string(type) + R"(, "count": )" + std::to_string(counts[type]) +
+                           "}");
+        }
+    }
+
+    std::vector<std::string> drops;
+    int turn = 1;
+    for (const int type : types) {
+        const KXTileGeometry::Point point = dropPoint(random);
+        drops.push_back(R"({"turn": )" + std::to_string(turn) + R"(, "typeId": )" + std::to_string(type) +
+                        R"(, "x": )" + std::to_string(static_cast<int>(point.x)) + R"(, "y": )" +
+                        std::to_string(static_cast<int>(point.y)) + "}");
+        turn += random.getNext(1, 4);
+    }
+
+    Battle battle;
+    battle.answer = R"({"id": "generated-)" + std::to_string(seed) +
+                    R"(", "rival": {"name": "Generated", "buildings": )" + join(buildings) + R"(, "walls": )" +
+                    join(walls) +
+                    R"(}, "user": {"coin": 0, "pan": 0, "elixir": 0, "maxCoin": 1000000, "maxPan": 1000000, )"
+                    R"("maxElixir": 1000000, "lab": {)" +
+                    list(lab) + R"(}, "units": )" + join(army) + "}}";
+    battle.log = R"({"turn_data": )" + join(drops) + R"(, "card_data": [], "hero_skill_data": []})";
+    return battle;
+}

@@ -1,0 +1,167 @@
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "Battle/KXBattleGenerator.h"
+#include "Battle/KXBattleSimulator.h"
+#include "FieldTestSupport.h"
+
+namespace {
+
+std::string readFixture(const std::string& name) {
+    std::ifstream in(std::string(EMBERFALL_FIXTURES_DIR) + "/battle/sim/" + name);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The answer of a replay: the camp's answer with the end turn and the inputs of a battle's document.
+std::string replayAnswer(const std::string& answer, const std::string& document) {
+    rapidjson::Document replay;
+    replay.Parse(answer.c_str());
+    rapidjson::Document played;
+    played.Parse(document.c_str());
+    auto& allocator = replay.GetAllocator();
+    for (const char* key : {"end_turn", "turn_data", "card_data", "hero_skill_data"}) {
+        rapidjson::Value value(played[key], allocator);
+        replay.AddMember(rapidjson::Value(key, allocator), value, allocator);
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    replay.Accept(writer);
+    return buffer.GetString();
+}
+
+rapidjson::Document parse(const std::string& text) {
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    return document;
+}
+
+class Simulated : public ::testing::Test {
+protected:
+    fieldtest::MasterScope m_master;
+    const std::string m_answer = readFixture("ring_camp.json");
+    const std::string m_log = readFixture("ring_log.json");
+};
+
+TEST_F(Simulated, TwentyUnitsDestroyAWalledCampAndTakeItsLoot) {
+    KXBattleSimulator simulator;
+    ASSERT_TRUE(simulator.run(m_answer, KXBattleSimulator::kMatching, m_log)) << simulator.getError();
+    const rapidjson::Document document = parse(simulator.getDocument());
+    EXPECT_EQ(100, document["destroy_rate"].GetInt());
+    EXPECT_EQ(3, document["star"].GetInt());
+    EXPECT_EQ(20u, document["turn_data"].Size());
+    EXPECT_LT(document["end_turn"].GetInt(), 5400);
+    EXPECT_EQ(3300, simulator.getState().getTakenCoin());
+    EXPECT_EQ(1500, simulator.getState().getTakenPan());
+    EXPECT_EQ(100 + 3300, KXUserStatus::sharedStatus()->getResource(KXResourceData::kCoin));
+    const KXBattleSimulator::Counters counters = simulator.getCounters();
+    EXPECT_EQ(document["end_turn"].GetInt(), counters.turns);
+    EXPECT_GT(counters.pathSearches, 0);
+}
+
+TEST_F(Simulated, TheReplayOfABattleReproducesItsEndWithoutLootOrNewInputs) {
+    KXBattleSimulator live;
+    ASSERT_TRUE(live.run(m_answer, KXBattleSimulator::kMatching, m_log));
+    const rapidjson::Document played = parse(live.getDocument());
+
+    KXBattleSimulator replay;
+    ASSERT_TRUE(replay.run(replayAnswer(m_answer, live.getDocument()), KXBattleSimulator::kReplay, ""))
+        << replay.getError();
+    const rapidjson::Document replayed = parse(replay.getDocument());
+    for (const char* key : {"end_turn", "destroy_rate", "star"}) {
+        EXPECT_EQ(played[key].GetInt(), replayed[key].GetInt()) << key;
+    }
+    EXPECT_EQ(0u, replayed["turn_data"].Size());
+    EXPECT_EQ(0, replay.getState().getTakenCoin());
+    EXPECT_EQ(0, replay.getState().getTakenPan());
+}
+
+TEST_F(Simulated, OneProcessPlaysTheSameBattleTwiceAndADocumentReplaysAsItsOwnLog) {
+    std::string documents[3];
+    for (std::string& document : documents) {
+        KXBattleSimulator simulator;
+        ASSERT_TRUE(
+            simulator.run(m_answer, KXBattleSimulator::kMatching, &document == &documents[2] ? documents[0] : m_log));
+        document = simulator.getDocument();
+    }
+    EXPECT_EQ(documents[0], documents[1]);
+    EXPECT_EQ(documents[0], documents[2]);
+}
+
+TEST_F(Simulated, GeneratedBattlesPlayTheSameTwiceAndTheirDocumentsAsLogs) {
+    for (const unsigned seed : {3u, 17u}) {
+        const KXBattleGenerator::Battle battle = KXBattleGenerator::make(seed, {});
+        KXBattleSimulator first;
+        ASSERT_TRUE(first.run(battle.answer, KXBattleSimulator::kMatching, battle.log)) << first.getError();
+        KXBattleSimulator again;
+        ASSERT_TRUE(again.run(battle.answer, KXBattleSimulator::kMatching, first.getDocument()));
+        EXPECT_EQ(first.getDocument(), again.getDocument()) << seed;
+        EXPECT_GT(parse(first.getDocument())["turn_data"].Size(), 0u) << seed;
+    }
+}
+
+struct BadInputCase {
+    const char* name;
+    std::string answer;
+    std::string log;
+    const char* message;
+};
+
+class SimulatorInput : public ::testing::TestWithParam<BadInputCase> {};
+
+TEST_P(SimulatorInput, ABadAnswerOrLogGivesAClearErrorAndNoDocument) {
+    fieldtest::MasterScope master;
+    const BadInputCase& c = GetParam();
+    KXBattleSimulator simulator;
+    EXPECT_FALSE(simulator.run(c.answer, KXBattleSimulator::kMatching, c.log));
+    EXPECT_NE(std::string::npos, simulator.getError().find(c.message)) << simulator.getError();
+    EXPECT_TRUE(simulator.getDocument().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Simulator, SimulatorInput,
+    ::testing::Values(BadInputCase{"truncated_answer", R"({"rival": {"buildings": [)", "", "answer"},
+                      BadInputCase{"answer_without_user", R"({"rival": {"buildings": []}})", "", "answer"},
+                      BadInputCase{"log_not_an_object", fieldtest::answer(R"("buildings": [])"), "[1, 2]", "log"},
+                      BadInputCase{"log_entries_not_a_list", fieldtest::answer(R"("buildings": [])"),
+                                   R"({"turn_data": 5})", "log"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Drops off the field or of units the army lacks are skipped; the battle still plays to its end.
+TEST_F(Simulated, LoggedDropsOffTheFieldOrOutsideTheArmyAreSkipped) {
+    const std::string log =
+        R"({"turn_data": [{"turn": 1, "typeId": 10, "x": -5, "y": 100}, )"
+        R"({"turn": 2, "typeId": 10, "x": 70000, "y": 100}, {"turn": 3, "typeId": 7, "x": 1728, "y": 2340}, )"
+        R"({"turn": 4, "typeId": 1003, "x": 1728, "y": 2340}, {"turn": 5, "typeId": 10, "x": 1728, "y": 2340}]})";
+    KXBattleSimulator simulator;
+    ASSERT_TRUE(simulator.run(m_answer, KXBattleSimulator::kMatching, log));
+    const rapidjson::Document document = parse(simulator.getDocument());
+    ASSERT_EQ(1u, document["turn_data"].Size());
+    EXPECT_EQ(5, document["turn_data"][0]["turn"].GetInt());
+}
+
+}  // namespace
+
+namespace {
+
+// No hero unit can be made yet: a dropped hero without its unit must not keep the battle going to its last turn.
+TEST(SimulatorHero, AHeroDroppedWithoutAUnitNoLongerHoldsTheBattleOpen) {
+    fieldtest::MasterScope master;
+    const std::string answer = R"({"rival": {"buildings": [{"typeId": 2, "grade": 1, "x": 27, "y": 27}]}, )"
+                               R"("user": {"lab": {"1": {"grade": 1}}, "units": [], )"
+                               R"("hero": [{"typeId": 2001, "level": 1, "skillLevel": 1}]}})";
+    const std::pair<const char*, int> cases[] = {
+        {"", 5400}, {R"({"turn_data": [{"turn": 3, "typeId": 2001, "x": 1728, "y": 2340}]})", 4}};
+    for (const auto& [log, endTurn] : cases) {
+        KXBattleSimulator simulator;
+        ASSERT_TRUE(simulator.run(answer, KXBattleSimulator::kMatching, log)) << simulator.getError();
+        EXPECT_EQ(endTurn, parse(simulator.getDocument())["end_turn"].GetInt()) << log;
+    }
+}
+
+}  // namespace
