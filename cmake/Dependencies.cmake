@@ -5,6 +5,8 @@ find_package(OpenSSL REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
+# The runner draws its frame pictures' texts with FreeType.
+find_package(Freetype REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
 find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)

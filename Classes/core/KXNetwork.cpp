@@ -101,6 +101,11 @@ int intFromBody(engine::Dictionary* body, const char* key) {
     return value ? value->intValue() : 0;
 }
 
+std::function<void(const KXApi::ResponseData&)>& answerObserver() {
+    static std::function<void(const KXApi::ResponseData&)> observer;
+    return observer;
+}
+
 }  // namespace
 
 KXNetworkScreens& KXNetworkScreens::hooks() {
@@ -114,6 +119,10 @@ KXNetwork* KXNetwork::sharedNetrork() {
         s_sharedNetwork->setUp();
         s_sharedNetwork->m_cache.load();
     }
+    return s_sharedNetwork;
+}
+
+KXNetwork* KXNetwork::existingNetwork() {
     return s_sharedNetwork;
 }
 
@@ -223,7 +232,12 @@ void KXNetwork::checkResult(float) {
     m_pending.pop_front();
     m_inFlight = false;
     KXApi::ResponseData answer = takeAnswer(pending);
+    if (answerObserver()) answerObserver()(answer);
     applyAnswer(answer);
+}
+
+void KXNetwork::setAnswerObserver(std::function<void(const KXApi::ResponseData&)> observer) {
+    answerObserver() = std::move(observer);
 }
 
 void KXNetwork::applyAnswer(KXApi::ResponseData& answer) {

@@ -3,6 +3,7 @@
 #include <Poco/ActiveResult.h>
 
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ public:
     static constexpr float kCheckInterval = 0.1f;
 
     static KXNetwork* sharedNetrork();
+    // The singleton if it was made, else null; never makes it.
+    static KXNetwork* existingNetwork();
     // Ends the singleton, waiting for an exchange still running (tests; the process normally keeps it).
     static void purgeSharedNetwork();
 
@@ -64,6 +67,9 @@ public:
     void setUp();
     // The global answer rules and the caller's callback, for a finished exchange the poll has taken.
     void applyAnswer(KXApi::ResponseData& answer);
+    // Told of every finished exchange before the answer rules run, on the main thread: the runner's trace of the
+    // requests a run sent. Empty by default.
+    static void setAnswerObserver(std::function<void(const KXApi::ResponseData&)> observer);
 
 private:
     struct PendingResult {

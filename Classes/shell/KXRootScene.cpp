@@ -9,7 +9,6 @@
 #include "core/KXJson.h"
 #include "core/KXNetwork.h"
 #include "core/KXNetworkScreens.h"
-#include "core/KXWebView.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Clock.h"

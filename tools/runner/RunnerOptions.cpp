@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 namespace runner {
@@ -27,6 +28,18 @@ bool parseSeconds(const std::string& text, RunnerOptions& options) {
     double seconds = std::strtod(text.c_str(), &end);
     if (end == text.c_str() || *end != '\0' || !(seconds >= 0.0) || seconds > 86400.0) return false;
     options.seconds = seconds;
+    return true;
+}
+
+// "SECONDS" or "SECONDS@X,Y".
+bool parseTap(const std::string& text, RunnerOptions& options) {
+    ScriptedTap tap;
+    char tail = 0;
+    const bool placed = text.find('@') != std::string::npos;
+    const int read = placed ? std::sscanf(text.c_str(), "%lf@%f,%f%c", &tap.seconds, &tap.x, &tap.y, &tail)
+                            : std::sscanf(text.c_str(), "%lf%c", &tap.seconds, &tail);
+    if (read != (placed ? 3 : 1) || !(tap.seconds >= 0.0) || (placed && (tap.x < 0.0f || tap.y < 0.0f))) return false;
+    options.taps.push_back(tap);
     return true;
 }
 
@@ -56,6 +69,20 @@ bool parseOptions(int argc, char** argv, RunnerOptions& options, std::string& er
             if (!value(options.writable)) return fail("--writable needs a directory");
         } else if (arg == "--seconds") {
             if (!value(text) || !parseSeconds(text, options)) return fail("--seconds needs a number of seconds");
+        } else if (arg == "--server") {
+            if (!value(options.server)) return fail("--server needs an address");
+        } else if (arg == "--static") {
+            if (!value(options.staticHost)) return fail("--static needs an address");
+        } else if (arg == "--device-name") {
+            if (!value(options.deviceName)) return fail("--device-name needs a text");
+        } else if (arg == "--os-version") {
+            if (!value(options.osVersion)) return fail("--os-version needs a text");
+        } else if (arg == "--tap") {
+            if (!value(text) || !parseTap(text, options)) return fail("--tap needs SECONDS or SECONDS@X,Y");
+        } else if (arg == "--tap-when-ready") {
+            options.tapWhenReady = true;
+        } else if (arg == "--picture") {
+            if (!value(options.picture)) return fail("--picture needs a file name");
         } else if (arg == "--size") {
             if (!value(text) || !parseSize(text, options)) return fail("--size needs WIDTHxHEIGHT");
         } else {
@@ -67,11 +94,27 @@ bool parseOptions(int argc, char** argv, RunnerOptions& options, std::string& er
 
 std::string usage() {
     return "usage: emberfall_runner [--seconds N] [--fast] [--size WxH] [--resources DIR] [--writable DIR]\n"
+           "                       [--server URL] [--static URL] [--tap S[@X,Y]]... [--tap-when-ready] [--picture "
+           "FILE]\n"
            "  --seconds N      run N seconds of frames at 60 a second (default 5)\n"
            "  --fast           run the frames as fast as possible on a manual clock\n"
            "  --size WxH       window size in pixels (default 1280x720)\n"
            "  --resources DIR  packaged assets (default the repository's Resources)\n"
-           "  --writable DIR   the game's writable directory (default ~/.emberfall)\n";
+           "  --writable DIR   the game's writable directory (default ~/.emberfall)\n"
+           "  --server URL     the game server (default the build's address)\n"
+           "  --static URL     the static-content host (default the build's address)\n"
+           "  --device-name T, --os-version T   what the phone says it is (default Emberfall Runner, 13)\n"
+           "  --tap S[@X,Y]    tap at S seconds of game time, at window pixel X,Y (default the centre); may repeat\n"
+           "  --tap-when-ready tap the title once as soon as it takes touches\n"
+           "  --picture FILE   write a PNG of the last frame\n";
+}
+
+}  // namespace runner
+
+namespace runner {
+
+std::string cachePathOf(const RunnerOptions& options) {
+    return (std::filesystem::path(options.writable) / "cache").string() + "/";
 }
 
 }  // namespace runner

@@ -1,8 +1,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace runner {
+
+// A tap at a game time (seconds since the first frame), at a window position in pixels from the top left;
+// a negative position is the window's centre.
+struct ScriptedTap {
+    double seconds = 0.0;
+    float x = -1.0f;
+    float y = -1.0f;
+};
 
 // What the host application would decide: the window, where the packaged assets are, where the game may
 // write, and how long and how fast frames run.
@@ -14,10 +23,23 @@ struct RunnerOptions {
     double seconds = 5.0;
     bool fast = false;  // frames back to back on a manual clock instead of 60 a second in real time
     bool help = false;
+    // Game server and static-content host; empty: the build's addresses.
+    std::string server;
+    std::string staticHost;
+    // What the phone tells the game about itself.
+    std::string deviceName = "Emberfall Runner";
+    std::string osVersion = "13";
+    // Scripted input: taps at game times, and one tap as soon as the title takes touches.
+    std::vector<ScriptedTap> taps;
+    bool tapWhenReady = false;
+    // A PNG of the last frame.
+    std::string picture;
 };
 
 // Fills options from the command line; false with a message on a bad argument.
 bool parseOptions(int argc, char** argv, RunnerOptions& options, std::string& error);
 std::string usage();
+// The host's cache directory, below the writable one, with a trailing "/".
+std::string cachePathOf(const RunnerOptions& options);
 
 }  // namespace runner

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/KXNetwork.h"
 #include "engine/core/Director.h"
 #include "engine/node/Scene.h"
 #include "engine/notify/NotificationCenter.h"
@@ -15,6 +16,23 @@ const char* const kTracedNotifications[] = {"event_come_to_foreground", "StopApp
 
 unsigned long long currentFrame() {
     return engine::Director::getInstance()->getTotalFrames();
+}
+
+// "KXRootScene [OpeningScene, KXLoadingLayer]": the scene and the classes of its direct children.
+std::string describe(const engine::Scene* scene) {
+    if (!scene) return "(none)";
+    std::string text = scene->getClassName();
+    std::string children;
+    for (const engine::Node* child : scene->getChildren()) {
+        children += (children.empty() ? "" : ", ") + child->getClassName();
+    }
+    return children.empty() ? text : text + " [" + children + "]";
+}
+
+void printAnswer(const KXApi::ResponseData& answer) {
+    const auto& request = answer.request.request;
+    std::printf("frame %llu: request %d %s %s -> %d\n", currentFrame(), answer.type,
+                request ? request->getMethod().c_str() : "?", request ? request->getURI().c_str() : "?", answer.status);
 }
 
 }  // namespace
@@ -36,9 +54,11 @@ RunnerTrace::RunnerTrace() {
         engine::NotificationCenter::getInstance()->addObserver(listener, callfuncO_selector(Listener::posted), name);
         m_listeners.push_back(listener);
     }
+    KXNetwork::setAnswerObserver(printAnswer);
 }
 
 RunnerTrace::~RunnerTrace() {
+    KXNetwork::setAnswerObserver(nullptr);
     for (Listener* listener : m_listeners) {
         if (auto* centre = engine::NotificationCenter::existingInstance()) centre->removeAllObservers(listener);
         listener->release();
@@ -47,9 +67,15 @@ RunnerTrace::~RunnerTrace() {
 
 void RunnerTrace::afterFrame() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (scene == m_lastScene) return;
-    m_lastScene = scene;
-    std::printf("frame %llu: scene %s\n", currentFrame(), scene ? scene->getClassName().c_str() : "(none)");
+    const unsigned long sceneId = scene ? scene->getNodeId() : 0;
+    if (sceneId == m_lastSceneId) return;
+    m_lastSceneId = sceneId;
+    std::printf("frame %llu: scene %s\n", currentFrame(), describe(scene).c_str());
+}
+
+void RunnerTrace::printEnd() const {
+    std::printf("ended at frame %llu in scene %s\n", currentFrame(),
+                describe(engine::Director::getInstance()->getRunningScene()).c_str());
 }
 
 }  // namespace runner

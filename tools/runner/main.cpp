@@ -8,8 +8,13 @@
 #include <string>
 #include <thread>
 
+#include "RunnerHost.h"
+#include "RunnerInput.h"
 #include "RunnerOptions.h"
+#include "RunnerPicture.h"
 #include "RunnerTrace.h"
+#include "core/KXApi.h"
+#include "core/KXNetwork.h"
 #include "engine/base/Clock.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -22,14 +27,22 @@
 namespace {
 
 constexpr std::chrono::microseconds kFrameInterval(16667);
+constexpr auto kWorkerWait = std::chrono::seconds(20);
+
+// On the manual clock game time must not run on while an exchange is out, or a run would depend on how fast
+// the machine answers: the next frame waits (in real time, bounded) for the worker to finish.
+void waitForExchange() {
+    KXNetwork* network = KXNetwork::existingNetwork();
+    if (!network) return;
+    const auto deadline = std::chrono::steady_clock::now() + kWorkerWait;
+    while (network->isRequestInFlight() && !network->isResultReady() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 // The one place that decides which application the first surface starts.
 engine::Application* makeApplication() {
     return new GameApplication();
-}
-
-std::string cachePathOf(const runner::RunnerOptions& options) {
-    return (std::filesystem::path(options.writable) / "cache").string() + "/";
 }
 
 bool prepareDirectories(const runner::RunnerOptions& options) {
@@ -43,19 +56,21 @@ bool prepareDirectories(const runner::RunnerOptions& options) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setResourceRoot(options.resources);
     files->setWritablePath(options.writable);
-    files->setCachePath(cachePathOf(options));
+    files->setCachePath(runner::cachePathOf(options));
     return true;
 }
 
 // Frames as the renderer delivers them: 60 a second in real time, or back to back on a manual clock that each
 // frame moves on by one interval.
-void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace) {
+void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace, runner::ScriptedInput& input,
+               runner::RunnerHost& phone) {
     const auto frames = static_cast<long long>(options.seconds * 60.0 + 0.5);
     std::unique_ptr<engine::ScopedManualClock> manualClock;
     if (options.fast) manualClock = std::make_unique<engine::ScopedManualClock>(engine::SystemClock().nowMicros());
     auto deadline = std::chrono::steady_clock::now();
     for (long long i = 0; i < frames; ++i) {
         if (manualClock) {
+            waitForExchange();
             manualClock->advanceMicros(kFrameInterval.count());
         } else {
             deadline += kFrameInterval;
@@ -63,6 +78,8 @@ void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace)
         }
         engine::EngineHostEntries::drawFrame();
         trace.afterFrame();
+        phone.afterFrame();
+        input.afterFrame(static_cast<double>(i + 1) / 60.0);
     }
     std::printf("ran %llu frames (%.2f s of game time, %s)\n",
                 static_cast<unsigned long long>(engine::Director::getInstance()->getTotalFrames()),
@@ -71,14 +88,17 @@ void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace)
 
 void run(const runner::RunnerOptions& options) {
     fakejni::FakeHost host;
-    fakejni::HeadlessHostOptions hostOptions;
-    hostOptions.cachePath = cachePathOf(options);
-    fakejni::installHeadlessHost(host.registry(), hostOptions);
+    runner::RunnerHost phone(host, options);
     engine::EngineHostEntries::setApplicationFactory(makeApplication);
+    if (!options.server.empty() || !options.staticHost.empty())
+        KXApi::setServerUrls(options.server, options.staticHost);
 
     runner::RunnerTrace trace;
+    runner::ScriptedInput input(options);
     engine::EngineHostEntries::surfaceCreated(options.width, options.height);
-    runFrames(options, trace);
+    runFrames(options, trace, input, phone);
+    trace.printEnd();
+    if (!options.picture.empty()) runner::writePicture(options.picture, options.width, options.height);
     engine::Director::destroyInstance();
     // As the host's stop does: nothing the game stored may be lost with the process.
     engine::UserDefault::destroyInstance();
@@ -87,6 +107,8 @@ void run(const runner::RunnerOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Line by line, so the trace keeps its order beside what the game writes to stderr.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     runner::RunnerOptions options;
     options.resources = EMBERFALL_RESOURCES_DIR;
     std::string error;

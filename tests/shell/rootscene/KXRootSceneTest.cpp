@@ -5,7 +5,7 @@
 
 #include "core/KXBackButton.h"
 #include "core/KXNetworkScreens.h"
-#include "core/KXWebView.h"
+#include "shell/KXWebView.h"
 #include "engine/core/GLView.h"
 #include "engine/node/DrawLog.h"
 #include "engine/notify/NotificationCounter.h"

@@ -1,0 +1,268 @@
+#include <Poco/Crypto/X509Certificate.h>
+#include <Poco/DigestEngine.h>
+#include <Poco/MD5Engine.h>
+#include <Poco/Net/Context.h>
+#include <Poco/Net/HTTPClientSession.h>
+#include <Poco/Net/HTTPRequest.h>
+#include <Poco/Net/HTTPResponse.h>
+#include <Poco/Net/HTTPSClientSession.h>
+#include <Poco/Net/NameValueCollection.h>
+#include <Poco/Net/X509Certificate.h>
+#include <Poco/StreamCopier.h>
+#include <Poco/URI.h>
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "GameServer.h"
+#include "core/KXApi.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct Answer {
+    int status = 0;
+    std::string body;
+    Poco::Net::HTTPResponse header;
+
+    std::string statusWord() const { return KXApi::getServerStatus(body); }
+    std::string session() const {
+        std::vector<Poco::Net::HTTPCookie> cookies;
+        header.getCookies(cookies);
+        for (const auto& cookie : cookies) {
+            if (cookie.getName() == "session") return cookie.getValue();
+        }
+        return {};
+    }
+};
+
+enum class Signature { Right, Wrong };
+
+// A client that trusts only the server's own authority, as the game does once it has the packaged
+// "cacert.pem".
+class GameServerTest : public ::testing::Test {
+protected:
+    void start(std::vector<std::string> answerFiles = {}) {
+        gameserver::GameServerOptions options;
+        options.fixtures = EMBERFALL_GAMESERVER_FIXTURES;
+        options.answerFiles = std::move(answerFiles);
+        options.workDirectory = m_dir.file("work");
+        m_server = std::make_unique<gameserver::GameServer>(options);
+        std::istringstream pem(m_server->authorityPem());
+        m_context =
+            new Poco::Net::Context(Poco::Net::Context::CLIENT_USE, "", Poco::Net::Context::VERIFY_STRICT, 9, false);
+        m_context->addCertificateAuthority(Poco::Crypto::X509Certificate(pem));
+    }
+
+    Answer api(const std::string& method, const std::string& uri, const std::string& body = "",
+               const std::string& session = "", Signature signature = Signature::Right) {
+        Poco::URI base(m_server->apiBaseUrl());
+        Poco::Net::HTTPSClientSession client(base.getHost(), base.getPort(), m_context);
+        Poco::Net::HTTPRequest request(method, uri, Poco::Net::HTTPMessage::HTTP_1_1);
+        request.set("X-VULMO",
+                    signature == Signature::Right ? KXApi::createHash(body, uri) : KXApi::createHash(body + " ", uri));
+        if (!session.empty()) {
+            Poco::Net::NameValueCollection cookies;
+            cookies.add("session", session);
+            request.setCookies(cookies);
+        }
+        return exchange(client, request, body);
+    }
+
+    Answer staticHost(const std::string& method, const std::string& path, const std::string& ifModifiedSince = "") {
+        Poco::URI base(m_server->staticBaseUrl());
+        Poco::Net::HTTPClientSession client(base.getHost(), base.getPort());
+        Poco::Net::HTTPRequest request(method, path, Poco::Net::HTTPMessage::HTTP_1_1);
+        if (!ifModifiedSince.empty()) request.set("If-Modified-Since", ifModifiedSince);
+        return exchange(client, request, "");
+    }
+
+    std::string registerInstall(const std::string& uuid) {
+        Answer answer = api("POST", "/register", body(uuid));
+        EXPECT_EQ(answer.status, 200) << answer.body;
+        return answer.session();
+    }
+
+    static std::string body(const std::string& uuid) { return "{\"uuid\":\"" + uuid + "\",\"phoneModel\":\"p\"}"; }
+
+    std::string writeAnswers(const std::string& json) {
+        const std::string file = m_dir.file("answers.json");
+        std::ofstream(file) << json;
+        return file;
+    }
+
+    testsupport::TempDir m_dir;
+    std::unique_ptr<gameserver::GameServer> m_server;
+    Poco::Net::Context::Ptr m_context;
+
+private:
+    static Answer exchange(Poco::Net::HTTPClientSession& client, Poco::Net::HTTPRequest& request,
+                           const std::string& body) {
+        request.setContentLength(static_cast<std::streamsize>(body.size()));
+        client.sendRequest(request) << body;
+        Answer answer;
+        std::istream& in = client.receiveResponse(answer.header);
+        answer.status = answer.header.getStatus();
+        Poco::StreamCopier::copyToString(in, answer.body);
+        return answer;
+    }
+};
+
+rapidjson::Document parse(const std::string& text) {
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    return document;
+}
+
+TEST_F(GameServerTest, RefusesAWrongSignatureAndEverySessionButThePlayersLatest) {
+    start();
+    const std::string registered = registerInstall("install-1");
+    Answer login = api("POST", "/login", body("install-1"));
+    ASSERT_EQ(login.status, 200) << login.body;
+    const std::string latest = login.session();
+    ASSERT_FALSE(latest.empty());
+    ASSERT_NE(latest, registered);
+
+    EXPECT_EQ(api("GET", "/tips", "", latest).status, 200);
+    struct Case {
+        const char* what;
+        std::string session;
+        Signature signature;
+        const char* word;
+    } cases[] = {
+        {"stale session", registered, Signature::Right, "InvalidSession"},
+        {"no session", "", Signature::Right, "InvalidSession"},
+        {"made-up session", "0123456789abcdef0123456789abcdef", Signature::Right, "InvalidSession"},
+        {"wrong signature", latest, Signature::Wrong, "InvalidSignature"},
+    };
+    for (const Case& c : cases) {
+        Answer answer = api("GET", "/tips", "", c.session, c.signature);
+        EXPECT_EQ(answer.status, 403) << c.what;
+        EXPECT_EQ(answer.statusWord(), c.word) << c.what;
+    }
+    Answer unsignedLogin = api("POST", "/login", body("install-1"), "", Signature::Wrong);
+    EXPECT_EQ(unsignedLogin.status, 403);
+    EXPECT_TRUE(unsignedLogin.session().empty());
+}
+
+TEST_F(GameServerTest, AnUnknownInstallIsToldToRegisterAndRegistersOnce) {
+    start();
+    Answer unknown = api("POST", "/login", body("new-install"));
+    EXPECT_EQ(unknown.status, 403);
+    EXPECT_EQ(unknown.statusWord(), "AuthenticationFailed");
+    EXPECT_TRUE(unknown.session().empty());
+
+    Answer first = api("POST", "/register", body("new-install"));
+    ASSERT_EQ(first.status, 200);
+    EXPECT_STREQ(parse(first.body)["id"].GetString(), "u1");
+    Answer again = api("POST", "/register", body("new-install"));
+    EXPECT_EQ(again.status, 403);
+    EXPECT_EQ(again.statusWord(), "AlreadyRegistered");
+    EXPECT_EQ(api("POST", "/login", "{}").statusWord(), "MissingParameter");
+}
+
+TEST_F(GameServerTest, LoginAnswersComeInTurnWithTheAttackEndMadeFromTheServerTime) {
+    start({writeAnswers(R"({"registeredUuids": ["known"], "answers": {"POST /login": [
+        {"status": 500, "body": {}},
+        {"status": 200, "attackInSeconds": 100, "body": {"isTutorialEnd": false, "penaltyLog": [{"cup": 950, "beforeCup": 1000}]}}
+    ]}})")});
+    EXPECT_EQ(api("POST", "/login", body("known")).status, 500);
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        Answer login = api("POST", "/login", body("known"));
+        ASSERT_EQ(login.status, 200) << "the last answer repeats";
+        rapidjson::Document document = parse(login.body);
+        EXPECT_EQ(document["attackedTime"].GetInt64() - document["time"].GetInt64(), 100);
+        EXPECT_FALSE(document["isTutorialEnd"].GetBool());
+        EXPECT_EQ(document["penaltyLog"][0]["cup"].GetInt(), 950);
+        EXPECT_STREQ(document["id"].GetString(), "u1");
+        EXPECT_FALSE(login.session().empty());
+    }
+}
+
+TEST_F(GameServerTest, EveryScenarioOfTheTitleLoadsAndAnswersTheLoginAsItsTableSays) {
+    struct Case {
+        const char* file;
+        int status;
+        const char* check;  // a member of the answer, or the status word
+    } cases[] = {
+        {"update-required.json", 200, "supportedClientVersions"},
+        {"tutorial.json", 200, "isTutorialEnd"},
+        {"penalty.json", 200, "penaltyLog"},
+        {"blocking.json", 200, "attackedTime"},
+        {"banned.json", 403, "BannedUser"},
+        {"maintenance.json", 503, ""},
+        {"failures.json", 500, ""},
+    };
+    for (const Case& c : cases) {
+        m_server.reset();
+        start({std::string(EMBERFALL_GAMESERVER_FIXTURES) + "/../scenarios/" + c.file});
+        registerInstall("scenario");
+        Answer login = api("POST", "/login", body("scenario"));
+        EXPECT_EQ(login.status, c.status) << c.file;
+        if (c.status == 200) {
+            EXPECT_TRUE(parse(login.body).HasMember(c.check)) << c.file;
+        } else if (*c.check) {
+            EXPECT_EQ(login.statusWord(), c.check) << c.file;
+        }
+        if (c.status == 503) {
+            EXPECT_EQ(login.header.get("Retry-After", ""), "3600") << "a 503 without it counts as no answer";
+        }
+    }
+}
+
+TEST_F(GameServerTest, TheAssetListNamesFilesWhoseETagIsTheirMd5) {
+    start();
+    const std::string session = registerInstall("assets");
+    Answer list = api("GET", "/asset?lastUpdatedAt=0", "", session);
+    ASSERT_EQ(list.status, 200) << list.body;
+    rapidjson::Document document = parse(list.body);
+    ASSERT_EQ(document["assets"].Size(), 1u);
+    EXPECT_STREQ(document["assets"][0]["name"].GetString(), "welcome.txt");
+    const std::string url = document["assets"][0]["url"].GetString();
+    const long long updatedAt = document["updatedAt"].GetInt64();
+
+    // Downloads carry the full address and no session, as the game sends them.
+    Answer file = api("GET", url);
+    ASSERT_EQ(file.status, 200);
+    Poco::MD5Engine md5;
+    md5.update(file.body);
+    EXPECT_EQ(file.header.get("ETag"), "\"" + Poco::DigestEngine::digestToHex(md5.digest()) + "\"");
+    EXPECT_EQ(file.header.get("ETag").size(), 34u);
+
+    Answer current = api("GET", "/asset?lastUpdatedAt=" + std::to_string(updatedAt), "", session);
+    EXPECT_EQ(parse(current.body)["assets"].Size(), 0u) << "nothing is newer than the last completed download";
+    EXPECT_EQ(api("GET", m_server->apiBaseUrl() + "/files/../server.json").status, 404);
+    EXPECT_EQ(api("GET", m_server->apiBaseUrl() + "/files/%2e%2e/server.json").status, 404);
+}
+
+TEST_F(GameServerTest, TheStaticHostAnswersPagesHeadsAndUnchangedPages) {
+    start();
+    Answer head = staticHost("HEAD", "/release/ja/loginerror.html");
+    EXPECT_EQ(head.status, 200);
+    EXPECT_TRUE(head.body.empty());
+    const std::string modified = head.header.get("Last-Modified", "");
+    ASSERT_FALSE(modified.empty());
+    EXPECT_EQ(staticHost("GET", "/release/ja/update.html", modified).status, 304);
+    EXPECT_NE(staticHost("GET", "/release/ja/update.html").body.find("<html>"), std::string::npos);
+    EXPECT_EQ(staticHost("GET", "/release/ja/../../../server.json").status, 404);
+    EXPECT_EQ(staticHost("GET", "/release/ja/missing.html").status, 404);
+    EXPECT_EQ(staticHost("POST", "/release/ja/update.html").status, 405);
+}
+
+TEST_F(GameServerTest, ThePackagedAssetsHoldTheAuthorityOverTheResourcesWithoutWritingThem) {
+    start();
+    const std::string packaged = m_dir.file("packaged");
+    m_server->writePackagedAssets(EMBERFALL_RESOURCES_DIR, packaged);
+    std::ifstream in(packaged + "/cacert.pem");
+    std::stringstream pem;
+    pem << in.rdbuf();
+    EXPECT_EQ(pem.str(), m_server->authorityPem());
+    EXPECT_TRUE(std::filesystem::exists(packaged + "/constants.json"));
+    EXPECT_FALSE(std::filesystem::exists(std::string(EMBERFALL_RESOURCES_DIR) + "/cacert.pem"));
+}
+
+}  // namespace

@@ -1,0 +1,423 @@
+#include "GameServer.h"
+
+#include <Poco/DateTimeFormat.h>
+#include <Poco/DateTimeFormatter.h>
+#include <Poco/DigestEngine.h>
+#include <Poco/MD5Engine.h>
+#include <Poco/Net/Context.h>
+#include <Poco/Net/HTTPRequestHandler.h>
+#include <Poco/Net/HTTPRequestHandlerFactory.h>
+#include <Poco/Net/HTTPServer.h>
+#include <Poco/Net/HTTPServerParams.h>
+#include <Poco/Net/HTTPServerRequest.h>
+#include <Poco/Net/HTTPServerResponse.h>
+#include <Poco/Net/NameValueCollection.h>
+#include <Poco/Net/SecureServerSocket.h>
+#include <Poco/Net/ServerSocket.h>
+#include <Poco/Net/SocketAddress.h>
+#include <Poco/NumberParser.h>
+#include <Poco/StreamCopier.h>
+#include <Poco/ThreadPool.h>
+#include <Poco/Timestamp.h>
+#include <Poco/URI.h>
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "LoopbackCertificates.h"
+#include "core/KXApi.h"
+
+namespace fs = std::filesystem;
+
+namespace gameserver {
+namespace {
+
+constexpr const char* kLoopback = "127.0.0.1";
+
+FixtureAnswer refusal(int status, const std::string& word) {
+    FixtureAnswer answer;
+    answer.status = status;
+    answer.body = "{\"status\":\"" + word + "\"}";
+    return answer;
+}
+
+std::string field(const std::string& body, const char* key) {
+    rapidjson::Document document;
+    document.Parse(body.c_str());
+    if (document.HasParseError() || !document.IsObject() || !document.HasMember(key) || !document[key].IsString()) {
+        return {};
+    }
+    return document[key].GetString();
+}
+
+long long nowSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+rapidjson::Document objectOf(const std::string& body) {
+    rapidjson::Document document;
+    document.Parse(body.c_str());
+    if (document.HasParseError() || !document.IsObject()) document.SetObject();
+    return document;
+}
+
+void setMember(rapidjson::Document& document, const char* key, rapidjson::Value value) {
+    document.RemoveMember(key);
+    document.AddMember(rapidjson::StringRef(key), value, document.GetAllocator());
+}
+
+std::string textOf(const rapidjson::Document& document) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    document.Accept(writer);
+    return buffer.GetString();
+}
+
+// The fixture's answer to registration or login with the player's id in it.
+rapidjson::Document withPlayer(const FixtureAnswer& answer, const std::string& userId) {
+    rapidjson::Document document = objectOf(answer.body);
+    setMember(document, "id", rapidjson::Value(userId.c_str(), document.GetAllocator()));
+    return document;
+}
+
+// The login answer also carries what only this run knows: the server time, and the end of an attack that the
+// fixture gives relative to that time.
+std::string loginBody(const FixtureAnswer& answer, const std::string& userId) {
+    rapidjson::Document document = withPlayer(answer, userId);
+    if (!document.HasMember("time")) setMember(document, "time", rapidjson::Value(static_cast<int64_t>(nowSeconds())));
+    if (answer.attackInSeconds != 0 && document["time"].IsInt64()) {
+        const int64_t end = document["time"].GetInt64() + answer.attackInSeconds;
+        setMember(document, "attackedTime", rapidjson::Value(end));
+    }
+    return textOf(document);
+}
+
+std::string randomKey() {
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("gameserver: no random bytes");
+    static const char kHex[] = "0123456789abcdef";
+    std::string key;
+    for (unsigned char byte : bytes) {
+        key += kHex[byte >> 4];
+        key += kHex[byte & 15];
+    }
+    return key;
+}
+
+bool sameText(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// The file below root that a request path names, or empty when the path would leave root.
+fs::path fileBelow(const fs::path& root, const std::string& relative) {
+    if (relative.empty()) return {};
+    fs::path candidate = fs::path(relative).lexically_normal();
+    if (candidate.is_absolute() || candidate.empty() || *candidate.begin() == "..") return {};
+    std::error_code failure;
+    fs::path resolved = fs::weakly_canonical(root / candidate, failure);
+    fs::path base = fs::weakly_canonical(root, failure);
+    if (failure) return {};
+    auto [rootEnd, unused] = std::mismatch(base.begin(), base.end(), resolved.begin(), resolved.end());
+    if (rootEnd != base.end() || !fs::is_regular_file(resolved, failure)) return {};
+    return resolved;
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string quotedMd5(const std::string& body) {
+    Poco::MD5Engine md5;
+    md5.update(body);
+    return "\"" + Poco::DigestEngine::digestToHex(md5.digest()) + "\"";
+}
+
+std::string httpDate(const fs::path& file) {
+    auto written = fs::last_write_time(file);
+    auto system = std::chrono::time_point_cast<std::chrono::microseconds>(written - fs::file_time_type::clock::now() +
+                                                                          std::chrono::system_clock::now());
+    Poco::Timestamp stamp(system.time_since_epoch().count());
+    return Poco::DateTimeFormatter::format(stamp, Poco::DateTimeFormat::HTTP_FORMAT);
+}
+
+void send(Poco::Net::HTTPServerResponse& response, const FixtureAnswer& answer, bool withBody = true) {
+    response.setStatus(static_cast<Poco::Net::HTTPResponse::HTTPStatus>(answer.status));
+    for (const auto& header : answer.headers) response.add(header.first, header.second);
+    response.setKeepAlive(false);
+    if (!response.has("Content-Type") && !answer.body.empty())
+        response.setContentType("application/json;charset=UTF-8");
+    response.setContentLength64(static_cast<Poco::Int64>(answer.body.size()));
+    std::ostream& out = response.send();
+    if (withBody) out << answer.body;
+}
+
+class Handler : public Poco::Net::HTTPRequestHandler {
+public:
+    Handler(GameServer& server, bool api) : m_server(server), m_api(api) {}
+    void handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) override {
+        if (m_api) {
+            m_server.handleApi(request, response);
+        } else {
+            m_server.handleStatic(request, response);
+        }
+    }
+
+private:
+    GameServer& m_server;
+    bool m_api;
+};
+
+class HandlerFactory : public Poco::Net::HTTPRequestHandlerFactory {
+public:
+    HandlerFactory(GameServer& server, bool api) : m_server(server), m_api(api) {}
+    Poco::Net::HTTPRequestHandler* createRequestHandler(const Poco::Net::HTTPServerRequest&) override {
+        return new Handler(m_server, m_api);
+    }
+
+private:
+    GameServer& m_server;
+    bool m_api;
+};
+
+Poco::ThreadPool& serverThreads() {
+    static Poco::ThreadPool pool(2, 32);
+    return pool;
+}
+
+std::unique_ptr<Poco::Net::HTTPServer> startServer(GameServer& server, bool api, Poco::Net::ServerSocket socket) {
+    auto* params = new Poco::Net::HTTPServerParams;
+    params->setKeepAlive(false);
+    params->setMaxThreads(4);
+    params->setTimeout(Poco::Timespan(10, 0));
+    auto http =
+        std::make_unique<Poco::Net::HTTPServer>(new HandlerFactory(server, api), serverThreads(), socket, params);
+    http->start();
+    return http;
+}
+
+}  // namespace
+
+GameServer::GameServer(GameServerOptions options) : m_options(std::move(options)) {
+    m_answers.load(m_options.fixtures, m_options.answerFiles);
+    for (const std::string& uuid : m_answers.registeredUuids()) {
+        m_players[uuid] = Player{"u" + std::to_string(m_nextUserId++), {}};
+    }
+    certificates::CertificateAuthority authority("Emberfall Local Game Server Authority");
+    m_authorityPem = authority.pem();
+    certificates::IssuedCertificate issued = authority.issueServer(certificates::kLoopbackNames);
+    fs::create_directories(m_options.workDirectory);
+    const std::string keyFile = (fs::path(m_options.workDirectory) / "server.key").string();
+    const std::string certificateFile = (fs::path(m_options.workDirectory) / "server.crt").string();
+    certificates::writeTextFile(keyFile, issued.keyPem);
+    fs::permissions(keyFile, fs::perms::owner_read | fs::perms::owner_write);
+    certificates::writeTextFile(certificateFile, issued.certificatePem);
+
+    Poco::Net::Context::Ptr context =
+        new Poco::Net::Context(Poco::Net::Context::SERVER_USE, keyFile, certificateFile, "",
+                               Poco::Net::Context::VERIFY_NONE, 9, false, "ALL:!aNULL:!eNULL");
+    Poco::Net::SecureServerSocket apiSocket(Poco::Net::SocketAddress(kLoopback, m_options.apiPort), 64, context);
+    Poco::Net::ServerSocket staticSocket(Poco::Net::SocketAddress(kLoopback, m_options.staticPort));
+    m_apiPort = apiSocket.address().port();
+    m_staticPort = staticSocket.address().port();
+    m_apiServer = startServer(*this, true, apiSocket);
+    m_staticServer = startServer(*this, false, staticSocket);
+}
+
+GameServer::~GameServer() {
+    m_apiServer->stopAll(true);
+    m_staticServer->stopAll(true);
+}
+
+std::string GameServer::apiBaseUrl() const {
+    return std::string("https://") + kLoopback + ":" + std::to_string(m_apiPort);
+}
+
+std::string GameServer::staticBaseUrl() const {
+    return std::string("http://") + kLoopback + ":" + std::to_string(m_staticPort);
+}
+
+void GameServer::writePackagedAssets(const std::string& resources, const std::string& folder) const {
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (fs::is_symlink(entry.symlink_status()) || entry.path().filename() == "cacert.pem") fs::remove(entry.path());
+    }
+    for (const auto& entry : fs::directory_iterator(resources)) {
+        if (entry.path().filename() == "cacert.pem") continue;
+        fs::create_symlink(fs::absolute(entry.path()), fs::path(folder) / entry.path().filename());
+    }
+    certificates::writeTextFile((fs::path(folder) / "cacert.pem").string(), m_authorityPem);
+}
+
+void GameServer::setLog(std::function<void(const std::string&)> log) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_log = std::move(log);
+}
+
+void GameServer::log(const std::string& line) {
+    std::function<void(const std::string&)> log;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        log = m_log;
+    }
+    if (log) log(line);
+}
+
+void GameServer::handleApi(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) {
+    std::string body;
+    Poco::StreamCopier::copyToString(request.stream(), body);
+    const std::string& uri = request.getURI();
+    const std::string& method = request.getMethod();
+    FixtureAnswer answer;
+    Poco::URI parsed;
+    bool wellFormed = true;
+    try {
+        parsed = Poco::URI(uri);
+    } catch (const Poco::Exception&) {
+        wellFormed = false;
+    }
+    const std::string path = parsed.getPath();
+    if (!sameText(request.get("X-VULMO", ""), KXApi::createHash(body, uri))) {
+        answer = refusal(403, "InvalidSignature");
+    } else if (!wellFormed) {
+        answer = refusal(400, "MissingParameter");
+    } else if (!parsed.getHost().empty()) {
+        // Full addresses are the asset downloads; they travel without the session, as the game sends them.
+        fs::path file = path.rfind("/files/", 0) == 0
+                            ? fileBelow(fs::path(m_options.fixtures) / "assets", path.substr(7))
+                            : fs::path();
+        if (file.empty()) {
+            answer = refusal(404, "NotFound");
+        } else {
+            answer.body = readFile(file);
+            answer.headers.emplace_back("ETag", quotedMd5(answer.body));
+        }
+    } else if (method == "POST" && path == "/login") {
+        answer = login(body);
+    } else if (method == "POST" && path == "/register") {
+        answer = registration(body);
+    } else if (!sessionIsCurrent(request)) {
+        answer = refusal(403, "InvalidSession");
+    } else if (method == "GET" && path == "/asset") {
+        answer = assetList(parsed.getRawQuery(), apiBaseUrl());
+    } else if (!m_answers.next(method, path, answer)) {
+        answer = refusal(404, "NotFound");
+    }
+    log(method + " " + path + " " + std::to_string(answer.status));
+    send(response, answer);
+}
+
+void GameServer::handleStatic(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) {
+    const std::string& method = request.getMethod();
+    std::string path;
+    try {
+        path = Poco::URI(request.getURI()).getPath();
+    } catch (const Poco::Exception&) {
+    }
+    FixtureAnswer answer;
+    fs::path file = fileBelow(fs::path(m_options.fixtures) / "static", path.empty() ? path : path.substr(1));
+    if (method != "GET" && method != "HEAD") {
+        answer = refusal(405, "MethodNotAllowed");
+    } else if (file.empty()) {
+        answer = refusal(404, "NotFound");
+    } else {
+        const std::string modified = httpDate(file);
+        answer.headers.emplace_back("Last-Modified", modified);
+        if (request.get("If-Modified-Since", "") == modified) {
+            answer.status = 304;
+            answer.body.clear();
+        } else {
+            answer.body = readFile(file);
+        }
+    }
+    log(method + " " + path + " " + std::to_string(answer.status));
+    if (answer.status == 200) {
+        response.setContentType(file.extension() == ".html" ? "text/html;charset=UTF-8" : "application/octet-stream");
+    }
+    send(response, answer, method != "HEAD");
+}
+
+FixtureAnswer GameServer::login(const std::string& body) {
+    const std::string uuid = field(body, "uuid");
+    if (uuid.empty()) return refusal(400, "MissingParameter");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto player = m_players.find(uuid);
+    // The game answers this word by registering the install again; that is how a new install gets its player.
+    if (player == m_players.end()) return refusal(403, "AuthenticationFailed");
+    FixtureAnswer answer;
+    m_answers.next("POST", "/login", answer);
+    if (answer.status != 200) return answer;
+    answer.body = loginBody(answer, player->second.userId);
+    answer.headers.emplace_back("Set-Cookie", "session=" + issueSession(player->second) + "; Path=/");
+    return answer;
+}
+
+FixtureAnswer GameServer::registration(const std::string& body) {
+    const std::string uuid = field(body, "uuid");
+    if (uuid.empty()) return refusal(400, "MissingParameter");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_players.count(uuid)) return refusal(403, "AlreadyRegistered");
+    FixtureAnswer answer;
+    m_answers.next("POST", "/register", answer);
+    if (answer.status != 200) return answer;
+    Player& player = m_players[uuid];
+    player.userId = "u" + std::to_string(m_nextUserId++);
+    answer.body = textOf(withPlayer(answer, player.userId));
+    answer.headers.emplace_back("Set-Cookie", "session=" + issueSession(player) + "; Path=/");
+    return answer;
+}
+
+// Only the latest login's key counts: an older one is stale.
+std::string GameServer::issueSession(Player& player) {
+    if (!player.session.empty()) m_sessions.erase(player.session);
+    player.session = randomKey();
+    m_sessions[player.session] = player.userId;
+    return player.session;
+}
+
+bool GameServer::sessionIsCurrent(Poco::Net::HTTPServerRequest& request) {
+    Poco::Net::NameValueCollection cookies;
+    request.getCookies(cookies);
+    const std::string key = cookies.get("session", "");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return !key.empty() && m_sessions.count(key) == 1;
+}
+
+FixtureAnswer GameServer::assetList(const std::string& query, const std::string& hostBase) {
+    Poco::Int64 since = 0;
+    const std::string prefix = "lastUpdatedAt=";
+    if (query.rfind(prefix, 0) != 0 || !Poco::NumberParser::tryParse64(query.substr(prefix.size()), since)) {
+        return refusal(400, "MissingParameter");
+    }
+    const long long updatedAt = m_answers.assetsUpdatedAt();
+    std::string list;
+    const fs::path root = fs::path(m_options.fixtures) / "assets";
+    std::error_code failure;
+    if (since < updatedAt && fs::is_directory(root, failure)) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (entry.is_regular_file()) names.push_back(entry.path().lexically_relative(root).generic_string());
+        }
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) {
+            if (!list.empty()) list += ",";
+            list += "{\"url\":\"" + hostBase + "/files/" + name + "\",\"name\":\"" + name + "\"}";
+        }
+    }
+    FixtureAnswer answer;
+    answer.body = "{\"assets\":[" + list + "],\"updatedAt\":" + std::to_string(updatedAt) + "}";
+    return answer;
+}
+
+}  // namespace gameserver

@@ -1,0 +1,70 @@
+#include "RunnerInput.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/Director.h"
+#include "engine/jni/EngineHostEntries.h"
+#include "engine/node/Layer.h"
+#include "engine/node/Scene.h"
+
+namespace runner {
+
+namespace {
+
+constexpr const char* kTitleClass = "OpeningScene";
+constexpr int kFingerId = 0;
+
+unsigned long long currentFrame() {
+    return engine::Director::getInstance()->getTotalFrames();
+}
+
+const engine::Node* findTouchableTitle(const engine::Node* node) {
+    if (node->getClassName() == kTitleClass) {
+        const auto* layer = dynamic_cast<const engine::Layer*>(node);
+        if (layer && layer->isTouchEnabled()) return node;
+    }
+    for (const engine::Node* child : node->getChildren()) {
+        if (const engine::Node* found = findTouchableTitle(child)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ScriptedInput::ScriptedInput(const RunnerOptions& options)
+    : m_pending(options.taps),
+      m_waitingForTitle(options.tapWhenReady),
+      m_width(static_cast<float>(options.width)),
+      m_height(static_cast<float>(options.height)) {
+    std::stable_sort(m_pending.begin(), m_pending.end(),
+                     [](const ScriptedTap& a, const ScriptedTap& b) { return a.seconds < b.seconds; });
+}
+
+const engine::Node* ScriptedInput::readyTitle() {
+    const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene ? findTouchableTitle(scene) : nullptr;
+}
+
+void ScriptedInput::afterFrame(double seconds) {
+    if (m_waitingForTitle && readyTitle()) {
+        m_waitingForTitle = false;
+        std::printf("frame %llu: tap on the title\n", currentFrame());
+        tap(m_width / 2.0f, m_height / 2.0f);
+    }
+    while (!m_pending.empty() && m_pending.front().seconds <= seconds) {
+        const ScriptedTap next = m_pending.front();
+        m_pending.erase(m_pending.begin());
+        const float x = next.x < 0.0f ? m_width / 2.0f : next.x;
+        const float y = next.y < 0.0f ? m_height / 2.0f : next.y;
+        std::printf("frame %llu: tap at %.0f,%.0f\n", currentFrame(), x, y);
+        tap(x, y);
+    }
+}
+
+void ScriptedInput::tap(float x, float y) const {
+    engine::EngineHostEntries::touchesBegin(kFingerId, x, y);
+    engine::EngineHostEntries::touchesEnd(kFingerId, x, y);
+}
+
+}  // namespace runner

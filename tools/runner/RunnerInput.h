@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include "RunnerOptions.h"
+
+namespace engine {
+class Node;
+}
+
+namespace runner {
+
+// The scripted finger: taps at the game times of the script, and one tap on the title as soon as it takes
+// touches. Each tap goes through the host's touch entries as a phone's would: down, then up at the same place.
+class ScriptedInput {
+public:
+    ScriptedInput(const RunnerOptions& options);
+
+    // Call after every frame with the game seconds since the first one.
+    void afterFrame(double seconds);
+
+    // The title layer of the running scene when it takes touches, else null.
+    static const engine::Node* readyTitle();
+
+private:
+    void tap(float x, float y) const;
+
+    std::vector<ScriptedTap> m_pending;  // in time order
+    bool m_waitingForTitle;
+    float m_width;
+    float m_height;
+};
+
+}  // namespace runner
