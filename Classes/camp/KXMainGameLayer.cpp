@@ -1,5 +1,7 @@
 #include "camp/KXMainGameLayer.h"
 
+#include <algorithm>
+
 #include "Event/EventActivityView.h"
 #include "Event/EventInformation.h"
 #include "Hero/HeroDataManager.h"
@@ -62,7 +64,7 @@ struct HomeSceneInstaller {
         OpeningScene::handovers().createHomeScene = KXMainGameLayer::createSceneFromOpening;
         KXNetworkScreens::hooks().isHomeLayerLive = [] { return g_live != nullptr; };
         KXNetworkScreens::hooks().openHomeNetworkAlert = [](const std::string& title, const std::string& message,
-                                                             bool restart) {
+                                                            bool restart) {
             if (!g_live) return;
             g_live->stopConnect();
             g_live->openAlertWindow(title, message, restart);
@@ -80,6 +82,21 @@ engine::Dictionary* objectFor(const engine::Dictionary* answer, const char* key)
 
 int intFor(const engine::Dictionary* answer, const char* key) {
     return answer->valueForKey(key)->intValue();
+}
+
+std::size_t countOf(const engine::Dictionary* answer, const char* key) {
+    const engine::Array* entries = arrayFor(answer, key);
+    return entries ? entries->count() : 0;
+}
+
+int unitCountOf(const engine::Dictionary* answer) {
+    int units = 0;
+    if (const engine::Array* entries = arrayFor(answer, "units")) {
+        for (engine::Ref* item : entries->items()) {
+            if (auto* entry = dynamic_cast<engine::Dictionary*>(item)) units += intFor(entry, "count");
+        }
+    }
+    return units;
 }
 
 template <typename View>
@@ -207,11 +224,20 @@ void KXMainGameLayer::sendAPIRequest(int type) {
             break;
         default:
             --m_pendingCount;
-            break;
+            return;
     }
+    m_sentRequests.push_back(KXNetwork::sharedNetrork()->getCurrentSequence());
+}
+
+void KXMainGameLayer::discardLoadRequests() {
+    KXNetwork* network = KXNetwork::sharedNetrork();
+    for (const int sequence : m_sentRequests) network->discardConnection(sequence);
+    m_sentRequests.clear();
 }
 
 void KXMainGameLayer::receiveAPIResponse(KXNetwork*, KXApi::ResponseData* response) {
+    const auto sent = std::find(m_sentRequests.begin(), m_sentRequests.end(), response->request.sequence);
+    if (sent != m_sentRequests.end()) m_sentRequests.erase(sent);
     switch (response->type) {
         case kRequestUserData:
             onUserData(response);
@@ -270,16 +296,19 @@ void KXMainGameLayer::onUserData(KXApi::ResponseData* response) {
     sendAPIRequest(kRequestBanners);
     engine::Dictionary* answer = KXJson::parseJsonToDictionary(response->body);
     if (!answer || !loadCampSaveData(m_campMap, answer)) {
-        openAlertWindow(KXLocalizedString::get("UI_NET_ERROR_TITLE"), KXLocalizedString::getNetworkErrorMessage(response),
-                        true);
+        openAlertWindow(KXLocalizedString::get("UI_NET_ERROR_TITLE"),
+                        KXLocalizedString::getNetworkErrorMessage(response), true);
         return;
     }
     applyUserData(answer);
+    engine::Log::info("home: camp loaded: %zu buildings, %zu walls, %zu weeds, %d units", countOf(answer, "buildings"),
+                      countOf(answer, "walls"), countOf(answer, "weeds"), unitCountOf(answer));
 }
 
-bool KXMainGameLayer::applyUserData(engine::Dictionary* answer) {
+void KXMainGameLayer::applyUserData(engine::Dictionary* answer) {
     applyHeroes(answer);
-    if (LoginBonusManager::Instance()->canGetLoginBonus()) hold(m_loginBonus, readLayout<LoginBonusView>("LoginBonusView"));
+    if (LoginBonusManager::Instance()->canGetLoginBonus())
+        hold(m_loginBonus, readLayout<LoginBonusView>("LoginBonusView"));
     Tovin::EventInformation* events = Tovin::EventInformation::Instance();
     events->setEventInfo(objectFor(answer, "event"));
     if (events->getEventKind() == Tovin::EventInformation::kRaidBossKind) sendAPIRequest(kRequestRaidLog);
@@ -292,7 +321,8 @@ bool KXMainGameLayer::applyUserData(engine::Dictionary* answer) {
     holdHeroResults(answer);
     Tovin::HeroDataManager* heroes = Tovin::HeroDataManager::Instance();
     if (engine::Dictionary* boost = objectFor(answer, "heroBoost")) {
-        heroes->setHeroExpBoostInfo(boost->valueForKey("rate")->floatValue(), intFor(boost, "gem"), intFor(boost, "time"));
+        heroes->setHeroExpBoostInfo(boost->valueForKey("rate")->floatValue(), intFor(boost, "gem"),
+                                    intFor(boost, "time"));
     }
     heroes->setCampaignText(answer->valueForKey("heroGachaPopupText")->text());
     applyPurchaseLimits(answer);
@@ -302,7 +332,6 @@ bool KXMainGameLayer::applyUserData(engine::Dictionary* answer) {
     setupCityUI();
     resetClanChatView();
     pointNewPlayerAtAttack();
-    return true;
 }
 
 void KXMainGameLayer::applyHeroes(engine::Dictionary* answer) {
@@ -311,10 +340,9 @@ void KXMainGameLayer::applyHeroes(engine::Dictionary* answer) {
     heroes->setHeroes(arrayFor(answer, "heroes"));
     // Every user-data answer brings the heroes anew, so the hero screens must read them again.
     heroes->setStale(false);
-    heroes->setFirstHeroRareGachaInfo(answer->valueForKey("canDrawFirstHeroRareGacha")->boolValue(),
-                                      intFor(answer, "firstHeroRareGachaGemAmount"),
-                                      answer->valueForKey("firstHeroRareGachaEndTime")->int64Value(),
-                                      answer->valueForKey("time")->int64Value());
+    heroes->setFirstHeroRareGachaInfo(
+        answer->valueForKey("canDrawFirstHeroRareGacha")->boolValue(), intFor(answer, "firstHeroRareGachaGemAmount"),
+        answer->valueForKey("firstHeroRareGachaEndTime")->int64Value(), answer->valueForKey("time")->int64Value());
 }
 
 void KXMainGameLayer::applyCards(engine::Dictionary* answer) {
@@ -344,7 +372,7 @@ void KXMainGameLayer::holdHeroResults(engine::Dictionary* answer) {
         const Tovin::HeroData* hero = entry ? heroes->getHeroByUniqueId(entry->valueForKey("id")->text()) : nullptr;
         if (!hero) continue;
         Tovin::HeroData before = Tovin::HeroDataManager::createData(hero->typeId, intFor(entry, "beforeLevel"),
-                                                             hero->gradeLimit, hero->heroCampGrade);
+                                                                    hero->gradeLimit, hero->heroCampGrade);
         before.xp = intFor(entry, "beforeXp");
         view->pushData(before, hero->xp);
     }
@@ -364,8 +392,7 @@ void KXMainGameLayer::pointNewPlayerAtAttack() {
     if (!attack) return;
     KXIndicator* arrow = KXIndicator::createWithFileName("tutorial_arrow_1_big.png", kTutorialArrowDirection);
     if (!arrow) return;
-    arrow->setPosition(
-        engine::Point(attack->getPositionX(), attack->getPositionY() + attack->getContentSize().height));
+    arrow->setPosition(engine::Point(attack->getPositionX(), attack->getPositionY() + attack->getContentSize().height));
     addChild(arrow, kTutorialArrowZOrder);
     arrow->run();
 }
@@ -391,16 +418,19 @@ bool KXMainGameLayer::showNextChainedPopup() {
         const bool tutorialDone = KXSaveData::sharedData()->getOnGameTutorial(2);
         // Until the battle-log tutorial is seen, closing the report leads into it; it comes with the home chrome.
         if (tutorialDone) report->setFinishCallback(this, callfuncN_selector(KXMainGameLayer::endLoadData));
+        engine::Log::info("home: chain: attack report");
         m_uiManager.pushUILayer(report, true);
         dropHeld(m_attackReport);
         return true;
     }
     if (KXUILayer* heroes = m_heroResult) {
+        engine::Log::info("home: chain: hero results");
         m_uiManager.pushUILayer(heroes, true);
         dropHeld(m_heroResult);
         return true;
     }
     if (KXUILayer* raid = m_raidActivity) {
+        engine::Log::info("home: chain: raid activity");
         m_uiManager.pushUILayer(raid, true);
         raid->setFinishCallback(this, callfuncN_selector(KXMainGameLayer::endLoadData));
         dropHeld(m_raidActivity);
@@ -408,11 +438,13 @@ bool KXMainGameLayer::showNextChainedPopup() {
     }
     KXSaveData* save = KXSaveData::sharedData();
     if (save->getClearedStage() > kSpecialPopupTextureStage && !save->getSpecialPopupShown()) {
+        engine::Log::info("home: chain: special popup");
         save->setSpecialPopupShown();
         showSpecialPopup();
         return true;
     }
     if (auto* bonus = dynamic_cast<LoginBonusView*>(m_loginBonus)) {
+        engine::Log::info("home: chain: login bonus");
         bonus->setData();
         bonus->setFinishCallback(this, callfuncN_selector(KXMainGameLayer::endLoadData));
         m_uiManager.pushUILayer(bonus, true);
@@ -434,6 +466,7 @@ void KXMainGameLayer::showSpecialPopup() {
 
 void KXMainGameLayer::finishChain() {
     if (checkStory()) return;
+    engine::Log::info("home: chain: done%s", m_noticeChanged ? ", notice" : "");
     if (m_noticeChanged) {
         openNotice(false);
         m_noticeChanged = false;
@@ -444,8 +477,8 @@ void KXMainGameLayer::finishChain() {
 }
 
 void KXMainGameLayer::startZoomInAnimation() {
-    auto* zoom = engine::Spawn::create({engine::ScaleTo::create(kZoomSeconds, 1.0f),
-                                        engine::MoveTo::create(kZoomSeconds, m_campStartPosition)});
+    auto* zoom = engine::Spawn::create(
+        {engine::ScaleTo::create(kZoomSeconds, 1.0f), engine::MoveTo::create(kZoomSeconds, m_campStartPosition)});
     m_campMap->runAction(engine::Sequence::create(
         {engine::DelayTime::create(kZoomDelay), engine::EaseInOut::create(zoom, kZoomEaseRate)}));
 }
@@ -486,13 +519,15 @@ void KXMainGameLayer::onEnter() {
     centre->addObserver(this, callfuncO_selector(KXMainGameLayer::onEnableUILayer), "EnableUILayer");
     centre->addObserver(this, callfuncO_selector(KXMainGameLayer::onDisableUILayer), "DisableUILayer");
     centre->addObserver(this, callfuncO_selector(KXMainGameLayer::onReloadTopPanel), "updateUIView");
-    Tovin::NotificationManager::instance()->pushBackbuttonHandler(
-        this, callfuncO_selector(KXMainGameLayer::onBackButton));
+    Tovin::NotificationManager::instance()->pushBackbuttonHandler(this,
+                                                                  callfuncO_selector(KXMainGameLayer::onBackButton));
     pushToRootScene();
 }
 
 void KXMainGameLayer::onExit() {
     if (g_live == this) g_live = nullptr;
+    // The network queue does not retain its targets: answers still on their way must not reach a layer that left.
+    discardLoadRequests();
     if (auto* notice = dynamic_cast<KXWebView*>(getChildByTag(kNoticeWebViewTag))) notice->close();
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
     Tovin::NotificationManager::instance()->popBackButtonHandler(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Card/CardController.h"
 #include "Event/EventController.h"
@@ -148,8 +149,9 @@ private:
     static KXRootScene* sceneWith(KXMainGameLayer* layer);
     void placeCampMap();
 
+    void discardLoadRequests();
     void onUserData(KXApi::ResponseData* response);
-    bool applyUserData(engine::Dictionary* answer);
+    void applyUserData(engine::Dictionary* answer);
     void applyHeroes(engine::Dictionary* answer);
     void applyCards(engine::Dictionary* answer);
     void holdAttackReport(engine::Dictionary* answer);
@@ -195,4 +197,5 @@ private:
     KXUILayer* m_heroResult = nullptr;
     std::string m_userName;
     int m_gachaDrawCount = 0;
+    std::vector<int> m_sentRequests;  // sequence numbers of the load requests still unanswered
 };

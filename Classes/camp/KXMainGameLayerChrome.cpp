@@ -1,7 +1,6 @@
 // The home chrome the rest of the home layer relies on: enabling and disabling the screen, the back key and the
 // hooks its buttons and tutorials come through.
 #include "camp/KXMainGameLayer.h"
-
 #include "core/KXLocalizedString.h"
 #include "core/KXNetwork.h"
 #include "core/KXUserStatus.h"
@@ -33,9 +32,9 @@ void KXMainGameLayer::pushBackButton() {
         if (top->isEnableRemoveByBack()) m_uiManager.popUILayer(true);
         return;
     }
-    KXMessageLayer* popup = KXMessageLayer::create(KXLocalizedString::get("UI_FINISH_MAIN_TITLE").c_str(),
-                                                   KXLocalizedString::get("UI_FINISH_MAIN_CONTENT").c_str(),
-                                                   "message_base.png");
+    KXMessageLayer* popup =
+        KXMessageLayer::create(KXLocalizedString::get("UI_FINISH_MAIN_TITLE").c_str(),
+                               KXLocalizedString::get("UI_FINISH_MAIN_CONTENT").c_str(), "message_base.png");
     popup->setOKCancelCallback(this, callfuncN_selector(KXMainGameLayer::restartGame), nullptr);
     m_uiManager.pushUILayer(popup, true);
 }

@@ -98,17 +98,17 @@ void KXMainGameLayer::openNeedResourcePopup(int type, int missing, bool storage,
                                             engine::SEL_MenuHandler selector) {
     KXUserStatus* status = KXUserStatus::sharedStatus();
     if (status->isOverResourceCapacity(type, status->getResource(type) + missing)) {
-        const char* key =
-            storage ? "UI_PURCHASEITEM_CONTENT_UPGRADESTORAGE" : "UI_PURCHASEITEM_CONTENT_UPGRADESTORAGE_TRAININGCENTER";
+        const char* key = storage ? "UI_PURCHASEITEM_CONTENT_UPGRADESTORAGE"
+                                  : "UI_PURCHASEITEM_CONTENT_UPGRADESTORAGE_TRAININGCENTER";
         KXMessageLayer* popup = popupWith(
-            "", KXLocalizedString::replaceWithName(text(key), KXLocalizedString::getBuildingNameByID(storageTypeOf(type))));
+            "",
+            KXLocalizedString::replaceWithName(text(key), KXLocalizedString::getBuildingNameByID(storageTypeOf(type))));
         popup->setOKCallback(nullptr, nullptr);
         pushOnTop(popup);
         return;
     }
     const int gems = KXUtil::calcGemForResources(missing, type);
-    const std::string title =
-        KXLocalizedString::replaceWithResource(text("UI_BUYRESOURCE_TITLE_BUYRESOUCE"), type);
+    const std::string title = KXLocalizedString::replaceWithResource(text("UI_BUYRESOURCE_TITLE_BUYRESOUCE"), type);
     const std::string body = KXLocalizedString::replaceWithResource(
         KXLocalizedString::replaceWithCount(text("UI_BUYRESOURCE_CONTENT_BUYRESOUCE"), missing), type);
     KXMessageLayer* popup = popupWith(title, body);
@@ -186,8 +186,7 @@ void KXMainGameLayer::openAlertWindow(const std::string& title, const std::strin
 
 void KXMainGameLayer::openAlertRetryWindow(engine::Ref* target, engine::SEL_MenuHandler selector,
                                            const KXApi::ResponseData* response) {
-    KXMessageLayer* popup =
-        popupWith(text("UI_NET_ERROR_TITLE"), KXLocalizedString::getNetworkErrorMessage(response));
+    KXMessageLayer* popup = popupWith(text("UI_NET_ERROR_TITLE"), KXLocalizedString::getNetworkErrorMessage(response));
     popup->setOKCallback(PopupForward::attach(popup, target, selector), PopupForward::selector(),
                          text("UI_ANSWER_BUTTON_RETRY").c_str());
     clearAndPush(popup);
@@ -289,8 +288,8 @@ bool KXMainGameLayer::isConnecting() const {
 bool KXMainGameLayer::validateBattle(bool fighterCheck, bool popup) {
     KXUserStatus* status = KXUserStatus::sharedStatus();
     const int units = status->getTotalCharacterCount();
-    const int code = fighterCheck ? KXApiBattle::validateBattleFighter(units)
-                                  : KXApiBattle::validateMatch(status->getCoin(), units);
+    const int code =
+        fighterCheck ? KXApiBattle::validateBattleFighter(units) : KXApiBattle::validateMatch(status->getCoin(), units);
     if (code == 0) return true;
     std::string title;
     std::string body;
