@@ -60,7 +60,7 @@ public:
     virtual void resumeTimeEvent(int flag, const KXTimeStamp& stamp);
     virtual KXTimeStamp calcFinishBuilding(int type, int grade) const;
 
-    bool init();
+    bool init() override;
     using KXMapObject::init;
 
     int getType() const override { return m_tileData.type; }

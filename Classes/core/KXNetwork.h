@@ -51,6 +51,13 @@ public:
     std::string getGuildID() const { return m_guildId; }
     void setGuildID(const std::string& guildId) { m_guildId = guildId; }
     std::string getUserID() const { return m_userId; }
+    // A developer build picks the user it plays as.
+    void setUserID(const std::string& userId) { m_userId = userId; }
+    // After an account import the session and the user id belong to the old account.
+    void clearSession() {
+        m_sessionKey.clear();
+        m_userId.clear();
+    }
     KXNetworkCache* getNetworkCache() { return &m_cache; }
     void setSessionkey(const KXApi::ResponseData& response);
 

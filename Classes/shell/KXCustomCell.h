@@ -30,6 +30,7 @@ public:
     static KXCustomCell* create() { return engine::createWithInit<KXCustomCell>(); }
     bool init() override;
 
+    using engine::Node::update;
     // A null name keeps the current one.
     void update(const char* name, int value, int type);
     void addSprite(engine::Sprite* sprite);

@@ -32,12 +32,14 @@
 #include "shell/KXLoadingLayer.h"
 #include "shell/KXMenu.h"
 #include "shell/KXMenuItemFunctor.h"
+#include "shell/KXMenuItemImage.h"
 #include "shell/KXMessageLayer.h"
 #include "shell/KXOpeningMovieScene.h"
 #include "shell/KXRootScene.h"
 #include "shell/KXUtil.h"
 #include "shell/KXWebView.h"
 #include "shell/NotificationManager.h"
+#include "shell/OpeningOption.h"
 
 namespace {
 
@@ -161,6 +163,7 @@ bool OpeningScene::init() {
     audio->playBGM(kThemeMusic, true);
     setUpTitleImages();
     setUpStartLabel();
+    setUpOptionButton();
     setUpBridgeButton();
     scheduleOnce(schedule_selector(OpeningScene::playOpeningMovie), kIdleMovieDelay);
     setTouchEnabled(true);
@@ -185,6 +188,23 @@ void OpeningScene::setUpStartLabel() {
     label->runAction(engine::RepeatForever::create(engine::Sequence::create(
         {engine::FadeIn::create(kStartLabelFadeSeconds), engine::FadeOut::create(kStartLabelFadeSeconds)})));
     addChild(label);
+}
+
+void OpeningScene::setUpOptionButton() {
+    KXMenuItemImage* item = KXMenuItemImage::create();
+    item->setNormalImage(KXUtil::sprite("icon_option_for_top.png"));
+    item->setSelectedImage(KXUtil::sprite("icon_option_for_top.png"));
+    item->setTarget(this, menu_selector(OpeningScene::pushOption));
+    item->setPosition(Point(70.0f, 55.0f));
+    getDefaultMenu()->addChild(item, kButtonZOrder, kOptionButtonTag);
+}
+
+void OpeningScene::pushOption(engine::Ref*) {
+    KXRootScene* scene = KXRootScene::create();
+    OpeningOption* option = OpeningOption::create(true);
+    if (!scene || !option) return;
+    scene->addChild(option);
+    engine::Director::getInstance()->replaceScene(scene);
 }
 
 void OpeningScene::setUpBridgeButton() {

@@ -31,6 +31,7 @@ public:
     static constexpr int kWebViewZOrder = 8888;
     static constexpr int kQuitPopupTag = 34789;
     static constexpr int kQuitPopupZOrder = 1000;
+    static constexpr int kOptionButtonTag = 70;
     static constexpr int kBlockingBoardTag = 222;
     static constexpr int kBlockingBoardZOrder = 10000;
     static constexpr int kCountdownZOrder = 1000;
@@ -91,7 +92,9 @@ public:
 private:
     void setUpTitleImages();
     void setUpStartLabel();
+    void setUpOptionButton();
     void setUpBridgeButton();
+    void pushOption(engine::Ref* sender);
     void playOpeningMovie(float dt);
     void startLoginConnection(float dt);
     void sendDelayedLogin(float dt);

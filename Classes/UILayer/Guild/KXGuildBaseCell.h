@@ -67,6 +67,7 @@ public:
     bool initRankCell();
     bool initCell() { return init() && buildGuildRow(false); }
 
+    using engine::Node::update;
     void update(const KXApiGuild::GuildData& guild, int activity);
     void updateWithRank(const KXApiGuild::GuildData& guild, int rank, int change);
 
@@ -99,6 +100,7 @@ public:
 
     virtual bool initCell();
 
+    using engine::Node::update;
     void update(const std::string& name, int level, const std::string& secondLine, int score, int rank, int change);
     // A flag id of 0 shows no flag.
     void updateWithFlag(const std::string& name, int level, const std::string& secondLine, int score, int rank,

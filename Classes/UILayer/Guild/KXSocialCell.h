@@ -20,6 +20,7 @@ public:
 
     // From the user's dictionary ("level", "userName", "cup", "guildName", "guildRole", "guildIconId"); the
     // picture becomes the image, unscaled.
+    using engine::Node::update;
     void update(const engine::Dictionary* user, const std::string& image);
     // A downloaded profile picture: same node, place and scale, new picture.
     void updateImage(const std::string& name);

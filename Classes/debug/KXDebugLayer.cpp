@@ -1,0 +1,250 @@
+#include "debug/KXDebugLayer.h"
+
+#include "core/KXApi.h"
+#include "core/KXDevice.h"
+#include "core/KXGameParameter.h"
+#include "core/KXNetwork.h"
+#include "core/KXNetworkScreens.h"
+#include "core/KXSaveData.h"
+#include "debug/UserIDPicker.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/resource/TextureCache.h"
+#include "engine/storage/UserDefault.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/MenuItem.h"
+#include "shell/KXLoadingLayer.h"
+#include "shell/KXMenu.h"
+#include "shell/KXRootScene.h"
+#include "shell/KXUtil.h"
+#include "shell/KXWebView.h"
+#include "shell/SpriteBatchLayerManager.h"
+#include "story/KXTutorial.h"
+
+using engine::Point;
+
+namespace {
+
+struct Button {
+    int tag;
+    const char* caption;
+};
+
+const Button kButtons[] = {
+    {KXDebugLayer::kTutorialTag, "チュートリ"},
+    {KXDebugLayer::kBattleTestTag, "バトル\nテスト"},
+    {KXDebugLayer::kStoryFlagResetTag, "ストーリー\nフラグ\nリセット"},
+    {KXDebugLayer::kReleaseNoticeTag, "おしらせ\n(本番)"},
+    {KXDebugLayer::kDebugNoticeTag, "おしらせ\n(debug)"},
+    {KXDebugLayer::kLoadingTag, "Loading"},
+    {KXDebugLayer::kBuildingLoadTag, "Building\nLoad"},
+    {KXDebugLayer::kReleaseTexturesTag, "release"},
+    {KXDebugLayer::kTextureDumpTag, "Texture\nInfo\nDump"},
+    {KXDebugLayer::kUserPickerTag, "User\nID"},
+};
+
+constexpr int kButtonsPerRow = 8;
+constexpr int kLastBuildingType = 29;
+constexpr int kLastGrade = 19;
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+engine::LabelTTF* gameLabel(const std::string& text, float fontSize) {
+    return engine::LabelTTF::create(text, KXUtil::kGameFont, fontSize);
+}
+
+}  // namespace
+
+KXRootScene* KXDebugLayer::createScene() {
+    KXRootScene* scene = KXRootScene::create();
+    KXDebugLayer* layer = create();
+    if (!scene || !layer) return nullptr;
+    scene->addChild(layer);
+    return scene;
+}
+
+KXDebugLayer* KXDebugLayer::create() {
+    auto* layer = new KXDebugLayer();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+KXDebugLayer::KXDebugLayer() : KXUILayer(kTouchPriority, kDefaultMenuZOrder) {}
+
+bool KXDebugLayer::init() {
+    if (!KXUILayer::init()) return false;
+    m_panels.setTarget(this);
+    addTutorialSkip();
+    addInfoLabels();
+    addButtons();
+    createQuitMenu();
+    return true;
+}
+
+void KXDebugLayer::onExit() {
+    Tovin::SpriteBatchLayerManager::Instance()->clearBatchLayer(this);
+    KXUILayer::onExit();
+}
+
+void KXDebugLayer::quitLayer() {
+    const KXNetworkScreens& screens = KXNetworkScreens::hooks();
+    if (screens.replaceWithTitleScene) screens.replaceWithTitleScene();
+}
+
+void KXDebugLayer::enableLayer() {
+    KXUILayer::enableLayer();
+    m_buttonMenu->setEnabled(true);
+}
+
+void KXDebugLayer::disableLayer() {
+    KXUILayer::disableLayer();
+    m_buttonMenu->setEnabled(false);
+}
+
+void KXDebugLayer::addTutorialSkip() {
+    engine::MenuItemLabel* on = engine::MenuItemLabel::create(gameLabel("Tutorial Skip ON", 32.0f));
+    engine::MenuItemLabel* off = engine::MenuItemLabel::create(gameLabel("Tutorial Skip OFF", 32.0f));
+    m_tutorialSkip = engine::MenuItemToggle::create({on, off}, this, menu_selector(KXDebugLayer::onTutorialSkip));
+    const int state = engine::UserDefault::getInstance()->getIntegerForKey("TutorialState", 0);
+    m_tutorialSkip->setSelectedIndex(state == kFinishedTutorialState ? 0 : 1);
+    m_tutorialSkip->setPosition(Point(640.0f, 640.0f));
+    addItemToDefaultMenu(m_tutorialSkip, kTutorialSkipTag);
+}
+
+void KXDebugLayer::onTutorialSkip(engine::Ref*) {
+    const bool on = m_tutorialSkip->getSelectedIndex() == 0;
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    store->setIntegerForKey("TutorialState", on ? kFinishedTutorialState : 0);
+    store->flush();
+}
+
+void KXDebugLayer::addInfoLabels() {
+    engine::LabelTTF* uuid = gameLabel("UUID:" + KXSaveData::sharedData()->getUUID(), 32.0f);
+    uuid->setPosition(Point(640.0f, 560.0f));
+    addChild(uuid);
+    const std::string info = "USERID:" + KXNetwork::sharedNetrork()->getUserID() + "  info:(" +
+                             KXDevice::getAppVersion() + "," + KXGameParameter::sharedParameter()->getCommitHash() +
+                             ")";
+    engine::LabelTTF* user = gameLabel(info, 32.0f);
+    user->setPosition(Point(640.0f, 500.0f));
+    addChild(user);
+}
+
+void KXDebugLayer::addButtons() {
+    m_buttonMenu = KXMenu::create(kTouchPriority - 1);
+    m_buttonMenu->setPosition(Point(0.0f, 0.0f));
+    addChild(m_buttonMenu, kDefaultMenuZOrder);
+    int index = 0;
+    for (const Button& button : kButtons) {
+        engine::MenuItemSprite* item =
+            KXUtil::menuItemImage("button_green_small.png", this, menu_selector(KXDebugLayer::onButton));
+        engine::LabelTTF* caption = gameLabel(button.caption, 24.0f);
+        caption->setPosition(Point(item->getContentSize().width / 2.0f, item->getContentSize().height / 2.0f));
+        item->addChild(caption, 1, kButtonLabelTag);
+        item->setPosition(
+            Point(100.0f + (index % kButtonsPerRow) * 150.0f, 300.0f - (index / kButtonsPerRow) * 150.0f));
+        m_buttonMenu->addChild(item, 0, button.tag);
+        ++index;
+    }
+}
+
+void KXDebugLayer::onButton(engine::Ref* sender) {
+    auto* item = static_cast<engine::MenuItem*>(sender);
+    switch (item->getTag()) {
+        case kTutorialTag:
+            if (KXRootScene* tutorial = KXTutorial::createScene()) {
+                engine::Director::getInstance()->replaceScene(tutorial);
+            }
+            break;
+        case kStoryFlagResetTag:
+            item->setEnabled(false);
+            KXSaveData::sharedData()->clearStoryFlag();
+            break;
+        case kReleaseNoticeTag:
+            openNotice("release", "debug");
+            break;
+        case kDebugNoticeTag:
+            openNotice("debug", "release");
+            break;
+        case kLoadingTag:
+            startLoadingTest();
+            break;
+        case kBuildingLoadTag:
+            loadBuildingTextures();
+            break;
+        case kReleaseTexturesTag:
+            KXUtil::removeSpriteFrameCacheOfBattleMenu();
+            engine::TextureCache::getInstance()->removeUnusedTextures();
+            break;
+        case kTextureDumpTag:
+            dumpTextures();
+            engine::TextureCache::getInstance()->removeUnusedTextures();
+            dumpTextures();
+            break;
+        case kUserPickerTag:
+            m_panels.pushUILayer(UserIDPicker::create(), true);
+            break;
+        default:
+            break;
+    }
+}
+
+std::string KXDebugLayer::noticeUrl(const std::string& from, const std::string& to) {
+    return replaceAll(KXApi::getStaticResourceUrl(KXApi::kNoticePage), from, to);
+}
+
+void KXDebugLayer::openNotice(const std::string& from, const std::string& to) {
+    KXWebView* webView = KXWebView::create(false);
+    if (!webView) return;
+    addChild(webView, kWebViewZOrder);
+    webView->openURL(noticeUrl(from, to));
+}
+
+void KXDebugLayer::startLoadingTest() {
+    KXRootScene* scene = KXRootScene::of(this);
+    if (!scene || scene->getLoadingLayer()) return;
+    scene->addLoadingLayer(this, schedule_selector(KXDebugLayer::onLoadingStarted), KXLoadingLayer::kTouchPriority);
+}
+
+void KXDebugLayer::onLoadingStarted(float) {
+    m_loadingCountdown = kLoadingRounds;
+    schedule(schedule_selector(KXDebugLayer::loadingRound), 1.0f);
+}
+
+void KXDebugLayer::loadingRound(float) {
+    KXRootScene* scene = KXRootScene::of(this);
+    KXLoadingLayer* loading = scene ? scene->getLoadingLayer() : nullptr;
+    if (loading && m_loadingCountdown > 0) {
+        loading->swapCharacter();
+        loading->setHintLabels();
+        if (--m_loadingCountdown > 0) return;
+    }
+    unschedule(schedule_selector(KXDebugLayer::loadingRound));
+    if (scene) scene->removeLoadingLayer();
+}
+
+void KXDebugLayer::loadBuildingTextures() {
+    KXGameParameter* master = KXGameParameter::sharedParameter();
+    for (int type = 0; type <= kLastBuildingType; ++type) {
+        for (int grade = 1; grade <= kLastGrade; ++grade) {
+            const KXGameParameter::BuildingData* building = master->getBuildingData(type, grade);
+            if (!building) break;
+            KXUtil::loadTextureCache(building, true, true);
+            KXUtil::loadTextureCache(building, false, true);
+        }
+    }
+    dumpTextures();
+}
+
+void KXDebugLayer::dumpTextures() {
+    engine::TextureCache::getInstance()->dumpCachedTextureInfo();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string>
+
+#include "shell/KXUILayer.h"
+#include "shell/KXUILayerManager.h"
+
+class KXMenu;
+class KXRootScene;
+
+namespace engine {
+class MenuItemToggle;
+}
+
+// The developer menu of development builds: a tutorial-skip switch, the install's and the user's ids, and a grid
+// of buttons that jump into the tutorial, reset the story flags, open the notice page on either server, run the
+// loading screen, load and drop textures and pick the test user. Its texts are fixed; nothing in the game opens it.
+class KXDebugLayer : public KXUILayer {
+public:
+    static constexpr int kTouchPriority = -999;
+    static constexpr int kTutorialSkipTag = 100;
+    static constexpr int kFinishedTutorialState = 100;
+    static constexpr int kLoadingRounds = 10;
+    static constexpr int kWebViewZOrder = 1000;
+
+    enum ButtonTag {
+        kTutorialTag = 1,
+        kBattleTestTag = 5,
+        kStoryFlagResetTag = 8,
+        kReleaseNoticeTag = 9,
+        kDebugNoticeTag = 10,
+        kLoadingTag = 11,
+        kBuildingLoadTag = 13,
+        kReleaseTexturesTag = 15,
+        kTextureDumpTag = 16,
+        kUserPickerTag = 18,
+    };
+
+    static KXRootScene* createScene();
+    static KXDebugLayer* create();
+
+    KXDebugLayer();
+    bool init() override;
+    void onExit() override;
+
+    void quitLayer() override;
+    void enableLayer() override;
+    void disableLayer() override;
+
+    // The notice page's address with every "from" replaced by "to", when it holds one.
+    static std::string noticeUrl(const std::string& from, const std::string& to);
+
+    KXMenu* getButtonMenu() const { return m_buttonMenu; }
+    engine::MenuItemToggle* getTutorialSkipToggle() const { return m_tutorialSkip; }
+    KXUILayerManager* getPanelStack() { return &m_panels; }
+    int getLoadingCountdown() const { return m_loadingCountdown; }
+
+private:
+    void addInfoLabels();
+    void addTutorialSkip();
+    void addButtons();
+
+    void onTutorialSkip(engine::Ref* sender);
+    void onButton(engine::Ref* sender);
+    void openNotice(const std::string& from, const std::string& to);
+    void startLoadingTest();
+    void onLoadingStarted(float dt);
+    void loadingRound(float dt);
+    void loadBuildingTextures();
+    static void dumpTextures();
+
+    KXUILayerManager m_panels;
+    KXMenu* m_buttonMenu = nullptr;
+    engine::MenuItemToggle* m_tutorialSkip = nullptr;
+    int m_loadingCountdown = 0;
+};
