@@ -33,6 +33,7 @@
 #include "engine/core/Director.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/storage/UserDefault.h"
+#include "shell/KXHomeScreen.h"
 #include "shell/KXIndicator.h"
 #include "shell/KXMessageLayer.h"
 #include "shell/KXRootScene.h"
@@ -522,12 +523,14 @@ void KXMainGameLayer::onEnter() {
     Tovin::NotificationManager::instance()->pushBackbuttonHandler(this,
                                                                   callfuncO_selector(KXMainGameLayer::onBackButton));
     pushToRootScene();
+    KXHomeScreen::hooks().restartGame = [this] { restartGame(); };
 }
 
 void KXMainGameLayer::onExit() {
     if (g_live == this) g_live = nullptr;
     // The network queue does not retain its targets: answers still on their way must not reach a layer that left.
     discardLoadRequests();
+    KXHomeScreen::hooks().restartGame = nullptr;
     if (auto* notice = dynamic_cast<KXWebView*>(getChildByTag(kNoticeWebViewTag))) notice->close();
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
     Tovin::NotificationManager::instance()->popBackButtonHandler(this);
