@@ -9,7 +9,7 @@
 #include "LoginBonus/LoginBonusManager.h"
 #include "LoginBonus/LoginBonusView.h"
 #include "camp/KXBaseCampMap.h"
-#include "camp/KXCampSaveData.h"
+#include "camp/KXStaticObject.h"
 #include "camp/KXTileMenuView.h"
 #include "camp/KXUserLiveChecker.h"
 #include "core/KXApiEvent.h"
@@ -18,6 +18,7 @@
 #include "core/KXApiUser.h"
 #include "core/KXAudioEngine.h"
 #include "core/KXBillingManager.h"
+#include "core/KXBuildingType.h"
 #include "core/KXGameParameter.h"
 #include "core/KXJson.h"
 #include "core/KXLocalizedString.h"
@@ -83,21 +84,6 @@ engine::Dictionary* objectFor(const engine::Dictionary* answer, const char* key)
 
 int intFor(const engine::Dictionary* answer, const char* key) {
     return answer->valueForKey(key)->intValue();
-}
-
-std::size_t countOf(const engine::Dictionary* answer, const char* key) {
-    const engine::Array* entries = arrayFor(answer, key);
-    return entries ? entries->count() : 0;
-}
-
-int unitCountOf(const engine::Dictionary* answer) {
-    int units = 0;
-    if (const engine::Array* entries = arrayFor(answer, "units")) {
-        for (engine::Ref* item : entries->items()) {
-            if (auto* entry = dynamic_cast<engine::Dictionary*>(item)) units += intFor(entry, "count");
-        }
-    }
-    return units;
 }
 
 template <typename View>
@@ -196,7 +182,7 @@ bool KXMainGameLayer::init() {
 
 void KXMainGameLayer::placeCampMap() {
     m_campStartPosition = m_campMap->getPosition();
-    prepareCampMapScale(m_campMap);
+    m_campMap->setScale(m_campMap->getMinScale());
     const engine::Rect box = m_campMap->boundingBox();
     const engine::Point centre(box.getMidX(), box.getMidY());
     m_campMap->setPosition(engine::Point(640.0f - centre.x, centre.y + 360.0f));
@@ -296,14 +282,25 @@ void KXMainGameLayer::onUserData(KXApi::ResponseData* response) {
     checkServerNotice();
     sendAPIRequest(kRequestBanners);
     engine::Dictionary* answer = KXJson::parseJsonToDictionary(response->body);
-    if (!answer || !loadCampSaveData(m_campMap, answer)) {
+    if (!answer || !m_campMap->loadSaveData(answer)) {
         openAlertWindow(KXLocalizedString::get("UI_NET_ERROR_TITLE"),
                         KXLocalizedString::getNetworkErrorMessage(response), true);
         return;
     }
     applyUserData(answer);
-    engine::Log::info("home: camp loaded: %zu buildings, %zu walls, %zu weeds, %d units", countOf(answer, "buildings"),
-                      countOf(answer, "walls"), countOf(answer, "weeds"), unitCountOf(answer));
+    logCampLoaded();
+}
+
+void KXMainGameLayer::logCampLoaded() const {
+    int walls = 0;
+    int weeds = 0;
+    for (const auto& [index, building] : m_campMap->getBuildings()) {
+        walls += building->getType() == KXBuildingType::kWall;
+        weeds += building->getType() == KXStaticObject::kWeedsType;
+    }
+    const int others = static_cast<int>(m_campMap->getBuildingCount()) - walls - weeds;
+    engine::Log::info("home: camp loaded: %d buildings, %d walls, %d weeds, %d units", others, walls, weeds,
+                      KXUserStatus::sharedStatus()->getTotalCharacterCount());
 }
 
 void KXMainGameLayer::applyUserData(engine::Dictionary* answer) {

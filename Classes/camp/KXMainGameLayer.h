@@ -152,6 +152,7 @@ private:
     void discardLoadRequests();
     void onUserData(KXApi::ResponseData* response);
     void applyUserData(engine::Dictionary* answer);
+    void logCampLoaded() const;
     void applyHeroes(engine::Dictionary* answer);
     void applyCards(engine::Dictionary* answer);
     void holdAttackReport(engine::Dictionary* answer);

@@ -1,5 +1,6 @@
 // The home chrome the rest of the home layer relies on: enabling and disabling the screen, the back key and the
 // hooks its buttons and tutorials come through.
+#include "camp/KXBaseCampMap.h"
 #include "camp/KXMainGameLayer.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXNetwork.h"
@@ -42,9 +43,11 @@ void KXMainGameLayer::pushBackButton() {
 void KXMainGameLayer::disableLayer() {
     if (!getChildByTag(kTouchBlockerTag)) addChild(KXTouchBlocker::create(kTouchBlockerPriority), -1, kTouchBlockerTag);
     KXUIStatusLayer::disableLayer();
+    if (m_campMap) m_campMap->disableLayer();
 }
 
 void KXMainGameLayer::enableLayer() {
     while (engine::Node* blocker = getChildByTag(kTouchBlockerTag)) removeChild(blocker, true);
     KXUIStatusLayer::enableLayer();
+    if (m_campMap) m_campMap->enableLayer();
 }

@@ -11,10 +11,8 @@
 
 #include "GameServer.h"
 #include "camp/KXBaseCampMap.h"
-#include "camp/KXConstructor.h"
 #include "camp/KXMainGameLayer.h"
 #include "camp/KXStaticObject.h"
-#include "camp/KXTileCreator.h"
 #include "core/KXApi.h"
 #include "core/KXApiUser.h"
 #include "core/KXGameParameter.h"
@@ -122,12 +120,11 @@ protected:
         ASSERT_TRUE(stepUntil([] { return home() && home()->isLoaded() && home()->getPendingCount() == 0; }));
         home()->getUIManager()->clearUI(false);
     }
-    KXStaticObject* place(int type, int grade, int x, int y, const std::string& id) {
-        KXStaticObject* building =
-            KXTileCreator::createStaticObject(KXUserStatus::createTileData(x, y, type, grade, id));
-        EXPECT_NE(home()->getBaseCampMap()->addStaticObject(building, x, y), 0);
-        status()->registerObservedTile(building);
-        return building;
+    static KXStaticObject* building(const std::string& id) {
+        for (const auto& [index, object] : home()->getBaseCampMap()->getBuildings()) {
+            if (object->getTileID() == id) return object;
+        }
+        return nullptr;
     }
     void confirm() {
         auto* popup = dynamic_cast<KXMessageLayer*>(top());
@@ -156,39 +153,33 @@ TEST_F(HomeAgainstServerTest, TheHomeSceneLoadsThePlayersDataAndItsFollowUps) {
 
 TEST_F(HomeAgainstServerTest, AConstructionFinishedWithGemsTakesTheServersTotals) {
     enterHome();
-    status()->setMaxConstructor(1);
-    status()->setCoinLimit(100000);
-    status()->setPanLimit(100000);
-    status()->setGem(1000);
-    place(16, 1, 30, 30, "hut-e2e");
-    KXStaticObject* cannon = place(9, 1, 10, 10, "cannon-e2e");
-    cannon->beginUpGrade();
-    ASSERT_TRUE(cannon->hasFlag(KXStaticObject::kFlagBuilding));
+    KXStaticObject* cannon = building("cannon-1");
+    ASSERT_NE(cannon, nullptr);
+    ASSERT_TRUE(cannon->hasFlag(KXStaticObject::kFlagBuilding)) << "the user data has it under construction";
+    const int grade = cannon->getGrade();
     cannon->menuEventHandler(KXStaticObject::kMenuInstantUpgrade);
     confirm();
-    ASSERT_TRUE(stepUntil([&] { return cannon->getGrade() == 2; }));
+    ASSERT_TRUE(stepUntil([&] { return !cannon->hasFlag(KXStaticObject::kFlagBuilding); }));
     EXPECT_TRUE(served("POST /build/complete 200"));
+    EXPECT_EQ(cannon->getGrade(), grade + 1);
     EXPECT_EQ(status()->getGem(), 230);
     EXPECT_EQ(status()->getCoin(), 1800);
-    EXPECT_FALSE(cannon->hasFlag(KXStaticObject::kFlagBuilding));
+    EXPECT_EQ(status()->getPan(), 1500);
 }
 
 TEST_F(HomeAgainstServerTest, ACancelledUpgradeRefundsPartOfItsCost) {
     enterHome();
-    status()->setMaxConstructor(1);
-    status()->setCoinLimit(100000);
-    status()->setCoin(5000);
-    place(16, 1, 30, 30, "hut-e2e");
-    KXStaticObject* cannon = place(9, 1, 10, 10, "cannon-e2e");
-    cannon->beginUpGrade();
-    const int afterPaying = status()->getCoin();
-    const KXGameParameter::BuildingData* next = cannon->getBuildingData(2);
+    KXStaticObject* tower = building("archer-1");
+    ASSERT_NE(tower, nullptr);
+    ASSERT_TRUE(tower->hasFlag(KXStaticObject::kFlagBuilding));
+    const KXGameParameter::BuildingData* next = tower->getBuildingData(tower->getGrade() + 1);
     ASSERT_NE(next, nullptr);
-    cannon->menuEventHandler(KXStaticObject::kMenuCancelUpgrade);
+    const int before = status()->getResource(next->BuildingCostType);
+    tower->menuEventHandler(KXStaticObject::kMenuCancelUpgrade);
     confirm();
     const int refund = next->BuildingCost * KXGameParameter::sharedParameter()->getCancelBuildingPercent() / 100;
-    EXPECT_EQ(status()->getCoin(), afterPaying + refund);
-    EXPECT_FALSE(cannon->hasFlag(KXStaticObject::kFlagBuilding));
+    EXPECT_EQ(status()->getResource(next->BuildingCostType), before + refund);
+    EXPECT_FALSE(tower->hasFlag(KXStaticObject::kFlagBuilding));
     ASSERT_TRUE(stepUntil([&] { return served("POST /build/cancel 200"); }));
 }
 
