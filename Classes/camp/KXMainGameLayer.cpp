@@ -152,6 +152,8 @@ KXMainGameLayer::KXMainGameLayer() {
 
 KXMainGameLayer::~KXMainGameLayer() {
     if (g_live == this) g_live = nullptr;
+    // A layer dropped before it ever entered a scene still has its first request queued.
+    if (!m_sentRequests.empty()) discardLoadRequests();
     if (m_stopMusic) KXAudioEngine::sharedEngine()->stopBGM(kCityMusic);
     KXUserStatus::sharedStatus()->clearBuildingData();
     // The chain can end at the hero results or the special popup with other popups still held.
