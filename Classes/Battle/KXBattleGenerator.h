@@ -14,7 +14,12 @@ public:
         int units = 30;
         int hitPointScale = 1;     // above 1 the camp outlasts the battle
         bool insideRings = false;  // every building inside the innermost ring
+        int defences = 8;          // shooting buildings among the buildings, of every defence kind in turn
+        int guildUnits = 3;        // in a fortress next to the castle; 0 leaves the fortress out
+        // A raid camp with its boss (3000 or 3001), kRaidBySeed to let every fifth seed be one, 0 for none.
+        int raidBoss = kRaidBySeed;
     };
+    static constexpr int kRaidBySeed = -1;
 
     struct Battle {
         std::string answer;

@@ -63,7 +63,7 @@ public:
 
     // The drawn field hides and shows a building's view; the logic only keeps which ones are hidden.
     void hideBuilding(KXBattleBuilding* building);
-    void showBuilding(KXBattleBuilding* building);
+    void showBuilding(KXBattleBuilding* building) override;
     const std::vector<KXBattleBuilding*>& getHiddenBuildings() const { return m_hiddenBuildings; }
     const std::vector<int>& getHiddenTypes() const { return m_hiddenTypes; }
 

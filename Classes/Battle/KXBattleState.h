@@ -129,6 +129,11 @@ public:
     bool isEmptyUnitArray() const;
     bool isEmptyAttackerClanUnit() const { return m_attackerClanUnits.empty(); }
     void popClanUnit(ClanUnit* out);
+    // The defending guild units the fortress released, as (deployment index, type id) in release order.
+    void addDeployedClanUnit(int deploymentIndex, int typeId) {
+        m_deployedClanUnits.emplace_back(deploymentIndex, typeId);
+    }
+    const std::vector<std::pair<int, int>>& getDeployedClanUnits() const { return m_deployedClanUnits; }
     void popAttackerClanUnit(ClanUnit* out);
     const BuildingData* getRaidBossData() const;
     bool useAttackerCard(int index);
@@ -298,6 +303,7 @@ private:
     // 10.-12. the camp and the guild units of both sides
     std::vector<BuildingData> m_buildings;
     ClanUnitQueue m_clanUnits;
+    std::vector<std::pair<int, int>> m_deployedClanUnits;
     ClanUnitQueue m_attackerClanUnits;
     // 13.
     std::string m_battleId;
