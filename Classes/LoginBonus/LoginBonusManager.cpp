@@ -35,3 +35,7 @@ void LoginBonusManager::setData(const engine::Dictionary* answer) {
     keep(m_treasureBox, answer, "treasureBox");
     keep(m_loginCampaign, answer, "loginCampaign");
 }
+
+bool LoginBonusManager::canGetLoginBonus() const {
+    return (m_treasureBox && m_treasureBox->count() > 0) || (m_loginCampaign && m_loginCampaign->count() > 0);
+}

@@ -18,6 +18,8 @@ public:
     // Null while the answer held none.
     const engine::Dictionary* getTreasureBox() const { return m_treasureBox; }
     const engine::Dictionary* getLoginCampaign() const { return m_loginCampaign; }
+    // Whether the last login brought at least one gift.
+    bool canGetLoginBonus() const;
 
 private:
     LoginBonusManager() = default;

@@ -12,6 +12,12 @@ public:
     static LoginBonusView* create() { return kxCreateWithoutInit<LoginBonusView>(); }
 
     LoginBonusView() : KXUILayer(kTouchPriority, kDefaultMenuZOrder) {}
+    // Copies the login-bonus data of the last login.
+    void setData();
+    bool hasData() const { return m_filled; }
+
+private:
+    bool m_filled = false;
 };
 
 KX_LAYOUT_LOADER(LoginBonusViewLoader, LoginBonusView, engine::LayerLoader)

@@ -1,39 +1,202 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "Card/CardController.h"
+#include "Event/EventController.h"
+#include "Hero/HeroController.h"
+#include "core/KXApi.h"
+#include "engine/base/Color.h"
 #include "engine/base/Selectors.h"
-#include "engine/node/Layer.h"
+#include "shell/KXAppLifecycleListener.h"
+#include "shell/KXUILayerManager.h"
+#include "shell/KXUIStatusLayer.h"
 
 class KXBaseCampMap;
+class KXNetwork;
 class KXRootScene;
+class KXTileMenuView;
+class KXStaticObject;
+namespace engine {
+class Array;
+class Dictionary;
+class MenuItem;
+}  // namespace engine
 
-// The home screen. Buildings reach their camp and the home popups through the live instance, the one in the
-// running scene; without one the operations that need it do nothing.
-class KXMainGameLayer : public engine::Layer {
+// The home screen: the player's camp, the panel stack every home panel is pushed on, the load sequence that
+// fills the player state from the server and the chain of popups that follows it. Other screens reach it through
+// the live instance, the one in the running scene; without one the operations that need it do nothing.
+class KXMainGameLayer : public KXUIStatusLayer, public KXAppLifecycleListener {
 public:
-    static KXMainGameLayer* create();
-    // The home scene the title hands the player to after the login.
+    static constexpr int kLayerTag = 1;
+    static constexpr int kLiveCheckerZOrder = 1100;
+    static constexpr int kTileMenuZOrder = 6;
+    static constexpr int kConnectingTag = 9813;
+    static constexpr int kConnectingZOrder = 100;
+    static constexpr int kNoticeWebViewTag = 10001;
+    static constexpr int kAttackButtonTag = 77779;
+    static constexpr int kTutorialArrowZOrder = 8;
+    static constexpr int kSpecialPopupTextureStage = 4;
+    static constexpr int kTouchBlockerTag = 9812;
+    static constexpr int kTouchBlockerPriority = -76;
+
+    // The load sequence's requests; any other type is refused.
+    enum LoadRequest {
+        kRequestUserData = 4,
+        kRequestHistory = 5,
+        kRequestRaidLog = 179,
+        kRequestBanners = 260,
+        kRequestNotice = 261,
+    };
+
+    // An ordinary home scene; a loading layer on the running scene rides into it and stays until loading ends.
+    static KXRootScene* createScene();
+    // After the login: the user-data request gives up the attack report.
     static KXRootScene* createSceneFromOpening();
+    // After the new-player tutorial.
+    static KXRootScene* createSceneBeginner();
+    static KXMainGameLayer* create();
     // Null unless a home layer is in the running scene.
     static KXMainGameLayer* sharedMainGameLayer();
     ~KXMainGameLayer() override;
 
     KXBaseCampMap* getBaseCampMap() const { return m_campMap; }
+    KXUILayerManager* getUIManager() { return &m_uiManager; }
+    Tovin::CardController& getCardController() { return m_cardController; }
+    Tovin::HeroController& getHeroController() { return m_heroController; }
+    Tovin::EventController& getEventController() { return m_eventController; }
 
     void onEnter() override;
     void onExit() override;
+    void updateStatus() override;
+    void onEnterBackground() override;
+    void onEnterForeground() override;
+    // The home chrome: the building menu row on a tap, the back key, the buttons and the in-game tutorials.
+    virtual void openMenu(KXStaticObject* building, int tutorialBit);
+    virtual void pushBackButton();
+    virtual void pushMenu(engine::Ref* menuItem);
+    // True when it starts an in-game tutorial.
+    virtual bool checkStory();
+    void enableLayer() override;
+    void disableLayer() override;
+    void setupCityUI();
+    void resetClanChatView();
+    void openNotice(bool fromMenu);
 
-    // The confirmations of cancelling and of finishing with gems: a yes runs the selector on the target.
-    void openCancelNoticePopup(bool upgrade, engine::Ref* target, engine::SEL_MenuHandler selector);
-    void openCompleteNoticePopup(bool upgrade, engine::Ref* target, engine::SEL_MenuHandler selector);
+    void sendAPIRequest(int type);
+    void receiveAPIResponse(KXNetwork* network, KXApi::ResponseData* response);
+    void checkServerNotice() { sendAPIRequest(kRequestNotice); }
+    // One step of the popup chain; also the finish callback of the chained popups.
+    void endLoadData();
+    void endLoadData(engine::Node*) { endLoadData(); }
+    void startZoomInAnimation();
+    void restartGame();
+    void replaceOpeningScene() { restartGame(); }
+    void restartGame(engine::Node*) { restartGame(); }
+    void addCard(engine::Array* cards) { m_cardController.addCards(cards); }
+
+    bool isLoaded() const { return m_loaded; }
+    bool isFromOpening() const { return m_fromOpening; }
+    bool isBeginner() const { return m_beginner; }
+    int getPendingCount() const { return m_pendingCount; }
+    bool isNoticeChanged() const { return m_noticeChanged; }
+    int getGachaDrawCount() const { return m_gachaDrawCount; }
+    const std::string& getUserName() const { return m_userName; }
+    KXTileMenuView* getTileMenuView() const { return m_tileMenuView; }
+
+    // The home popups. "Clear and push" ones close every open panel first; "on top" ones leave it visible.
     void openNeedGemPopup();
+    void openNeedResourcePopup(int type, int missing, bool storage, engine::Ref* target,
+                               engine::SEL_MenuHandler selector);
+    void openGemItemPopup(const std::string& name, int gems, engine::Ref* target, engine::SEL_MenuHandler selector);
+    void openNeedClearMapWindow();
+    void openNeedFreeConstructor();
+    // False, showing nothing, when no builder is busy or the first one to finish clears weeds.
+    bool openFinishMinimumTimeConstructorPopup(engine::Ref* target, engine::SEL_MenuHandler selector);
+    void openAlertWindow(const std::string& title, const std::string& text, bool restart);
+    void openAlertRetryWindow(engine::Ref* target, engine::SEL_MenuHandler selector,
+                              const KXApi::ResponseData* response);
+    void openCompleteNoticePopup(bool upgrade, engine::Ref* target, engine::SEL_MenuHandler selector);
+    void openCancelNoticePopup(bool upgrade, engine::Ref* target, engine::SEL_MenuHandler selector);
+    void openPushToDecoListPopup(int type, engine::Ref* target, engine::SEL_MenuHandler selector);
+    void addGemShopLayer();
+    void addEtherShopLayer();
+    void addCoinShopLayer();
+    void addElixirShopLayer();
+    void addConstructorShopLayer();
+    // The same, as popup button callbacks.
+    void openNeedGemPopup(engine::Node*) { openNeedGemPopup(); }
+    void addGemShopLayer(engine::Node*) { addGemShopLayer(); }
+    void addEtherShopLayer(engine::Node*) { addEtherShopLayer(); }
+    void addCoinShopLayer(engine::Node*) { addCoinShopLayer(); }
+    void addElixirShopLayer(engine::Node*) { addElixirShopLayer(); }
+    void addConstructorShopLayer(engine::Node*) { addConstructorShopLayer(); }
+    void showMessage(const std::string& text, const engine::Color3B& colour);
+    void showMessage(const std::string& text);
+    void alertMessage(const std::string& text);
     void startConnect();
     void stopConnect();
-    bool isConnecting() const { return m_connecting; }
+    bool isConnecting() const;
+    bool validateBattle(bool fighterCheck, bool popup);
+    void kickedOutGuild();
+    void replaceToNewScene(KXRootScene* scene);
+    void startBattleMatch();
 
 private:
-    KXMainGameLayer() = default;
+    KXMainGameLayer();
     bool init() override;
+    static KXRootScene* sceneWith(KXMainGameLayer* layer);
+    void placeCampMap();
+
+    void discardLoadRequests();
+    void onUserData(KXApi::ResponseData* response);
+    void applyUserData(engine::Dictionary* answer);
+    void logCampLoaded() const;
+    void applyHeroes(engine::Dictionary* answer);
+    void applyCards(engine::Dictionary* answer);
+    void holdAttackReport(engine::Dictionary* answer);
+    void holdHeroResults(engine::Dictionary* answer);
+    void applyPurchaseLimits(engine::Dictionary* answer);
+    void pointNewPlayerAtAttack();
+    void onRaidLog(KXApi::ResponseData* response);
+    void onBanners(KXApi::ResponseData* response);
+    void onNoticeCheck(const KXApi::ResponseData* response);
+    bool showNextChainedPopup();
+    void showSpecialPopup();
+    void finishChain();
+    void onEnableUILayer(engine::Ref* notification);
+    void onDisableUILayer(engine::Ref* notification);
+    void onReloadTopPanel(engine::Ref* notification);
+    void onBackButton(engine::Ref* sender);
+
+    // Clears the panel stack without sound, then pushes with sound.
+    void clearAndPush(KXUILayer* popup);
+    void pushOnTop(KXUILayer* popup);
+    void openShop(int page);
+    static void hold(KXUILayer*& slot, KXUILayer* popup);
+    static void dropHeld(KXUILayer*& slot);
 
     KXBaseCampMap* m_campMap = nullptr;  // a child
-    bool m_connecting = false;
+    engine::Point m_campStartPosition;
+    KXUILayerManager m_uiManager;
+    Tovin::CardController m_cardController;
+    Tovin::EventController m_eventController;
+    Tovin::HeroController m_heroController;
+    KXTileMenuView* m_tileMenuView = nullptr;  // a child once the user data arrived
+    bool m_loaded = false;
+    bool m_fromOpening = false;
+    bool m_beginner = false;
+    int m_pendingCount = 0;
+    bool m_noticeChanged = false;
+    bool m_zoomDone = false;
+    bool m_stopMusic = true;
+    // Retained while held; the panel stack takes them over one per chain step.
+    KXUILayer* m_attackReport = nullptr;
+    KXUILayer* m_raidActivity = nullptr;
+    KXUILayer* m_loginBonus = nullptr;
+    KXUILayer* m_heroResult = nullptr;
+    std::string m_userName;
+    int m_gachaDrawCount = 0;
+    std::vector<int> m_sentRequests;  // sequence numbers of the load requests still unanswered
 };

@@ -1,13 +1,12 @@
 #include "camp/KXTileMap.h"
 
-#include "core/KXTileGeometry.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "camp/KXMapObject.h"
 #include "core/KXGameParameter.h"
 #include "core/KXTextureCache.h"
+#include "core/KXTileGeometry.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/core/Director.h"

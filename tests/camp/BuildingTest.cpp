@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "CampFixture.h"
+#include "HomeTestSupport.h"
 #include "camp/KXBaseCampMap.h"
 #include "camp/KXBuildingStatus.h"
 #include "camp/KXConstructor.h"
@@ -54,7 +55,7 @@ class HomeCampTest : public CampTest {
 protected:
     HomeCampTest() {
         engine::Scene* scene = engine::Scene::create();
-        home = KXMainGameLayer::create();
+        home = hometest::createOfflineHome();
         scene->addChild(home);
         runScene(scene);
         camp = home->getBaseCampMap();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../HomeTestSupport.h"
 #include "camp/KXBaseCampMap.h"
 #include "camp/KXMainGameLayer.h"
 #include "camp/KXStaticObject.h"
@@ -31,7 +32,7 @@ protected:
         view->setFrameSize(1280, 720);
         engine::Director::getInstance()->setOpenGLView(view);
         engine::Scene* scene = engine::Scene::create();
-        home = KXMainGameLayer::create();
+        home = hometest::createOfflineHome();
         scene->addChild(home);
         engine::Director::getInstance()->runWithScene(scene);
         stepFrame();

@@ -5,7 +5,6 @@
 
 #include "core/KXBackButton.h"
 #include "core/KXNetworkScreens.h"
-#include "shell/KXWebView.h"
 #include "engine/core/GLView.h"
 #include "engine/node/DrawLog.h"
 #include "engine/notify/NotificationCounter.h"
@@ -19,6 +18,7 @@
 #include "shell/KXLoadingLayer.h"
 #include "shell/KXRootScene.h"
 #include "shell/KXUtil.h"
+#include "shell/KXWebView.h"
 #include "support/CountingLayer.h"
 #include "support/EngineTest.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "../../camp/HomeTestSupport.h"
 #include "../../core/CoreTestSupport.h"
 #include "LoginBonus/LoginBonusManager.h"
 #include "core/KXApi.h"
@@ -132,10 +133,11 @@ TEST_F(TitleFixture, SetUpPlaysTheThemeAndWaitsForATap) {
 }
 
 TEST_F(TitleFixture, FinishedLoginRecoversPurchasesThenChecksAssetsThenHandsOverHome) {
-    engine::ScopedLogRecorder log;
     staticHost.setFallback(CannedResponse::ok("{}"));
     gameServer.setHandler([](const testsupport::RecordedRequest& request) {
-        if (request.uri == "/login") return CannedResponse::ok(fixture("login_finished.json"));
+        if (request.uri == "/login") {
+            return CannedResponse::ok(fixture("login_finished.json")).header("Set-Cookie", "session=s-1");
+        }
         return CannedResponse::ok(fixture("assets_none.json"));
     });
     const std::string savedVersion = KXSaveData::sharedData()->getLastVersion();
@@ -154,9 +156,9 @@ TEST_F(TitleFixture, FinishedLoginRecoversPurchasesThenChecksAssetsThenHandsOver
     EXPECT_EQ(title(), nullptr);
     ASSERT_NE(scene(), nullptr);
     EXPECT_NE(scene()->getLoadingLayer(), nullptr) << "the loading layer goes on showing in the home scene";
-    bool placeholder = false;
-    for (const auto& line : log.lines()) placeholder |= line.second.find("home scene placeholder") != std::string::npos;
-    EXPECT_TRUE(placeholder);
+    auto* home = dynamic_cast<KXMainGameLayer*>(scene()->getChildByTag(KXMainGameLayer::kLayerTag));
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->isFromOpening());
     LoginBonusManager::Instance()->setData(nullptr);
 }
 
@@ -436,6 +438,7 @@ TEST_F(TitleFixture, AssetDownloadBackInTheForegroundFadesToANewTitle) {
 }
 
 TEST_F(TitleFixture, HomeSceneWithoutALoadingLayerStillFollows) {
+    hometest::giveSession();
     engine::Scene* old = scene();
     title()->startLoading(nullptr);
     ASSERT_TRUE(stepUntil([&] { return director()->getRunningScene() != old; }, 1.0));

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Card/CardManager.h"
+
+namespace engine {
+class Array;
+}
+
+namespace Tovin {
+
+// The card screens' controller: the player's cards and decks, and the card requests the home screen makes. The
+// home layer owns one for as long as it lives.
+class CardController {
+public:
+    static constexpr int kLotteryCampaignRequest = 163;
+
+    // The user data's "cards"; an empty manager is filled once per home layer.
+    void setCardList(engine::Array* cards) { m_manager.setCardList(cards); }
+    // Deck arrays of card ids; a missing array leaves that deck empty.
+    void setDeckByArray(const engine::Array* attack, const engine::Array* defence);
+    // Card records granted by a lottery or the gift box.
+    void addCards(const engine::Array* cards);
+    void sendApiRequest(int type);
+    bool existCardView() const { return false; }
+    CardManager& getCardManager() { return m_manager; }
+
+private:
+    CardManager::Deck deckOf(const engine::Array* ids) const;
+
+    CardManager m_manager;
+};
+
+}  // namespace Tovin

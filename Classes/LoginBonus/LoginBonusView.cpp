@@ -1,0 +1,7 @@
+#include "LoginBonus/LoginBonusView.h"
+
+#include "LoginBonus/LoginBonusManager.h"
+
+void LoginBonusView::setData() {
+    m_filled = LoginBonusManager::Instance()->canGetLoginBonus();
+}

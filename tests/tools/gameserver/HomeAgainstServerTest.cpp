@@ -1,0 +1,186 @@
+// The home scene against the local game server: the load sequence over the signed road, then a building finished
+// with gems and an upgrade cancelled through their menu actions and the confirmations.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GameServer.h"
+#include "camp/KXBaseCampMap.h"
+#include "camp/KXMainGameLayer.h"
+#include "camp/KXStaticObject.h"
+#include "core/KXApi.h"
+#include "core/KXApiUser.h"
+#include "core/KXGameParameter.h"
+#include "core/KXNetwork.h"
+#include "core/KXSaveData.h"
+#include "core/KXUserStatus.h"
+#include "engine/base/Clock.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
+#include "engine/file/FileUtils.h"
+#include "shell/KXMessageLayer.h"
+#include "shell/KXRootScene.h"
+#include "shell/KXUIBattleHistory.h"
+#include "shell/LayoutLoader.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class Answers : public engine::Ref {
+public:
+    void onAnswer(KXNetwork*, KXApi::ResponseData* response) { statuses.push_back(response->status); }
+    std::vector<int> statuses;
+};
+
+class HomeAgainstServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Director::destroyInstance();
+        gameserver::GameServerOptions options;
+        options.fixtures = EMBERFALL_GAMESERVER_FIXTURES;
+        options.workDirectory = m_dir.file("work");
+        m_server = std::make_unique<gameserver::GameServer>(options);
+        m_server->setLog([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(m_logMutex);
+            m_log.push_back(line);
+        });
+        m_server->writePackagedAssets(EMBERFALL_RESOURCES_DIR, m_dir.file("packaged"));
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        files->setResourceRoot(m_dir.file("packaged"));
+        files->setSearchPaths({m_dir.file("packaged")});
+        files->setWritablePath(m_dir.path());
+        files->setCachePath(m_dir.path());
+        KXApi::setServerUrls(m_server->apiBaseUrl(), m_server->staticBaseUrl());
+        KXUserStatus::purgeSharedStatus();
+        KXGameParameter::destroy();
+        engine::GLView* view = engine::GLView::create();
+        view->setFrameSize(1280, 720);
+        director()->setOpenGLView(view);
+        director()->runWithScene(KXRootScene::create());
+        step();
+        Tovin::LayoutLoader::registerAllCustomClassLoaders();
+        m_answers = new Answers;
+        logIn();
+    }
+    void TearDown() override {
+        engine::Director::destroyInstance();
+        KXNetwork::purgeSharedNetwork();
+        KXSaveData::purgeSharedData();
+        KXUserStatus::purgeSharedStatus();
+        KXApi::setServerUrls("", "");
+        m_answers->release();
+    }
+
+    static engine::Director* director() { return engine::Director::getInstance(); }
+    static KXRootScene* scene() { return dynamic_cast<KXRootScene*>(director()->getRunningScene()); }
+    static KXMainGameLayer* home() { return KXMainGameLayer::sharedMainGameLayer(); }
+    static KXUILayer* top() { return home() ? home()->getUIManager()->getTopUILayer() : nullptr; }
+    static KXUserStatus* status() { return KXUserStatus::sharedStatus(); }
+
+    // One frame, then a bounded real-time wait for an exchange the frame started.
+    static void step(float dt = 0.1f) {
+        director()->step(dt);
+        KXNetwork* network = KXNetwork::sharedNetrork();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (network->isRequestInFlight() && !network->isResultReady() &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    template <typename Done>
+    static bool stepUntil(Done done, int frames = 600) {
+        for (int frame = 0; frame < frames && !done(); ++frame) step();
+        return done();
+    }
+    bool served(const std::string& line) {
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        for (const std::string& entry : m_log) {
+            if (entry.find(line) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    // A new install: told to register, registers, logs in.
+    void logIn() {
+        KXApiUser::login(m_answers, api_response_selector(Answers::onAnswer));
+        ASSERT_TRUE(stepUntil([&] { return m_answers->statuses.size() == 1; }));
+        KXApiUser::userRegister(m_answers, api_response_selector(Answers::onAnswer));
+        ASSERT_TRUE(stepUntil([&] { return m_answers->statuses.size() == 2; }));
+        KXApiUser::login(m_answers, api_response_selector(Answers::onAnswer));
+        ASSERT_TRUE(stepUntil([&] { return m_answers->statuses.size() == 3; }));
+        ASSERT_EQ(m_answers->statuses[2], 200);
+    }
+    void enterHome() {
+        director()->replaceScene(KXMainGameLayer::createSceneFromOpening());
+        ASSERT_TRUE(stepUntil([] { return home() && home()->isLoaded() && home()->getPendingCount() == 0; }));
+        home()->getUIManager()->clearUI(false);
+    }
+    static KXStaticObject* building(const std::string& id) {
+        for (const auto& [index, object] : home()->getBaseCampMap()->getBuildings()) {
+            if (object->getTileID() == id) return object;
+        }
+        return nullptr;
+    }
+    void confirm() {
+        auto* popup = dynamic_cast<KXMessageLayer*>(top());
+        ASSERT_NE(popup, nullptr);
+        popup->onOK(nullptr);
+    }
+
+    engine::ScopedManualClock m_clock;
+    testsupport::TempDir m_dir;
+    std::unique_ptr<gameserver::GameServer> m_server;
+    Answers* m_answers = nullptr;
+    std::mutex m_logMutex;
+    std::vector<std::string> m_log;
+};
+
+TEST_F(HomeAgainstServerTest, TheHomeSceneLoadsThePlayersDataAndItsFollowUps) {
+    director()->replaceScene(KXMainGameLayer::createSceneFromOpening());
+    ASSERT_TRUE(stepUntil([] { return home() && home()->isLoaded() && home()->getPendingCount() == 0; }));
+    EXPECT_EQ(home()->getUserName(), "Mira");
+    EXPECT_TRUE(served("GET /user/history 200"));
+    EXPECT_TRUE(served("GET /banner 200"));
+    EXPECT_TRUE(served("GET /raidboss/log 200")) << "the user data names a raid event";
+    EXPECT_NE(dynamic_cast<KXUIBattleHistory*>(top()), nullptr) << "after the login the attacks are reported first";
+    EXPECT_EQ(scene()->getLoadingLayer(), nullptr);
+}
+
+TEST_F(HomeAgainstServerTest, AConstructionFinishedWithGemsTakesTheServersTotals) {
+    enterHome();
+    KXStaticObject* cannon = building("cannon-1");
+    ASSERT_NE(cannon, nullptr);
+    ASSERT_TRUE(cannon->hasFlag(KXStaticObject::kFlagBuilding)) << "the user data has it under construction";
+    const int grade = cannon->getGrade();
+    cannon->menuEventHandler(KXStaticObject::kMenuInstantUpgrade);
+    confirm();
+    ASSERT_TRUE(stepUntil([&] { return !cannon->hasFlag(KXStaticObject::kFlagBuilding); }));
+    EXPECT_TRUE(served("POST /build/complete 200"));
+    EXPECT_EQ(cannon->getGrade(), grade + 1);
+    EXPECT_EQ(status()->getGem(), 230);
+    EXPECT_EQ(status()->getCoin(), 1800);
+    EXPECT_EQ(status()->getPan(), 1500);
+}
+
+TEST_F(HomeAgainstServerTest, ACancelledUpgradeRefundsPartOfItsCost) {
+    enterHome();
+    KXStaticObject* tower = building("archer-1");
+    ASSERT_NE(tower, nullptr);
+    ASSERT_TRUE(tower->hasFlag(KXStaticObject::kFlagBuilding));
+    const KXGameParameter::BuildingData* next = tower->getBuildingData(tower->getGrade() + 1);
+    ASSERT_NE(next, nullptr);
+    const int before = status()->getResource(next->BuildingCostType);
+    tower->menuEventHandler(KXStaticObject::kMenuCancelUpgrade);
+    confirm();
+    const int refund = next->BuildingCost * KXGameParameter::sharedParameter()->getCancelBuildingPercent() / 100;
+    EXPECT_EQ(status()->getResource(next->BuildingCostType), before + refund);
+    EXPECT_FALSE(tower->hasFlag(KXStaticObject::kFlagBuilding));
+    ASSERT_TRUE(stepUntil([&] { return served("POST /build/cancel 200"); }));
+}
+
+}  // namespace
