@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "CampFrames.h"
 #include "camp/KXMapObject.h"
 #include "camp/KXStaticObject.h"
 #include "camp/KXTileCreator.h"
@@ -101,25 +102,7 @@ void BM_CampFrame(benchmark::State& state) {
         map->addChild(figure, 1);
         figures.push_back(figure);
     }
-    director->runWithScene(scene);
-    director->step();
-    director->step();
-    engine::DrawLog::setEnabled(false);
-    long allocations = 0;
-    long frames = 0;
-    float offset = 0.0f;
-    for (auto _ : state) {
-        offset = offset > 40.0f ? 0.0f : offset + 1.0f;
-        for (KXMapObject* figure : figures) figure->setPositionX(figure->getPositionX() + (offset > 20.0f ? -1 : 1));
-        const long before = bench::allocations();
-        director->step();
-        allocations += bench::allocations() - before;
-        ++frames;
-    }
-    state.counters["buildings"] = buildings;
-    state.counters["walls"] = walls;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-    engine::DrawLog::setEnabled(true);
+    bench::runCampFrames(state, director, scene, figures, buildings, walls);
     engine::Director::destroyInstance();
     KXGameParameter::destroy();
 }
