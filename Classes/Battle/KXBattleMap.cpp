@@ -7,6 +7,7 @@
 #include "Battle/KXBattleBullet.h"
 #include "Battle/KXBattleCharacter.h"
 #include "Battle/KXBattleEventScheduler.h"
+#include "Battle/KXBattleHero.h"
 #include "Battle/KXBattleMagic.h"
 #include "Battle/KXBattleState.h"
 #include "Battle/KXBattleTrap.h"
@@ -209,13 +210,21 @@ KXBattleMoveUnit* KXBattleMap::addCharacterUnit(int type, int grade, bool defend
     return character;
 }
 
-// Hero units come with the hero kinds. Until then none can be made, and an attacking hero dropped without a
-// unit stops counting as an attacker still to come, so the battle can end before its last turn.
-KXBattleMoveUnit* KXBattleMap::addHeroUnit(int typeId, int, int, int, bool defender, const KXVec2&) {
-    if (!defender) {
-        m_state.getHeroManager().markAttackerLost(typeId);
+// An attacking hero whose unit cannot be made stops counting as an attacker still to come, so the battle can
+// end before its last turn. A defender guards the area around the point it starts on.
+KXBattleMoveUnit* KXBattleMap::addHeroUnit(int typeId, int level, int skillLevel, int campLevel, bool defender,
+                                           const KXVec2& position) {
+    KXBattleHero* hero = KXBattleHero::create(typeId, level, skillLevel, campLevel, defender, m_util);
+    if (hero == nullptr) {
+        if (!defender) {
+            m_state.getHeroManager().markAttackerLost(typeId);
+        }
+        return nullptr;
     }
-    return nullptr;
+    addMovingObject(hero, position);
+    hero->setDefenseCenter(hero->getPosition());
+    hero->updateParameter();
+    return hero;
 }
 
 // Cast magic comes with the magic kinds; until then a card places nothing and the battle goes on.

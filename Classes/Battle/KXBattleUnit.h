@@ -105,6 +105,8 @@ public:
     // around `direction`; a unit exactly at the apex stays.
     static void removeOutsideOfFanShape(const KXVec2& apex, const KXVec2& direction, float angle,
                                         std::vector<KXBattleUnit*>& units);
+    // The radius of the 48 x 36 tile ellipse along the direction, as a share of length along its long half-axis.
+    static float calcLengthForEllipse(const KXVec2& direction, float length);
 
     unsigned getKind() const { return m_filter.kind; }
     unsigned getTargetMask() const { return m_filter.targetMask; }
