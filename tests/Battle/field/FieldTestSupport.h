@@ -21,10 +21,16 @@ namespace fieldtest {
 // The packaged master data, with the field's own cards in front, and fresh master and player state on both ends.
 class MasterScope {
 public:
-    MasterScope() {
+    // A fixture folder named by front goes before the field's own.
+    explicit MasterScope(const std::string& front = "") {
         engine::FileUtils* files = engine::FileUtils::getInstance();
         m_savedPaths = files->getSearchPaths();
-        files->setSearchPaths({std::string(EMBERFALL_FIXTURES_DIR) + "/battle/field", EMBERFALL_RESOURCES_DIR});
+        std::vector<std::string> paths = {std::string(EMBERFALL_FIXTURES_DIR) + "/battle/field",
+                                          EMBERFALL_RESOURCES_DIR};
+        if (!front.empty()) {
+            paths.insert(paths.begin(), std::string(EMBERFALL_FIXTURES_DIR) + "/battle/" + front);
+        }
+        files->setSearchPaths(paths);
         files->setWritablePath(m_dir.path());
         reset();
     }
@@ -75,7 +81,7 @@ inline std::string answer(const std::string& rivalMembers, const std::string& us
 // A battle state loaded from an answer and the field built on it.
 class Field {
 public:
-    explicit Field(const std::string& text) {
+    explicit Field(const std::string& text, const std::string& front = "") : m_master(front) {
         m_state->loadDataFromJson(text);
         EXPECT_EQ(KXBattleState::kLoaded, m_state->getLoadCode());
         m_map = std::make_unique<KXBattleMap>(*m_state, nullptr);
