@@ -20,6 +20,9 @@ constexpr std::array<int, 8> kBuildingTypes{1, 3, 4, 5, 6, 7, 8, 16};
 // Type 11 aims at its own side to support it, which only its own kind does; as a plain character it would strike
 // its allies, so it joins the armies with that kind.
 constexpr std::array<int, 12> kArmyTypes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13};
+constexpr int kFirstHeroType = 2001;
+constexpr int kHeroTypes = 8;
+constexpr int kSkillDelay = 240;
 
 class Camp {
 public:
@@ -173,13 +176,43 @@ KXBattleGenerator::Battle KXBattleGenerator::make(unsigned seed, const Options& 
         turn += random.getNext(1, 4);
     }
 
+    std::vector<std::string> attackers;
+    std::vector<std::string> defenders;
+    std::vector<std::string> skills;
+    const int firstHero = random.getNext(0, kHeroTypes);
+    for (int i = 0; i < options.heroes; ++i) {
+        const int typeId = kFirstHeroType + (firstHero + i) % kHeroTypes;
+        const std::string level = std::to_string(random.getNext(1, 20));
+        attackers.push_back(R"({"typeId": )" + std::to_string(typeId) + R"(, "level": )" + level +
+                            R"(, "skillLevel": )" + std::to_string(random.getNext(1, 6)) + "}");
+        const KXTileGeometry::Point point = dropPoint(random);
+        drops.push_back(R"({"turn": )" + std::to_string(turn) + R"(, "typeId": )" + std::to_string(typeId) +
+                        R"(, "x": )" + std::to_string(static_cast<int>(point.x)) + R"(, "y": )" +
+                        std::to_string(static_cast<int>(point.y)) + "}");
+        skills.push_back(R"({"turn": )" + std::to_string(turn + kSkillDelay + random.getNext(0, 120)) +
+                         R"(, "typeId": )" + std::to_string(typeId) + "}");
+        turn += random.getNext(1, 4);
+    }
+    for (int i = 0, attempt = 0; i < options.heroes && attempt < kAttempts; ++attempt) {
+        const int x = random.getNext(kLowest + 2, kHighest - 2);
+        const int y = random.getNext(kLowest + 2, kHighest - 2);
+        if (!camp.isFree(x, y, 1)) {
+            continue;
+        }
+        camp.take(x, y, 1);
+        const int typeId = kFirstHeroType + (firstHero + options.heroes + i) % kHeroTypes;
+        defenders.push_back(
+            entry(typeId, 1, x, y, R"(, "level": )" + std::to_string(random.getNext(1, 20)) + R"(, "skillLevel": 1)"));
+        ++i;
+    }
+
     Battle battle;
     battle.answer = R"({"id": "generated-)" + std::to_string(seed) +
                     R"(", "rival": {"name": "Generated", "buildings": )" + join(buildings) + R"(, "walls": )" +
-                    join(walls) +
+                    join(walls) + R"(, "hero": )" + join(defenders) +
                     R"(}, "user": {"coin": 0, "pan": 0, "elixir": 0, "maxCoin": 1000000, "maxPan": 1000000, )"
                     R"("maxElixir": 1000000, "lab": {)" +
-                    list(lab) + R"(}, "units": )" + join(army) + "}}";
-    battle.log = R"({"turn_data": )" + join(drops) + R"(, "card_data": [], "hero_skill_data": []})";
+                    list(lab) + R"(}, "units": )" + join(army) + R"(, "hero": )" + join(attackers) + "}}";
+    battle.log = R"({"turn_data": )" + join(drops) + R"(, "card_data": [], "hero_skill_data": )" + join(skills) + "}";
     return battle;
 }
