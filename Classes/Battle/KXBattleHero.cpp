@@ -6,6 +6,7 @@
 
 #include "Battle/KXBattleFieldProtocol.h"
 #include "Battle/KXBattleHeroState.h"
+#include "Battle/KXBattleMagic.h"
 #include "Battle/KXBattleState.h"
 #include "Battle/KXBattleUnitManager.h"
 #include "Battle/KXBattleUnitViewProtocol.h"
@@ -429,6 +430,16 @@ void KXBattleHero::invokeSkill() {
         m_skill->convertToCardData(m_skillCard.get());
         m_skillCard->DefaultMaxLevel = m_skill->MaxLevel;
     }
+    if (m_skillMagic != nullptr) {
+        m_skillDamage += std::abs(m_skillMagic->getDamageDealt());
+    }
+    m_skillMagic = KXBattleMagic::create(m_skillCard.get(), &m_skill->magic, m_skillLevel, m_util);
+    if (m_skillMagic != nullptr) {
+        const KXVec2 point = calcSkillTargetPosition();
+        const KXVec2 offset = point - getCenterPositioin();
+        m_skillMagic->setDirection(offset.x != 0.0f || offset.y != 0.0f ? offset.normalized() : offset);
+        m_util.field->addHeroSkill(m_skillMagic, point);
+    }
     m_skillDamage += std::abs(getDamageDealt());
     m_damageDealt = 0;
 }
@@ -450,7 +461,8 @@ KXVec2 KXBattleHero::calcSkillTargetPosition() const {
 }
 
 int KXBattleHero::getTotalAppliedDamage() const {
-    return std::abs(getDamageDealt()) + m_skillDamage;
+    return std::abs(getDamageDealt()) + m_skillDamage +
+           (m_skillMagic != nullptr ? std::abs(m_skillMagic->getDamageDealt()) : 0);
 }
 
 int KXBattleHero::getTotalReceivedDamage() const {

@@ -8,6 +8,8 @@
 #include "core/KXHeroData.h"
 #include "core/KXHeroSkillData.h"
 
+class KXBattleMagic;
+
 namespace KXBattleHeroState {
 class State;
 }
@@ -109,6 +111,7 @@ private:
     const KXHeroSkillData* m_skill = nullptr;
     int m_level = 1;
     int m_skillLevel = 1;
+    KXBattleMagic* m_skillMagic = nullptr;  // owned by the field
     std::unique_ptr<KXCardListData> m_skillCard;
     int m_skillPrepareTurn = kNoTurn;
     int m_skillInvokeTurn = kNoTurn;

@@ -227,9 +227,11 @@ KXBattleMoveUnit* KXBattleMap::addHeroUnit(int typeId, int level, int skillLevel
     return hero;
 }
 
-// Cast magic comes with the magic kinds; until then a card places nothing and the battle goes on.
-KXBattleMagic* KXBattleMap::addCardUnit(int, int, int, int) {
-    return nullptr;
+// A card whose records or module kinds are unknown places nothing and the battle goes on.
+KXBattleMagic* KXBattleMap::addCardUnit(int typeId, int level, int x, int y) {
+    KXBattleMagic* magic = KXBattleMagic::create(typeId, level, m_util);
+    addHeroSkill(magic, getPositionAt(x, y));
+    return magic;
 }
 
 void KXBattleMap::addHeroSkill(KXBattleMagic* magic, const KXVec2& position) {

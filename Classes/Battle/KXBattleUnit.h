@@ -125,6 +125,11 @@ public:
     int getDamageDealt() const { return m_damageDealt; }
     void addDamageDealt(int damage) { m_damageDealt += damage; }
     int getSerial() const { return m_serial; }
+    // The turn the unit's latest effect of a kind began: 0 hidden, 1 flying, 2 jump, 3 stop, 4 guard.
+    int getEffectStartTurn(int kind) const {
+        const int turns[] = {m_hideTurn, m_flyingTurn, m_jumpTurn, m_stopTurn, m_guardTurn};
+        return kind >= 0 && kind < 5 ? turns[kind] : -1;
+    }
     KXBattleUnitViewProtocol* getView() const { return m_view; }
 
 protected:

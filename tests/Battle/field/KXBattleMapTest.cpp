@@ -74,7 +74,7 @@ TEST(Field, AFactoryThatAnswersNullPlacesAndOwnsNothing) {
     EXPECT_EQ(nullptr, field.map().addCharacterUnit(99, 1, false, point));
     EXPECT_EQ(nullptr, field.map().addCharacterUnit(KXCharacterType::kGuildUnit, 1, false, point));
     EXPECT_EQ(nullptr, field.map().addHeroUnit(2999, 1, 1, 1, false, point));
-    EXPECT_EQ(nullptr, field.map().addCardUnit(7005, 1, 10, 10));
+    EXPECT_EQ(nullptr, field.map().addCardUnit(9999, 1, 10, 10));
     EXPECT_EQ(owned, field.map().getUnits().size());
     EXPECT_TRUE(field.manager().getCharacterList().empty());
     EXPECT_EQ(0, field.map().getDeploymentCount());
