@@ -23,6 +23,11 @@ constexpr std::array<int, 12> kArmyTypes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13};
 constexpr int kFirstHeroType = 2001;
 constexpr int kHeroTypes = 8;
 constexpr int kSkillDelay = 240;
+// The attack deck casts a status card by itself and holds the cards the log casts by hand: random targets, a
+// fan and a timed range change; the defence deck's own automatic card strengthens a building type.
+constexpr std::array<int, 4> kAttackDeck{1016, 1017, 1022, 1025};
+constexpr std::array<int, 2> kDefenceDeck{1024, 1001};
+constexpr std::array<int, 3> kHandCards{1017, 1022, 1025};
 
 class Camp {
 public:
@@ -206,13 +211,33 @@ KXBattleGenerator::Battle KXBattleGenerator::make(unsigned seed, const Options& 
         ++i;
     }
 
+    std::vector<std::string> attackDeck;
+    std::vector<std::string> defenceDeck;
+    std::vector<std::string> casts;
+    const auto deckEntry = [&random](int typeId) {
+        return R"({"cardTypeId": )" + std::to_string(typeId) + R"(, "level": )" +
+               std::to_string(random.getNext(1, 11)) + "}";
+    };
+    for (const int typeId : kAttackDeck) attackDeck.push_back(deckEntry(typeId));
+    for (const int typeId : kDefenceDeck) defenceDeck.push_back(deckEntry(typeId));
+    int castTurn = turn;
+    for (const int typeId : kHandCards) {
+        castTurn += random.getNext(60, 240);
+        casts.push_back(R"({"turn": )" + std::to_string(castTurn) + R"(, "typeId": )" + std::to_string(typeId) +
+                        R"(, "level": )" + std::to_string(random.getNext(1, 11)) + R"(, "x": )" +
+                        std::to_string(random.getNext(12, 40)) + R"(, "y": )" + std::to_string(random.getNext(12, 40)) +
+                        "}");
+    }
+
     Battle battle;
     battle.answer = R"({"id": "generated-)" + std::to_string(seed) +
                     R"(", "rival": {"name": "Generated", "buildings": )" + join(buildings) + R"(, "walls": )" +
-                    join(walls) + R"(, "hero": )" + join(defenders) +
+                    join(walls) + R"(, "hero": )" + join(defenders) + R"(, "defenceDeck": )" + join(defenceDeck) +
                     R"(}, "user": {"coin": 0, "pan": 0, "elixir": 0, "maxCoin": 1000000, "maxPan": 1000000, )"
                     R"("maxElixir": 1000000, "lab": {)" +
-                    list(lab) + R"(}, "units": )" + join(army) + R"(, "hero": )" + join(attackers) + "}}";
-    battle.log = R"({"turn_data": )" + join(drops) + R"(, "card_data": [], "hero_skill_data": )" + join(skills) + "}";
+                    list(lab) + R"(}, "units": )" + join(army) + R"(, "hero": )" + join(attackers) +
+                    R"(, "attackDeck": )" + join(attackDeck) + "}}";
+    battle.log = R"({"turn_data": )" + join(drops) + R"(, "card_data": )" + join(casts) + R"(, "hero_skill_data": )" +
+                 join(skills) + "}";
     return battle;
 }
