@@ -214,3 +214,33 @@ TEST(MagicRandom, ARandomCardCastAtTheSameTurnHitsTheSameBuildings) {
 }
 
 }  // namespace
+
+namespace {
+
+// A status card for a building type also changes the defences standing on the field, and gives it back.
+TEST(MagicStatus, ABuildingTypeCardChangesTheLivingDefencesForItsTime) {
+    Field field(fieldtest::answer(R"("buildings": )" + fieldtest::list({fieldtest::building(9, 20, 20)})));
+    field.init();
+    field.start();
+    KXBattleBuilding* tower = field.buildingAt(20, 20);
+    ASSERT_NE(nullptr, tower);
+    const int attack = tower->getAttackValue();
+    KXCardListData card;
+    card.TypeId = 7903;
+    KXMagicCardData record = magicRecord(2, 2, 2, 5000, 0, 20);
+    record.CardType = 2;
+    record.Triger = 1;
+    record.TargetValue1 = 9;
+    field.map().addHeroSkill(KXBattleMagic::create(&card, &record, 1, field.map().getBattleUtil()),
+                             field.map().getPositionAt(20, 20));
+    field.advance(1);
+    EXPECT_EQ(attack + static_cast<int>(static_cast<float>(attack) * 0.2f), tower->getAttackValue());
+    EXPECT_FLOAT_EQ(1.2f,
+                    field.state().getCardEffect().getBuildingBonusParam(static_cast<KXBuildingType::Type>(9)).attack);
+    field.advance(150);
+    EXPECT_EQ(attack, tower->getAttackValue());
+    EXPECT_FLOAT_EQ(1.0f,
+                    field.state().getCardEffect().getBuildingBonusParam(static_cast<KXBuildingType::Type>(9)).attack);
+}
+
+}  // namespace
