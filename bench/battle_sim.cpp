@@ -61,14 +61,18 @@ void usePackagedMasterData() {
     benchmark::DoNotOptimize(ready);
 }
 
-// 80 buildings, two wall rings (about 200 walls) and 100 units; the camp outlasts the battle.
+// 80 buildings of which 25 defences, a fortress with guild units, 10 traps, two wall rings (about 200 walls), 100
+// units and a guild drop; the camp outlasts the battle.
 const KXBattleGenerator::Battle& bigBattle() {
     static const KXBattleGenerator::Battle battle = [] {
         usePackagedMasterData();
         KXBattleGenerator::Options options;
         options.buildings = 80;
+        options.defences = 25;
+        options.raidBoss = 0;
         options.rings = 2;
         options.units = 100;
+        options.traps = 10;
         options.hitPointScale = 1000;
         return KXBattleGenerator::make(kSeed, options);
     }();

@@ -2,13 +2,12 @@
 // check. A global operator new counts heap allocations, so a frame can show that it allocates nothing.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "camp/KXMapObject.h"
 #include "camp/KXStaticObject.h"
 #include "camp/KXTileCreator.h"
@@ -23,26 +22,6 @@
 #include "engine/file/FileUtils.h"
 #include "engine/node/DrawLog.h"
 #include "engine/node/Scene.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -132,9 +111,9 @@ void BM_CampFrame(benchmark::State& state) {
     for (auto _ : state) {
         offset = offset > 40.0f ? 0.0f : offset + 1.0f;
         for (KXMapObject* figure : figures) figure->setPositionX(figure->getPositionX() + (offset > 20.0f ? -1 : 1));
-        const long before = g_allocations.load(std::memory_order_relaxed);
+        const long before = bench::allocations();
         director->step();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += bench::allocations() - before;
         ++frames;
     }
     state.counters["buildings"] = buildings;

@@ -12,9 +12,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/ActionManager.h"
 #include "engine/base/Clock.h"
@@ -28,24 +28,6 @@
 #include "engine/node/SpriteBatchNode.h"
 #include "engine/resource/Image.h"
 #include "engine/resource/TextureCache.h"
-
-namespace {
-std::size_t g_allocations = 0;  // the benchmarks run on one thread
-}  // namespace
-
-// Every heap allocation of this program goes through here, so a frame's allocations can be counted. Kept out
-// of line: inlined next to a new-expression, the free() would look mismatched to the compiler.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-__attribute__((noinline)) void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -116,11 +98,11 @@ void resortByDepth(const Scenery& scenery, int frame) {
 template <typename Frame>
 void timeFrames(benchmark::State& state, int perFrameItems, Frame frame) {
     frame(-1);  // warm: storage that is reused from frame to frame exists from here on
-    const std::size_t allocationsBefore = g_allocations;
+    const long allocationsBefore = bench::allocations();
     int number = 0;
     for (auto _ : state) frame(number++);
     const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations - allocationsBefore) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations() - allocationsBefore) / frames;
     state.counters["per_node"] =
         benchmark::Counter(static_cast<double>(perFrameItems),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

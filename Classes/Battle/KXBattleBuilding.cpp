@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "Battle/KXBattleBullet.h"
+#include "Battle/KXBattleDefence.h"
 #include "Battle/KXBattleEventScheduler.h"
 #include "Battle/KXBattleFieldProtocol.h"
+#include "Battle/KXBattleRaidBoss.h"
 #include "Battle/KXBattleTrap.h"
 #include "Battle/KXBattleUnitManager.h"
 #include "Battle/KXBattleUnitViewProtocol.h"
@@ -60,18 +62,63 @@ KXBattleUnit::FilterInfo KXBattleBuilding::filterFor(const KXGameParameter::Buil
     return filter;
 }
 
+namespace {
+
+// The kinds chosen by type id alone; null for a type that takes the trap or the plain building.
+KXBattleBuilding* createKind(const KXBattleState::BuildingData& record, const KXBattleUnit::FilterInfo& filter,
+                             const KXBattleUnit::BattleUtil& util) {
+    switch (record.master->TypeId) {
+        case 9:
+            return new KXBattleGunMan(record, filter, util);
+        case 10:
+            return new KXBattleSniper(record, filter, util);
+        case kWallType:
+            return new KXBattleWall(record, filter, util);
+        case 12:
+            return new KXBattleHighSniper(record, filter, util);
+        case 13:
+            return new KXBattleAirDefencer(record, filter, util);
+        case 14:
+            return new KXBattleCatapult(record, filter, util);
+        case 15:
+            return new KXBattleFortress(record, filter, util);
+        case 20:
+            return new KXBattleGolem(record, filter, util);
+        case 25:
+        case 26:
+            return new KXBattleEtherionBlaster(record, filter, util);
+        case 27:
+            return new KXBattleSmasher(record, filter, util);
+        case 2500:
+            return new KXBattleStoryDragon(record, filter, util);
+        case 2501:
+            return new KXBattleStoryMachine(record, filter, util);
+        case 2502:
+        case 2503:
+        case 2504:
+            return new KXBattleStoryGolem(record, filter, util);
+        case 3000:
+            return new KXBattleRaid_Dragon(record, filter, util);
+        case 3001:
+            return new KXBattleRaid_Amon(record, filter, util);
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
 KXBattleBuilding* KXBattleBuilding::create(const KXBattleState::BuildingData& record, const BattleUtil& util) {
     if (util.manager == nullptr || util.scheduler == nullptr || util.field == nullptr || util.state == nullptr ||
         record.master == nullptr) {
         return nullptr;
     }
     const FilterInfo filter = filterFor(*record.master);
-    KXBattleBuilding* building = nullptr;
-    if (record.master->TypeId == kWallType) {
-        building = new KXBattleWall(record, filter, util);
-    } else if ((filter.kind & kKindTrap) != 0) {
-        building = new KXBattleTrap(record, filter, util);
-    } else {
+    KXBattleBuilding* building = createKind(record, filter, util);
+    if (building == nullptr && (filter.kind & kKindTrap) != 0) {
+        building = record.master->TypeId == KXBattleMoveTrap::kMovingType ? new KXBattleMoveTrap(record, filter, util)
+                                                                          : new KXBattleTrap(record, filter, util);
+    } else if (building == nullptr) {
         building = new KXBattleBuilding(record, filter, util);
     }
     if (!building->init()) {
@@ -204,19 +251,39 @@ void KXBattleBuilding::onAdvanceTurn() {
     }
 }
 
+bool KXBattleBuilding::isWindUpDone() const {
+    return hasState(kStateWindUp) && m_target != nullptr && getCurrentTurn() - m_lastActionTurn >= m_windUpTurns;
+}
+
+void KXBattleBuilding::stepWithWindUp() {
+    KXBattleBuilding::onAdvanceTurn();
+    if (isWindUpDone()) {
+        KXBattleBuilding::onAttack();
+        clearState(kStateWindUp);
+    }
+}
+
+KXVec2 KXBattleBuilding::getFirePoint(const KXVec2& aim) const {
+    const float missileHeight = m_master != nullptr ? static_cast<float>(m_master->MissileHeight) : 0.0f;
+    const float offset = m_master != nullptr ? static_cast<float>(m_master->MissileOffset) : 0.0f;
+    const KXVec2 direction = (aim - KXVec2(m_position.x, m_position.y + missileHeight)).normalized();
+    return {m_position.x + offset * direction.x, m_position.y + missileHeight + offset * direction.y};
+}
+
+float KXBattleBuilding::getMissileSpeedPerTurn() const {
+    return m_master != nullptr ? static_cast<float>(m_master->MissileSpeed) / 30.0f : 0.0f;
+}
+
 void KXBattleBuilding::onAttack() {
     if (m_target == nullptr || m_master == nullptr) {
         return;
     }
-    const float missileHeight = static_cast<float>(m_master->MissileHeight);
-    const float offset = static_cast<float>(m_master->MissileOffset);
     const KXVec2 aim = m_target->getPosition();
-    const KXVec2 direction = (aim - KXVec2(m_position.x, m_position.y + missileHeight)).normalized();
-    const KXVec2 fire(m_position.x + offset * direction.x, m_position.y + missileHeight + offset * direction.y);
+    const KXVec2 fire = getFirePoint(aim);
     const KXVec2 toTarget = aim - fire;
     const float distance = toTarget.length();
     const KXVec2 heading = toTarget.normalized();
-    const float speed = static_cast<float>(m_master->MissileSpeed) / 30.0f;
+    const float speed = getMissileSpeedPerTurn();
 
     KXBattleBullet::AttackInfo attack;
     attack.homing = 1;
@@ -230,7 +297,7 @@ void KXBattleBuilding::onAttack() {
         attack.knockbackDistance = m_master->KnockBackDistance;
         attack.knockbackTurns = turnsOf(m_master->KnockBackDuration);
     }
-    attack.flightTurns = std::max(1, static_cast<int>(distance / speed));
+    attack.flightTurns = KXBattleBullet::flightTurnsFor(distance, speed);
     if (KXBattleBullet* bullet =
             KXBattleBullet::create(*this, attack, {0, m_filter.targetMask, m_filter.exclusionMask}, m_target, m_util)) {
         bullet->setInitialPos(fire);

@@ -55,6 +55,14 @@ public:
     int getMaxHitPoint() const { return m_maxHitPoint; }
 
 protected:
+    // A wind-up pending for a target whose animation has reached its hit frame.
+    bool isWindUpDone() const;
+    // The base turn step, then the pending shot once its wind-up is done.
+    void stepWithWindUp();
+    // Where a missile aimed at that point leaves the building.
+    KXVec2 getFirePoint(const KXVec2& aim) const;
+    float getMissileSpeedPerTurn() const;
+
     const KXBattleState::BuildingData& m_record;
     const KXGameParameter::BuildingData* m_master;
 

@@ -1,5 +1,7 @@
 #include "Battle/KXBattleBullet.h"
 
+#include <algorithm>
+
 #include "Battle/KXBattleFieldProtocol.h"
 #include "Battle/KXBattleUnitManager.h"
 #include "Battle/KXBattleUnitViewProtocol.h"
@@ -9,6 +11,10 @@ namespace {
 constexpr float kPerTurn = 0.033333335f;
 
 }  // namespace
+
+int KXBattleBullet::flightTurnsFor(float distance, float speed) {
+    return speed > 0.0f ? std::max(1, static_cast<int>(distance / speed)) : 1;
+}
 
 KXBattleBullet* KXBattleBullet::create(KXBattleUnit& owner, const AttackInfo& attack, const FilterInfo& filter,
                                        KXBattleUnit* target, const BattleUtil& util) {

@@ -25,6 +25,10 @@ public:
     };
 
     static constexpr int kReaimTurns = 10;
+
+    // Turns a shot of that speed (pixels per turn) takes over that distance, at least 1; a speed of 0 or below
+    // lands on the next turn rather than never.
+    static int flightTurnsFor(float distance, float speed);
     static constexpr float kArcHeight = 200.0f;
 
     // The bullet is registered with the battle field, which owns it from then on; null when its view fails.

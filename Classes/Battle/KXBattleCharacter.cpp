@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Battle/KXBattleBuilding.h"
+#include "Battle/KXBattleCharacterKinds.h"
 #include "Battle/KXBattleEventScheduler.h"
 #include "Battle/KXBattleFieldProtocol.h"
 #include "Battle/KXBattleState.h"
@@ -75,6 +76,32 @@ KXBattleUnit::FilterInfo KXBattleCharacter::filterFor(const KXGameParameter::Cha
     return filter;
 }
 
+// The kind follows the type id whatever the master row calls the unit.
+KXBattleCharacter* KXBattleCharacter::makeKind(const KXGameParameter::CharacterData& master, const FilterInfo& filter,
+                                               const BattleUtil& util) {
+    switch (master.TypeId) {
+        case 2:
+        case 7:
+            return new KXBattleCharacterMagic(master, filter, util);
+        case 5:
+            return new KXBattleCharacterZombie(master, filter, util);
+        case 6:
+            return new KXBattleCharacterWitch(master, filter, util);
+        case 8:
+            return new KXBattleCharacterElf(master, filter, util);
+        case 9:
+            return new KXBattleCharacterFlyingUnit(master, filter, util);
+        case 11:
+            return new KXBattleCharacterBard(master, filter, util);
+        case 12:
+            return new KXBattleCharacterDragoon(master, filter, util);
+        case 13:
+            return new KXBattleCharacterAssassin(master, filter, util);
+        default:
+            return new KXBattleCharacter(master, filter, util);
+    }
+}
+
 KXBattleCharacter* KXBattleCharacter::create(KXCharacterType::Type type, int grade, bool defender,
                                              const BattleUtil& util) {
     if (util.manager == nullptr || util.scheduler == nullptr || util.field == nullptr || util.state == nullptr) {
@@ -84,7 +111,7 @@ KXBattleCharacter* KXBattleCharacter::create(KXCharacterType::Type type, int gra
     if (master == nullptr) {
         return nullptr;
     }
-    auto* character = new KXBattleCharacter(*master, filterFor(*master, defender), util);
+    KXBattleCharacter* character = makeKind(*master, filterFor(*master, defender), util);
     if (!character->init()) {
         delete character;
         return nullptr;

@@ -47,9 +47,13 @@ public:
     const KXGameParameter::CharacterData& getMaster() const { return m_master; }
     bool isDefender() const { return (m_filter.kind & kKindDefender) != 0; }
 
-private:
+protected:
+    static KXBattleCharacter* makeKind(const KXGameParameter::CharacterData& master, const FilterInfo& filter,
+                                       const BattleUtil& util);
     KXiVec2 tileOf(const KXVec2& point) const;
     KXBattleUnit* closest(unsigned mask);
+
+private:
     void approachDirectly();
     void stepTowards(const KXVec2& point);
 

@@ -2,6 +2,7 @@
 
 #include "Battle/KXVec2.h"
 
+class KXBattleBuilding;
 class KXBattleBullet;
 class KXBattleMagic;
 class KXBattleMoveUnit;
@@ -40,4 +41,6 @@ public:
     virtual bool isValidTileCoord(int x, int y) const = 0;
     // Holds the wall costs and the usable tile range.
     virtual KXPathFinder& getPathFinder() = 0;
+    // A hidden building that reveals itself; a field that hides nothing has nothing to show.
+    virtual void showBuilding(KXBattleBuilding*) {}
 };

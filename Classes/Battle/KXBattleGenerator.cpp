@@ -1,5 +1,6 @@
 #include "Battle/KXBattleGenerator.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -15,11 +16,15 @@ constexpr int kHighest = 47;
 constexpr int kAttempts = 200;
 constexpr int kFirstUnitType = 1;
 constexpr int kLastUnitType = 13;
-// Buildings without behaviour of their own; the defences join once their kinds exist.
+// Buildings without behaviour of their own.
 constexpr std::array<int, 8> kBuildingTypes{1, 3, 4, 5, 6, 7, 8, 16};
-// Type 11 aims at its own side to support it, which only its own kind does; as a plain character it would strike
-// its allies, so it joins the armies with that kind.
-constexpr std::array<int, 12> kArmyTypes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13};
+// The shooting kinds, taken in turn so that a camp of eight defences has one of each.
+constexpr std::array<int, 8> kDefenceTypes{9, 10, 12, 13, 14, 20, 25, 27};
+constexpr int kFortressType = 15;
+constexpr int kEtherionCharge = 10;
+constexpr int kRaidEvery = 5;
+constexpr std::array<int, 13> kArmyTypes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+constexpr std::array<int, 4> kTrapTypes{17, 18, 19, 28};
 constexpr int kFirstHeroType = 2001;
 constexpr int kHeroTypes = 8;
 constexpr int kSkillDelay = 240;
@@ -116,6 +121,113 @@ KXTileGeometry::Point dropPoint(KXRandomGenerator& random) {
     return KXTileGeometry::positionAt(alongX ? along : edge, alongX ? edge : along);
 }
 
+struct Bounds {
+    int lowest;
+    int highest;
+};
+
+// Places one building of that type and grade on a free spot inside the bounds; false when the draw hit a taken one.
+bool placeBuilding(int typeId, int grade, const Bounds& bounds, Camp& camp, KXRandomGenerator& random,
+                   std::vector<std::string>& buildings, int scale, const std::string& extra = "") {
+    const KXGameParameter::BuildingData* master = KXGameParameter::sharedParameter()->getBuildingData(typeId, grade);
+    const int x = random.getNext(bounds.lowest, bounds.highest + 1);
+    const int y = random.getNext(bounds.lowest, bounds.highest + 1);
+    if (master == nullptr || !camp.isFree(x, y, master->Width)) {
+        return false;
+    }
+    camp.take(x, y, master->Width);
+    buildings.push_back(entry(typeId, grade, x, y, extra + loot(typeId, random) + hitPoints(typeId, grade, scale)));
+    return true;
+}
+
+// The defences, one kind after another; the Etherion blasters come charged, or they would never fire.
+void addDefences(int count, const Bounds& bounds, Camp& camp, KXRandomGenerator& random,
+                 std::vector<std::string>& buildings, int scale) {
+    for (int placed = 0, attempt = 0; placed < count && attempt < kAttempts * count; ++attempt) {
+        const int typeId = kDefenceTypes[static_cast<std::size_t>(placed) % kDefenceTypes.size()];
+        const std::string charge = typeId == 25 ? R"(, "charged": )" + std::to_string(kEtherionCharge) : std::string();
+        if (placeBuilding(typeId, random.getNext(1, 4), bounds, camp, random, buildings, scale, charge)) {
+            ++placed;
+        }
+    }
+}
+
+// A fortress holding guild units of the army's kinds; the rival's "fortress" member, or nothing without units.
+std::string addFortress(int units, const Bounds& bounds, Camp& camp, KXRandomGenerator& random,
+                        std::vector<std::string>& buildings, int scale) {
+    if (units <= 0) {
+        return "";
+    }
+    bool placed = false;
+    for (int attempt = 0; attempt < kAttempts && !placed; ++attempt) {
+        placed = placeBuilding(kFortressType, 1, bounds, camp, random, buildings, scale);
+    }
+    std::vector<std::string> guild;
+    for (int i = 0; i < units; ++i) {
+        const int type = kArmyTypes[static_cast<std::size_t>(random.getNext(0, static_cast<int>(kArmyTypes.size())))];
+        guild.push_back(R"({"type_id": )" + std::to_string(type) + R"(, "grade": )" +
+                        std::to_string(random.getNext(1, 3)) + R"(, "count": 1})");
+    }
+    return placed ? R"(, "fortress": )" + join(guild) : "";
+}
+
+struct Raid {
+    std::string answer;  // members of the answer itself
+    std::string rival;   // members of its rival
+};
+
+// A raid camp: the boss near the middle and the raid's "const" bonuses.
+Raid addRaidBoss(int bossType, Camp& camp, KXRandomGenerator& random, std::vector<std::string>& buildings, int scale) {
+    if (bossType == 0) {
+        return {};
+    }
+    const int grade = random.getNext(1, 4);
+    bool placed = false;
+    for (int attempt = 0; attempt < kAttempts && !placed; ++attempt) {
+        placed = placeBuilding(bossType, grade, {20, 34}, camp, random, buildings, scale);
+    }
+    if (!placed) {
+        return {};
+    }
+    Raid raid;
+    raid.answer = R"(, "event": "raidboss", "raidbossId": "generated-boss", "const": {"bossBonus": )" +
+                  std::to_string(random.getNext(800, 1600)) + R"(, "helpBonus": 1000, "continueRatio": 1})";
+    raid.rival = R"(, "id": )" + std::to_string(bossType) + R"(, "level": )" + std::to_string(grade);
+    return raid;
+}
+
+// Traps anywhere on the free tiles, one tile each.
+void addTraps(int count, Camp& camp, std::vector<std::string>& buildings, KXRandomGenerator& random) {
+    for (int placed = 0, attempt = 0; placed < count && attempt < kAttempts * count; ++attempt) {
+        const int typeId = kTrapTypes[random.getNext(0, static_cast<int>(kTrapTypes.size()))];
+        const int grade = random.getNext(1, 4);
+        const int x = random.getNext(kLowest, kHighest + 1);
+        const int y = random.getNext(kLowest, kHighest + 1);
+        if (!camp.isFree(x, y, 1)) {
+            continue;
+        }
+        camp.take(x, y, 1);
+        buildings.push_back(entry(typeId, grade, x, y, ""));
+        ++placed;
+    }
+}
+
+// The attacker's guild units, as the answer's "fortress" list.
+std::string guildFortress(int count, KXRandomGenerator& random) {
+    std::vector<std::string> units;
+    for (int i = 0; i < count; ++i) {
+        const int type = kArmyTypes[random.getNext(0, static_cast<int>(kArmyTypes.size()))];
+        units.push_back(R"({"type_id": )" + std::to_string(type) + R"(, "grade": )" +
+                        std::to_string(random.getNext(1, 4)) + R"(, "count": 1})");
+    }
+    return join(units);
+}
+
+std::string dropEntry(int turn, int typeId, const KXTileGeometry::Point& point) {
+    return R"({"turn": )" + std::to_string(turn) + R"(, "typeId": )" + std::to_string(typeId) + R"(, "x": )" +
+           std::to_string(static_cast<int>(point.x)) + R"(, "y": )" + std::to_string(static_cast<int>(point.y)) + "}";
+}
+
 }  // namespace
 
 KXBattleGenerator::Battle KXBattleGenerator::make(unsigned seed, const Options& options) {
@@ -133,23 +245,21 @@ KXBattleGenerator::Battle KXBattleGenerator::make(unsigned seed, const Options& 
     for (int ring = 0; ring < options.rings; ++ring) {
         addRing(low - ring * 4, high + ring * 4, camp, walls, random.getNext(1, 4), scale);
     }
-    for (int placed = 0, attempt = 0; placed < options.buildings && attempt < kAttempts * options.buildings;
+    const Bounds bounds = options.insideRings ? Bounds{low + 1, high - 1} : Bounds{kLowest, kHighest};
+    const int defences = std::min(options.defences, options.buildings);
+    addDefences(defences, bounds, camp, random, buildings, scale);
+    for (int placed = 0, attempt = 0; placed < options.buildings - defences && attempt < kAttempts * options.buildings;
          ++attempt) {
         const int typeId = kBuildingTypes[random.getNext(0, static_cast<int>(kBuildingTypes.size()))];
-        const int grade = random.getNext(1, 3);
-        const KXGameParameter::BuildingData* master =
-            KXGameParameter::sharedParameter()->getBuildingData(typeId, grade);
-        const int lowest = options.insideRings ? low + 1 : kLowest;
-        const int highest = options.insideRings ? high - 1 : kHighest;
-        const int x = random.getNext(lowest, highest + 1);
-        const int y = random.getNext(lowest, highest + 1);
-        if (master == nullptr || !camp.isFree(x, y, master->Width)) {
-            continue;
+        if (placeBuilding(typeId, random.getNext(1, 3), bounds, camp, random, buildings, scale)) {
+            ++placed;
         }
-        camp.take(x, y, master->Width);
-        buildings.push_back(entry(typeId, grade, x, y, loot(typeId, random) + hitPoints(typeId, grade, scale)));
-        ++placed;
     }
+    const std::string fortress = addFortress(options.guildUnits, bounds, camp, random, buildings, scale);
+    const int raidBoss = options.raidBoss == kRaidBySeed ? (seed % kRaidEvery == 0 ? 3000 + seed / kRaidEvery % 2 : 0)
+                                                         : options.raidBoss;
+    const Raid raid = addRaidBoss(raidBoss, camp, random, buildings, scale);
+    addTraps(options.traps, camp, buildings, random);
 
     std::vector<std::string> lab;
     std::vector<std::string> army;
@@ -174,11 +284,12 @@ KXBattleGenerator::Battle KXBattleGenerator::make(unsigned seed, const Options& 
     std::vector<std::string> drops;
     int turn = 1;
     for (const int type : types) {
-        const KXTileGeometry::Point point = dropPoint(random);
-        drops.push_back(R"({"turn": )" + std::to_string(turn) + R"(, "typeId": )" + std::to_string(type) +
-                        R"(, "x": )" + std::to_string(static_cast<int>(point.x)) + R"(, "y": )" +
-                        std::to_string(static_cast<int>(point.y)) + "}");
+        drops.push_back(dropEntry(turn, type, dropPoint(random)));
         turn += random.getNext(1, 4);
+    }
+    const std::string attackerGuild = guildFortress(options.attackerGuildUnits, random);
+    if (options.attackerGuildUnits > 0) {
+        drops.push_back(dropEntry(turn, 0, dropPoint(random)));
     }
 
     std::vector<std::string> attackers;
@@ -230,13 +341,14 @@ KXBattleGenerator::Battle KXBattleGenerator::make(unsigned seed, const Options& 
     }
 
     Battle battle;
-    battle.answer = R"({"id": "generated-)" + std::to_string(seed) +
-                    R"(", "rival": {"name": "Generated", "buildings": )" + join(buildings) + R"(, "walls": )" +
-                    join(walls) + R"(, "hero": )" + join(defenders) + R"(, "defenceDeck": )" + join(defenceDeck) +
+    battle.answer = R"({"id": "generated-)" + std::to_string(seed) + "\"" + raid.answer +
+                    R"(, "rival": {"name": "Generated")" + raid.rival + R"(, "buildings": )" + join(buildings) +
+                    R"(, "walls": )" + join(walls) + fortress + R"(, "hero": )" + join(defenders) +
+                    R"(, "defenceDeck": )" + join(defenceDeck) +
                     R"(}, "user": {"coin": 0, "pan": 0, "elixir": 0, "maxCoin": 1000000, "maxPan": 1000000, )"
                     R"("maxElixir": 1000000, "lab": {)" +
-                    list(lab) + R"(}, "units": )" + join(army) + R"(, "hero": )" + join(attackers) +
-                    R"(, "attackDeck": )" + join(attackDeck) + "}}";
+                    list(lab) + R"(}, "units": )" + join(army) + R"(, "fortress": )" + attackerGuild + R"(, "hero": )" +
+                    join(attackers) + R"(, "attackDeck": )" + join(attackDeck) + "}}";
     battle.log = R"({"turn_data": )" + join(drops) + R"(, "card_data": )" + join(casts) + R"(, "hero_skill_data": )" +
                  join(skills) + "}";
     return battle;

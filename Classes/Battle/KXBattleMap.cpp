@@ -6,6 +6,7 @@
 #include "Battle/KXBattleBuilding.h"
 #include "Battle/KXBattleBullet.h"
 #include "Battle/KXBattleCharacter.h"
+#include "Battle/KXBattleClan.h"
 #include "Battle/KXBattleEventScheduler.h"
 #include "Battle/KXBattleHero.h"
 #include "Battle/KXBattleMagic.h"
@@ -194,9 +195,9 @@ void KXBattleMap::addMovingObject(KXBattleMoveUnit* unit, const KXVec2& point) {
     m_scheduler->addCharacterUnit(unit);
 }
 
-// The guild-unit object (type 0) comes with the guild kinds; until then a guild drop places nothing.
 KXBattleMoveUnit* KXBattleMap::addCharacterUnit(int type, int grade, bool defender, const KXVec2& position) {
     if (type == KXCharacterType::kGuildUnit) {
+        addClanUnit(position);
         return nullptr;
     }
     KXBattleCharacter* character =
@@ -208,6 +209,17 @@ KXBattleMoveUnit* KXBattleMap::addCharacterUnit(int type, int grade, bool defend
     addMovingObject(character, position);
     character->updateParameter();
     return character;
+}
+
+void KXBattleMap::addClanUnit(const KXVec2& position) {
+    KXBattleClan* clan = KXBattleClan::create(m_util);
+    if (clan == nullptr) {
+        return;
+    }
+    own(clan);
+    clan->setPosition(KXVec2(truncate16(position.x), truncate16(position.y)));
+    clan->updatePosition();
+    m_scheduler->setClanUnit(clan);
 }
 
 // An attacking hero whose unit cannot be made stops counting as an attacker still to come, so the battle can

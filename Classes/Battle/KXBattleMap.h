@@ -63,7 +63,7 @@ public:
 
     // The drawn field hides and shows a building's view; the logic only keeps which ones are hidden.
     void hideBuilding(KXBattleBuilding* building);
-    void showBuilding(KXBattleBuilding* building);
+    void showBuilding(KXBattleBuilding* building) override;
     const std::vector<KXBattleBuilding*>& getHiddenBuildings() const { return m_hiddenBuildings; }
     const std::vector<int>& getHiddenTypes() const { return m_hiddenTypes; }
 
@@ -80,6 +80,8 @@ public:
     int getDeploymentCount() const { return m_deploymentCount; }
 
 private:
+    // The guild-unit object of a guild drop; the engine steps it apart from the units.
+    void addClanUnit(const KXVec2& position);
     void collectHiddenTypes();
     void placeBuildings();
     void placeDefendingHeroes();

@@ -404,6 +404,7 @@ void KXBattleState::loadArmy(engine::Dictionary* user) {
     std::stable_sort(m_units.begin(), m_units.end(),
                      [](const UnitData& a, const UnitData& b) { return a.master->TypeId < b.master->TypeId; });
     loadClanUnits(arrayOf(user, "fortress"), m_attackerClanUnits);
+    m_deployedAttackerClanUnits.clear();
 }
 
 bool KXBattleState::loadRaidBossData(engine::Dictionary* answer) {

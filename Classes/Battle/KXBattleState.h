@@ -77,6 +77,12 @@ public:
     };
 
     // The queue order: the cheapest "TrainingCost" first, the lower type id on equal cost.
+    // A guild unit released for the attacker: its deployment index on the field and its type.
+    struct DeployedClanUnit {
+        int32_t index = 0;
+        int32_t typeId = 0;
+    };
+
     struct ClanUnitComp {
         bool operator()(const ClanUnit& a, const ClanUnit& b) const;
     };
@@ -129,6 +135,11 @@ public:
     bool isEmptyUnitArray() const;
     bool isEmptyAttackerClanUnit() const { return m_attackerClanUnits.empty(); }
     void popClanUnit(ClanUnit* out);
+    // The defending guild units the fortress released, as (deployment index, type id) in release order.
+    void addDeployedClanUnit(int deploymentIndex, int typeId) {
+        m_deployedClanUnits.emplace_back(deploymentIndex, typeId);
+    }
+    const std::vector<std::pair<int, int>>& getDeployedClanUnits() const { return m_deployedClanUnits; }
     void popAttackerClanUnit(ClanUnit* out);
     const BuildingData* getRaidBossData() const;
     bool useAttackerCard(int index);
@@ -192,6 +203,8 @@ public:
     const ClanUnitQueue& getClanUnits() const { return m_clanUnits; }
     const ClanUnitQueue& getAttackerClanUnits() const { return m_attackerClanUnits; }
     int getLastInputTurn() const { return m_lastInputTurn; }
+    void addDeployedAttackerClanUnit(int index, int typeId) { m_deployedAttackerClanUnits.push_back({index, typeId}); }
+    const std::vector<DeployedClanUnit>& getDeployedAttackerClanUnits() const { return m_deployedAttackerClanUnits; }
 
     // Destruction.
     int64_t getTotalWeight() const { return m_totalWeight; }
@@ -298,7 +311,9 @@ private:
     // 10.-12. the camp and the guild units of both sides
     std::vector<BuildingData> m_buildings;
     ClanUnitQueue m_clanUnits;
+    std::vector<std::pair<int, int>> m_deployedClanUnits;
     ClanUnitQueue m_attackerClanUnits;
+    std::vector<DeployedClanUnit> m_deployedAttackerClanUnits;
     // 13.
     std::string m_battleId;
     std::string m_opponentName;

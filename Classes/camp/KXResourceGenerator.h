@@ -13,6 +13,10 @@ public:
         : KXStaticObject(tile), m_resourceType(resource) {}
 
     ResourceType getResourceType() const { return m_resourceType; }
+    // The milliseconds in which the current grade makes that amount.
+    int64_t calcTimeDiffByCurrentResource(int amount) const;
+    // The stamp is when production started: the generator keeps it whatever the flag.
+    void resumeTimeEvent(int flag, const KXTimeStamp& stamp) override;
 
 private:
     ResourceType m_resourceType;

@@ -18,17 +18,16 @@
 
 namespace fieldtest {
 
-// The packaged master data, with the field's own cards in front, and fresh master and player state on both ends.
+// The packaged master data, with the field's own cards in front (and a fixture folder of a test's own before
+// them), and fresh master and player state on both ends.
 class MasterScope {
 public:
-    // A fixture folder named by front goes before the field's own.
-    explicit MasterScope(const std::string& front = "") {
+    explicit MasterScope(const std::string& fixtures = "") {
         engine::FileUtils* files = engine::FileUtils::getInstance();
         m_savedPaths = files->getSearchPaths();
-        std::vector<std::string> paths = {std::string(EMBERFALL_FIXTURES_DIR) + "/battle/field",
-                                          EMBERFALL_RESOURCES_DIR};
-        if (!front.empty()) {
-            paths.insert(paths.begin(), std::string(EMBERFALL_FIXTURES_DIR) + "/battle/" + front);
+        std::vector<std::string> paths{std::string(EMBERFALL_FIXTURES_DIR) + "/battle/field", EMBERFALL_RESOURCES_DIR};
+        if (!fixtures.empty()) {
+            paths.insert(paths.begin(), std::string(EMBERFALL_FIXTURES_DIR) + "/" + fixtures);
         }
         files->setSearchPaths(paths);
         files->setWritablePath(m_dir.path());
@@ -81,7 +80,7 @@ inline std::string answer(const std::string& rivalMembers, const std::string& us
 // A battle state loaded from an answer and the field built on it.
 class Field {
 public:
-    explicit Field(const std::string& text, const std::string& front = "") : m_master(front) {
+    explicit Field(const std::string& text, const std::string& fixtures = "") : m_master(fixtures) {
         m_state->loadDataFromJson(text);
         EXPECT_EQ(KXBattleState::kLoaded, m_state->getLoadCode());
         m_map = std::make_unique<KXBattleMap>(*m_state, nullptr);

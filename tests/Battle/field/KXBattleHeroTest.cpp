@@ -25,7 +25,7 @@ std::string heroAnswer(const std::string& rival, const std::string& constants = 
 class Heroes : public ::testing::Test {
 protected:
     explicit Heroes(const std::string& constants = "")
-        : field(heroAnswer(R"("buildings": )" + list({building(2, 40, 40)}), constants), "heroes") {
+        : field(heroAnswer(R"("buildings": )" + list({building(2, 40, 40)}), constants), "battle/heroes") {
         field.init();
         field.start();
     }

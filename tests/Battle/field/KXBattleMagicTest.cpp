@@ -35,7 +35,7 @@ protected:
         : field(withConstants(R"("buildings": )" + list({building(2, 27, 27), building(5, 10, 10), building(5, 14, 10),
                                                          building(5, 10, 14), building(5, 40, 40)}),
                               constants),
-                "heroes") {
+                "battle/heroes") {
         field.init();
         field.start();
         card.TypeId = 7901;

@@ -72,7 +72,6 @@ TEST(Field, AFactoryThatAnswersNullPlacesAndOwnsNothing) {
     const size_t owned = field.map().getUnits().size();
     const KXVec2 point = field.map().getPositionAt(10, 10);
     EXPECT_EQ(nullptr, field.map().addCharacterUnit(99, 1, false, point));
-    EXPECT_EQ(nullptr, field.map().addCharacterUnit(KXCharacterType::kGuildUnit, 1, false, point));
     EXPECT_EQ(nullptr, field.map().addHeroUnit(2999, 1, 1, 1, false, point));
     EXPECT_EQ(nullptr, field.map().addCardUnit(9999, 1, 10, 10));
     EXPECT_EQ(owned, field.map().getUnits().size());

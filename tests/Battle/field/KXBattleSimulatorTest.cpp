@@ -2,6 +2,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -95,7 +96,7 @@ TEST_F(Simulated, OneProcessPlaysTheSameBattleTwiceAndADocumentReplaysAsItsOwnLo
 }
 
 TEST_F(Simulated, GeneratedBattlesPlayTheSameTwiceAndTheirDocumentsAsLogs) {
-    for (const unsigned seed : {3u, 17u}) {
+    for (const unsigned seed : {3u, 5u, 17u}) {
         const KXBattleGenerator::Battle battle = KXBattleGenerator::make(seed, {});
         KXBattleSimulator first;
         ASSERT_TRUE(first.run(battle.answer, KXBattleSimulator::kMatching, battle.log)) << first.getError();
@@ -166,6 +167,85 @@ TEST(SimulatorHero, ADroppedHeroTakesTheCamp) {
         EXPECT_EQ(endTurn, document["end_turn"].GetInt()) << log;
         EXPECT_EQ(destruction, document["destroy_rate"].GetInt()) << log;
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int> unitTypesOf(const std::string& answer) {
+    fieldtest::Field field(answer);
+    field.init();
+    std::vector<int> types;
+    for (const auto& unit : field.map().getUnits()) {
+        types.push_back(unit->getUnitType());
+    }
+    return types;
+}
+
+// Every defence kind, the fortress with its guild units and, on every fifth seed, a raid boss.
+TEST(GeneratedCamp, HoldsEveryDefenceKindTheFortressAndOnRaidSeedsTheBoss) {
+    const std::pair<unsigned, int> cases[] = {{3u, 0}, {5u, 3001}, {10u, 3000}};
+    for (const auto& [seed, boss] : cases) {
+        fieldtest::MasterScope master;
+        const KXBattleGenerator::Battle battle = KXBattleGenerator::make(seed, {});
+        const std::vector<int> types = unitTypesOf(battle.answer);
+        for (const int kind : {9, 10, 12, 13, 14, 15, 20, 25, 27}) {
+            EXPECT_NE(types.end(), std::find(types.begin(), types.end(), kind)) << seed << " " << kind;
+        }
+        for (const int raid : {3000, 3001}) {
+            EXPECT_EQ(raid == boss, std::find(types.begin(), types.end(), raid) != types.end()) << seed;
+        }
+        EXPECT_NE(std::string::npos, battle.answer.find(R"("fortress": [)")) << seed;
+    }
+}
+
+TEST(GeneratedCamp, ARaidBattleReplaysItsDocumentAsItsLogWithTheRaidId) {
+    fieldtest::MasterScope master;
+    for (const unsigned seed : {5u, 10u}) {
+        const KXBattleGenerator::Battle battle = KXBattleGenerator::make(seed, {});
+        KXBattleSimulator first;
+        ASSERT_TRUE(first.run(battle.answer, KXBattleSimulator::kMatching, battle.log)) << first.getError();
+        EXPECT_TRUE(first.getState().isRaid());
+        KXBattleSimulator again;
+        ASSERT_TRUE(again.run(battle.answer, KXBattleSimulator::kMatching, first.getDocument()));
+        EXPECT_EQ(first.getDocument(), again.getDocument()) << seed;
+        EXPECT_STREQ("generated-boss", parse(first.getDocument())["raidbossId"].GetString());
+    }
+}
+
+// The story bosses shoot at units in their reach, and a story battle with all of them plays the same twice.
+TEST(StoryBosses, EachBossShootsAndTheirStagePlaysTheSameTwice) {
+    const std::string answer = readFixture("story_bosses.json");
+    {
+        fieldtest::Field field(answer);
+        field.init();
+        field.start();
+        std::vector<KXBattleCharacter*> targets;
+        for (const auto& [x, y] : {std::pair{14, 14}, {14, 38}, {38, 14}, {38, 38}, {26, 26}}) {
+            const KXBattleBuilding* boss = field.buildingAt(x, y);
+            ASSERT_NE(nullptr, boss) << x << ", " << y;
+            KXBattleCharacter* unit = field.drop(10, x, y);
+            unit->setPosition(boss->getPosition() + KXVec2(0.6f * static_cast<float>(boss->getAttackRange()), 144.0f));
+            unit->stopEffect(true, KXBattleUnit::kStopByCard);
+            unit->addMaxHitPoint(1000.0f);
+            targets.push_back(unit);
+        }
+        field.advance(200);
+        for (const KXBattleCharacter* unit : targets) {
+            EXPECT_TRUE(unit->isDamaged()) << unit->getGenerateIndex();
+        }
+    }
+    fieldtest::MasterScope master;
+    const std::string log = readFixture("story_bosses_log.json");
+    std::string documents[2];
+    for (std::string& document : documents) {
+        KXBattleSimulator simulator;
+        ASSERT_TRUE(simulator.run(answer, KXBattleSimulator::kStory, log)) << simulator.getError();
+        document = simulator.getDocument();
+    }
+    EXPECT_EQ(documents[0], documents[1]);
+    EXPECT_GT(parse(documents[0])["turn_data"].Size(), 0u);
 }
 
 }  // namespace

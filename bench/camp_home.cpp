@@ -1,0 +1,212 @@
+// The home camp: applying a large user-data answer to a fresh camp map, and a headless frame of a full camp map
+// with the draw log off (the frame should allocate nothing).
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "camp/KXBaseCampMap.h"
+#include "camp/KXMapObject.h"
+#include "camp/KXStaticObject.h"
+#include "camp/KXTileCreator.h"
+#include "core/KXGameParameter.h"
+#include "core/KXJson.h"
+#include "core/KXNetwork.h"
+#include "core/KXTimeStamp.h"
+#include "core/KXUserStatus.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Values.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
+#include "engine/file/FileUtils.h"
+#include "engine/node/DrawLog.h"
+#include "engine/node/Scene.h"
+
+namespace {
+
+// What the player state saves goes to a directory of this run, removed when the program ends.
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
+        char pattern[] = "/tmp/camp_home.XXXXXX";
+        if (const char* made = mkdtemp(pattern)) m_path = made;
+    }
+    ~ScratchDirectory() {
+        if (!m_path.empty()) std::filesystem::remove_all(m_path);
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+void useResources() {
+    static ScratchDirectory scratch;
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setWritablePath(scratch.path() + "/");
+    files->setSearchPaths({EMBERFALL_RESOURCES_DIR});
+}
+
+void openWindow() {
+    engine::GLView* view = engine::GLView::create();
+    view->setFrameSize(1280, 720);
+    engine::Director::getInstance()->setOpenGLView(view);
+}
+
+// Hands out anchors the way a camp fills up: the first free footprint in reading order of the valid range.
+class Planner {
+public:
+    bool next(int w, int h, int& x, int& y) {
+        for (; m_cursor < KXTileMap::kCells; ++m_cursor) {
+            x = m_cursor % KXTileMap::kColumns;
+            y = m_cursor / KXTileMap::kColumns;
+            if (!fits(w, h, x, y)) continue;
+            for (int i = 0; i < w; ++i)
+                for (int j = 0; j < h; ++j) m_taken[KXTileMap::tileIndex(x - i, y - j)] = true;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    bool fits(int w, int h, int x, int y) const {
+        for (int i = 0; i < w; ++i) {
+            for (int j = 0; j < h; ++j) {
+                const int tx = x - i;
+                const int ty = y - j;
+                if (tx < 5 || tx > 44 || ty < 5 || ty > 44 || m_taken[KXTileMap::tileIndex(tx, ty)]) return false;
+            }
+        }
+        return true;
+    }
+
+    std::vector<bool> m_taken = std::vector<bool>(KXTileMap::kCells, false);
+    int m_cursor = 0;
+};
+
+std::string entry(int type, int x, int y, int index, const std::string& extra = std::string()) {
+    return R"({"typeId":)" + std::to_string(type) + R"(,"x":)" + std::to_string(x) + R"(,"y":)" + std::to_string(y) +
+           R"(,"grade":1,"id":"b)" + std::to_string(index) + "\"" + extra + "}";
+}
+
+// 300 buildings (100 teslas of 2 x 2, some upgrading, and 200 traps and flags), 200 walls and 50 weeds.
+std::string largeAnswer() {
+    Planner planner;
+    const int now = static_cast<int>(KXTimeStamp().microseconds() / 1000000);
+    std::string buildings;
+    std::string walls;
+    std::string weeds;
+    int x = 0;
+    int y = 0;
+    for (int i = 0; i < 300 && planner.next(i < 100 ? 2 : 1, i < 100 ? 2 : 1, x, y); ++i) {
+        const int type = i < 100 ? 27 : (i % 2 ? 17 : 31);
+        const std::string upgrading =
+            i % 10 == 0 ? R"(,"isConstructing":true,"constructionCompleteTime":)" + std::to_string(now + 600) : "";
+        buildings += (buildings.empty() ? "" : ",") + entry(type, x, y, i, upgrading);
+    }
+    for (int i = 0; i < 200 && planner.next(1, 1, x, y); ++i)
+        walls += (walls.empty() ? "" : ",") + entry(11, x, y, 1000 + i);
+    const KXStaticObject* weed =
+        KXTileCreator::createStaticObject(KXUserStatus::createTileData(0, 0, KXStaticObject::kWeedsType, 1, "w"));
+    for (int i = 0; i < 50 && planner.next(weed->getWidth(), weed->getHeight(), x, y); ++i)
+        weeds += std::string(weeds.empty() ? "" : ",") + R"({"typeId":1,"x":)" + std::to_string(x) + R"(,"y":)" +
+                 std::to_string(y) + R"(,"id":"w)" + std::to_string(i) + "\"}";
+    return R"({"time":)" + std::to_string(now) + R"(,"maxConstructor":5,"coin":1000,"maxCoin":5000,
+        "units":[{"type_id":"1","count":20}],"buildings":[)" +
+           buildings + R"(],"walls":[)" + walls + R"(],"weeds":[)" + weeds + "]}";
+}
+
+void BM_ApplyLargeUserData(benchmark::State& state) {
+    engine::ScopedManualClock clock;
+    engine::Director::destroyInstance();
+    useResources();
+    openWindow();
+    engine::AutoreleasePool pool;
+    const std::string json = largeAnswer();
+    std::size_t placed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        KXUserStatus::purgeSharedStatus();
+        engine::Dictionary* answer = KXJson::parseJsonToDictionary(json);
+        answer->retain();
+        KXBaseCampMap* camp = KXBaseCampMap::create();
+        camp->retain();
+        pool.drain();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(camp->loadSaveData(answer));
+        state.PauseTiming();
+        placed = camp->getBuildingCount();
+        camp->release();
+        answer->release();
+        pool.drain();
+        state.ResumeTiming();
+    }
+    state.counters["placed"] = static_cast<double>(placed);
+    KXUserStatus::purgeSharedStatus();
+    KXNetwork::purgeSharedNetwork();
+    engine::Director::destroyInstance();
+    KXGameParameter::destroy();
+}
+BENCHMARK(BM_ApplyLargeUserData)->Unit(benchmark::kMillisecond);
+
+KXStaticObject* placeNext(KXBaseCampMap* camp, Planner& planner, int type, int index) {
+    KXStaticObject* building =
+        KXTileCreator::createStaticObject(KXUserStatus::createTileData(0, 0, type, 1, "b" + std::to_string(index)));
+    int x = 0;
+    int y = 0;
+    if (!building || !planner.next(building->getWidth(), building->getHeight(), x, y)) return nullptr;
+    return camp->addStaticObject(building, x, y) != 0 ? building : nullptr;
+}
+
+// A camp map of ~80 buildings, 200 wall pieces and 50 walking figures in the running scene, one frame a step.
+void BM_HomeCampFrame(benchmark::State& state) {
+    engine::ScopedManualClock clock;
+    engine::Director::destroyInstance();
+    useResources();
+    openWindow();
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = engine::Scene::create();
+    KXBaseCampMap* camp = KXBaseCampMap::create();
+    scene->addChild(camp);
+    camp->setScale(camp->getMinScale());
+    Planner planner;
+    const int kinds[] = {9, 10, 12, 13, 14, 5, 6, 3, 4, 27};
+    int buildings = 0;
+    for (int i = 0; i < 80; ++i) buildings += placeNext(camp, planner, kinds[i % 10], i) ? 1 : 0;
+    int walls = 0;
+    for (int i = 0; i < 200; ++i) walls += placeNext(camp, planner, 11, 1000 + i) ? 1 : 0;
+    std::vector<KXMapObject*> figures;
+    for (int i = 0; i < 50; ++i) {
+        auto* figure = new KXMapObject(KXMapObject::kMovingObject);
+        figure->init(0, 1);
+        figure->autorelease();
+        camp->addMovingObject(figure, 10 + i % 30, 10 + i / 30);
+        figures.push_back(figure);
+    }
+    director->runWithScene(scene);
+    director->step();
+    director->step();
+    engine::DrawLog::setEnabled(false);
+    long allocations = 0;
+    long frames = 0;
+    float offset = 0.0f;
+    for (auto _ : state) {
+        offset = offset > 40.0f ? 0.0f : offset + 1.0f;
+        for (KXMapObject* figure : figures) figure->setPositionX(figure->getPositionX() + (offset > 20.0f ? -1 : 1));
+        const long before = bench::allocations();
+        director->step();
+        allocations += bench::allocations() - before;
+        ++frames;
+    }
+    state.counters["buildings"] = buildings;
+    state.counters["walls"] = walls;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    engine::DrawLog::setEnabled(true);
+    engine::Director::destroyInstance();
+    KXUserStatus::purgeSharedStatus();
+    KXGameParameter::destroy();
+}
+BENCHMARK(BM_HomeCampFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
