@@ -46,6 +46,7 @@ namespace {
 class BenchField : public KXBattleFieldProtocol {
 public:
     KXBattleMagic* addCardUnit(int, int, int, int) override { return nullptr; }
+    void addHeroSkill(KXBattleMagic* magic, const KXVec2&) override { delete magic; }
     KXBattleMoveUnit* addCharacterUnit(int, int, bool, const KXVec2&) override { return nullptr; }
     KXBattleMoveUnit* addHeroUnit(int, int, int, int, bool, const KXVec2&) override { return nullptr; }
     void addAttackObject(KXBattleBullet*) override {}

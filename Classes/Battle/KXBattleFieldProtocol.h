@@ -18,6 +18,8 @@ public:
     virtual ~KXBattleFieldProtocol() = default;
 
     virtual KXBattleMagic* addCardUnit(int typeId, int level, int x, int y) = 0;
+    // Places and owns a hero skill's magic; a null magic places nothing.
+    virtual void addHeroSkill(KXBattleMagic* magic, const KXVec2& position) = 0;
     // Type 0 places the guild-unit object and makes it the turn engine's.
     virtual KXBattleMoveUnit* addCharacterUnit(int type, int grade, bool defender, const KXVec2& position) = 0;
     virtual KXBattleMoveUnit* addHeroUnit(int typeId, int level, int skillLevel, int campLevel, bool defender,

@@ -25,6 +25,14 @@ constexpr int kEtherionCharge = 10;
 constexpr int kRaidEvery = 5;
 constexpr std::array<int, 13> kArmyTypes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
 constexpr std::array<int, 4> kTrapTypes{17, 18, 19, 28};
+constexpr int kFirstHeroType = 2001;
+constexpr int kHeroTypes = 8;
+constexpr int kSkillDelay = 240;
+// The attack deck casts a status card by itself and holds the cards the log casts by hand: random targets, a
+// fan and a timed range change; the defence deck's own automatic card strengthens a building type.
+constexpr std::array<int, 4> kAttackDeck{1016, 1017, 1022, 1025};
+constexpr std::array<int, 2> kDefenceDeck{1024, 1001};
+constexpr std::array<int, 3> kHandCards{1017, 1022, 1025};
 
 class Camp {
 public:
@@ -284,13 +292,64 @@ KXBattleGenerator::Battle KXBattleGenerator::make(unsigned seed, const Options& 
         drops.push_back(dropEntry(turn, 0, dropPoint(random)));
     }
 
+    std::vector<std::string> attackers;
+    std::vector<std::string> defenders;
+    std::vector<std::string> skills;
+    const int firstHero = random.getNext(0, kHeroTypes);
+    for (int i = 0; i < options.heroes; ++i) {
+        const int typeId = kFirstHeroType + (firstHero + i) % kHeroTypes;
+        const std::string level = std::to_string(random.getNext(1, 20));
+        attackers.push_back(R"({"typeId": )" + std::to_string(typeId) + R"(, "level": )" + level +
+                            R"(, "skillLevel": )" + std::to_string(random.getNext(1, 6)) + "}");
+        const KXTileGeometry::Point point = dropPoint(random);
+        drops.push_back(R"({"turn": )" + std::to_string(turn) + R"(, "typeId": )" + std::to_string(typeId) +
+                        R"(, "x": )" + std::to_string(static_cast<int>(point.x)) + R"(, "y": )" +
+                        std::to_string(static_cast<int>(point.y)) + "}");
+        skills.push_back(R"({"turn": )" + std::to_string(turn + kSkillDelay + random.getNext(0, 120)) +
+                         R"(, "typeId": )" + std::to_string(typeId) + "}");
+        turn += random.getNext(1, 4);
+    }
+    for (int i = 0, attempt = 0; i < options.heroes && attempt < kAttempts; ++attempt) {
+        const int x = random.getNext(kLowest + 2, kHighest - 2);
+        const int y = random.getNext(kLowest + 2, kHighest - 2);
+        if (!camp.isFree(x, y, 1)) {
+            continue;
+        }
+        camp.take(x, y, 1);
+        const int typeId = kFirstHeroType + (firstHero + options.heroes + i) % kHeroTypes;
+        defenders.push_back(
+            entry(typeId, 1, x, y, R"(, "level": )" + std::to_string(random.getNext(1, 20)) + R"(, "skillLevel": 1)"));
+        ++i;
+    }
+
+    std::vector<std::string> attackDeck;
+    std::vector<std::string> defenceDeck;
+    std::vector<std::string> casts;
+    const auto deckEntry = [&random](int typeId) {
+        return R"({"cardTypeId": )" + std::to_string(typeId) + R"(, "level": )" +
+               std::to_string(random.getNext(1, 11)) + "}";
+    };
+    for (const int typeId : kAttackDeck) attackDeck.push_back(deckEntry(typeId));
+    for (const int typeId : kDefenceDeck) defenceDeck.push_back(deckEntry(typeId));
+    int castTurn = turn;
+    for (const int typeId : kHandCards) {
+        castTurn += random.getNext(60, 240);
+        casts.push_back(R"({"turn": )" + std::to_string(castTurn) + R"(, "typeId": )" + std::to_string(typeId) +
+                        R"(, "level": )" + std::to_string(random.getNext(1, 11)) + R"(, "x": )" +
+                        std::to_string(random.getNext(12, 40)) + R"(, "y": )" + std::to_string(random.getNext(12, 40)) +
+                        "}");
+    }
+
     Battle battle;
     battle.answer = R"({"id": "generated-)" + std::to_string(seed) + "\"" + raid.answer +
                     R"(, "rival": {"name": "Generated")" + raid.rival + R"(, "buildings": )" + join(buildings) +
-                    R"(, "walls": )" + join(walls) + fortress +
+                    R"(, "walls": )" + join(walls) + fortress + R"(, "hero": )" + join(defenders) +
+                    R"(, "defenceDeck": )" + join(defenceDeck) +
                     R"(}, "user": {"coin": 0, "pan": 0, "elixir": 0, "maxCoin": 1000000, "maxPan": 1000000, )"
                     R"("maxElixir": 1000000, "lab": {)" +
-                    list(lab) + R"(}, "units": )" + join(army) + R"(, "fortress": )" + attackerGuild + "}}";
-    battle.log = R"({"turn_data": )" + join(drops) + R"(, "card_data": [], "hero_skill_data": []})";
+                    list(lab) + R"(}, "units": )" + join(army) + R"(, "fortress": )" + attackerGuild + R"(, "hero": )" +
+                    join(attackers) + R"(, "attackDeck": )" + join(attackDeck) + "}}";
+    battle.log = R"({"turn_data": )" + join(drops) + R"(, "card_data": )" + join(casts) + R"(, "hero_skill_data": )" +
+                 join(skills) + "}";
     return battle;
 }

@@ -3,15 +3,17 @@
 #include <string>
 
 // Makes battles from a seed for the tests and the benchmarks: a camp of buildings that do not overlap inside the
-// usable tiles, wall rings and storages with loot, hidden traps, an army of every unit kind with guild units, and an
-// input log that drops the army over the first turns and the guild units last. It draws from the battle's own
-// generator, so every build makes the same battles from the same seed.
+// usable tiles, wall rings and storages with loot, hidden traps, an army of every unit kind with guild units,
+// heroes on both sides, attack and defence decks, and an input log that drops the army, the heroes and the guild
+// units, casts cards and taps the heroes' skills. It draws from the battle's own generator, so every build makes
+// the same battles from the same seed.
 class KXBattleGenerator {
 public:
     struct Options {
         int buildings = 24;
         int rings = 1;
         int units = 30;
+        int heroes = 2;            // per side; the attacker's are dropped after the army and use their skills
         int hitPointScale = 1;     // above 1 the camp outlasts the battle
         bool insideRings = false;  // every building inside the innermost ring
         int defences = 8;          // shooting buildings among the buildings, of every defence kind in turn

@@ -8,6 +8,7 @@
 #include "Battle/KXBattleCharacter.h"
 #include "Battle/KXBattleClan.h"
 #include "Battle/KXBattleEventScheduler.h"
+#include "Battle/KXBattleHero.h"
 #include "Battle/KXBattleMagic.h"
 #include "Battle/KXBattleState.h"
 #include "Battle/KXBattleTrap.h"
@@ -222,18 +223,28 @@ void KXBattleMap::addClanUnit(const KXVec2& position) {
     m_scheduler->setClanUnit(clan);
 }
 
-// Hero units come with the hero kinds. Until then none can be made, and an attacking hero dropped without a
-// unit stops counting as an attacker still to come, so the battle can end before its last turn.
-KXBattleMoveUnit* KXBattleMap::addHeroUnit(int typeId, int, int, int, bool defender, const KXVec2&) {
-    if (!defender) {
-        m_state.getHeroManager().markAttackerLost(typeId);
+// An attacking hero whose unit cannot be made stops counting as an attacker still to come, so the battle can
+// end before its last turn. A defender guards the area around the point it starts on.
+KXBattleMoveUnit* KXBattleMap::addHeroUnit(int typeId, int level, int skillLevel, int campLevel, bool defender,
+                                           const KXVec2& position) {
+    KXBattleHero* hero = KXBattleHero::create(typeId, level, skillLevel, campLevel, defender, m_util);
+    if (hero == nullptr) {
+        if (!defender) {
+            m_state.getHeroManager().markAttackerLost(typeId);
+        }
+        return nullptr;
     }
-    return nullptr;
+    addMovingObject(hero, position);
+    hero->setDefenseCenter(hero->getPosition());
+    hero->updateParameter();
+    return hero;
 }
 
-// Cast magic comes with the magic kinds; until then a card places nothing and the battle goes on.
-KXBattleMagic* KXBattleMap::addCardUnit(int, int, int, int) {
-    return nullptr;
+// A card whose records or module kinds are unknown places nothing and the battle goes on.
+KXBattleMagic* KXBattleMap::addCardUnit(int typeId, int level, int x, int y) {
+    KXBattleMagic* magic = KXBattleMagic::create(typeId, level, m_util);
+    addHeroSkill(magic, getPositionAt(x, y));
+    return magic;
 }
 
 void KXBattleMap::addHeroSkill(KXBattleMagic* magic, const KXVec2& position) {

@@ -45,7 +45,7 @@ public:
     KXBattleMoveUnit* addHeroUnit(int typeId, int level, int skillLevel, int campLevel, bool defender,
                                   const KXVec2& position) override;
     KXBattleMagic* addCardUnit(int typeId, int level, int x, int y) override;
-    void addHeroSkill(KXBattleMagic* magic, const KXVec2& position);
+    void addHeroSkill(KXBattleMagic* magic, const KXVec2& position) override;
     void addAttackObject(KXBattleBullet* bullet) override;
     void clearAttackShot(bool all) override;
     KXBattleUnitViewProtocol* createBulletView(KXBattleBullet& bullet) override;

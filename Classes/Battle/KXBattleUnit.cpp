@@ -158,3 +158,15 @@ void KXBattleUnit::removeOutsideOfFanShape(const KXVec2& apex, const KXVec2& dir
     };
     units.erase(std::remove_if(units.begin(), units.end(), outside), units.end());
 }
+
+float KXBattleUnit::calcLengthForEllipse(const KXVec2& direction, float length) {
+    if (std::fabs(direction.x) < 0.01f) {
+        return length * 0.75f;
+    }
+    if (std::fabs(direction.y) < 0.01f) {
+        return length;
+    }
+    const float slope = std::fabs(direction.y) / std::fabs(direction.x);
+    const float c = 1728.0f / std::sqrt(2304.0f * slope * slope + 1296.0f);
+    return length * std::sqrt(c * c + (slope * c) * (slope * c)) / 48.0f;
+}

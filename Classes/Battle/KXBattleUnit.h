@@ -105,6 +105,8 @@ public:
     // around `direction`; a unit exactly at the apex stays.
     static void removeOutsideOfFanShape(const KXVec2& apex, const KXVec2& direction, float angle,
                                         std::vector<KXBattleUnit*>& units);
+    // The radius of the 48 x 36 tile ellipse along the direction, as a share of length along its long half-axis.
+    static float calcLengthForEllipse(const KXVec2& direction, float length);
 
     unsigned getKind() const { return m_filter.kind; }
     unsigned getTargetMask() const { return m_filter.targetMask; }
@@ -123,6 +125,11 @@ public:
     int getDamageDealt() const { return m_damageDealt; }
     void addDamageDealt(int damage) { m_damageDealt += damage; }
     int getSerial() const { return m_serial; }
+    // The turn the unit's latest effect of a kind began: 0 hidden, 1 flying, 2 jump, 3 stop, 4 guard.
+    int getEffectStartTurn(int kind) const {
+        const int turns[] = {m_hideTurn, m_flyingTurn, m_jumpTurn, m_stopTurn, m_guardTurn};
+        return kind >= 0 && kind < 5 ? turns[kind] : -1;
+    }
     KXBattleUnitViewProtocol* getView() const { return m_view; }
 
 protected:

@@ -72,8 +72,8 @@ TEST(Field, AFactoryThatAnswersNullPlacesAndOwnsNothing) {
     const size_t owned = field.map().getUnits().size();
     const KXVec2 point = field.map().getPositionAt(10, 10);
     EXPECT_EQ(nullptr, field.map().addCharacterUnit(99, 1, false, point));
-    EXPECT_EQ(nullptr, field.map().addHeroUnit(2001, 1, 1, 1, false, point));
-    EXPECT_EQ(nullptr, field.map().addCardUnit(7005, 1, 10, 10));
+    EXPECT_EQ(nullptr, field.map().addHeroUnit(2999, 1, 1, 1, false, point));
+    EXPECT_EQ(nullptr, field.map().addCardUnit(9999, 1, 10, 10));
     EXPECT_EQ(owned, field.map().getUnits().size());
     EXPECT_TRUE(field.manager().getCharacterList().empty());
     EXPECT_EQ(0, field.map().getDeploymentCount());

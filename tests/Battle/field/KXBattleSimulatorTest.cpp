@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "Battle/KXBattleGenerator.h"
 #include "Battle/KXBattleSimulator.h"
@@ -150,18 +151,21 @@ TEST_F(Simulated, LoggedDropsOffTheFieldOrOutsideTheArmyAreSkipped) {
 
 namespace {
 
-// No hero unit can be made yet: a dropped hero without its unit must not keep the battle going to its last turn.
-TEST(SimulatorHero, AHeroDroppedWithoutAUnitNoLongerHoldsTheBattleOpen) {
+// A dropped hero fights for the attacker: the camp falls to it long before the last turn; undropped, nothing
+// attacks and the battle runs to its end.
+TEST(SimulatorHero, ADroppedHeroTakesTheCamp) {
     fieldtest::MasterScope master;
     const std::string answer = R"({"rival": {"buildings": [{"typeId": 2, "grade": 1, "x": 27, "y": 27}]}, )"
                                R"("user": {"lab": {"1": {"grade": 1}}, "units": [], )"
                                R"("hero": [{"typeId": 2001, "level": 1, "skillLevel": 1}]}})";
-    const std::pair<const char*, int> cases[] = {
-        {"", 5400}, {R"({"turn_data": [{"turn": 3, "typeId": 2001, "x": 1728, "y": 2340}]})", 4}};
-    for (const auto& [log, endTurn] : cases) {
+    const std::tuple<const char*, int, int> cases[] = {
+        {"", 5400, 0}, {R"({"turn_data": [{"turn": 3, "typeId": 2001, "x": 1728, "y": 2340}]})", 2411, 100}};
+    for (const auto& [log, endTurn, destruction] : cases) {
         KXBattleSimulator simulator;
         ASSERT_TRUE(simulator.run(answer, KXBattleSimulator::kMatching, log)) << simulator.getError();
-        EXPECT_EQ(endTurn, parse(simulator.getDocument())["end_turn"].GetInt()) << log;
+        const rapidjson::Document document = parse(simulator.getDocument());
+        EXPECT_EQ(endTurn, document["end_turn"].GetInt()) << log;
+        EXPECT_EQ(destruction, document["destroy_rate"].GetInt()) << log;
     }
 }
 

@@ -1,6 +1,8 @@
 #include <string>
 
 #include "SimTestSupport.h"
+#include "core/KXCardListData.h"
+#include "core/KXMagicCardData.h"
 #include "engine/base/Clock.h"
 
 namespace {
@@ -11,7 +13,7 @@ using simtest::TestUnit;
 // A cast card that runs a hook in its turn.
 class TestMagic : public KXBattleMagic {
 public:
-    explicit TestMagic(const BattleUtil& util) : KXBattleMagic({0, 0, 0}, util) { init(); }
+    explicit TestMagic(const BattleUtil& util) : KXBattleMagic(card(), magic(), 1, util) { init(); }
     void onAdvanceTurn() override {
         if (onTurn) {
             onTurn();
@@ -25,6 +27,16 @@ public:
     KXBattleUnitViewProtocol* createView() override { return new KXBattleNullUnitView(); }
 
     std::function<void()> onTurn;
+
+private:
+    static const KXCardListData& card() {
+        static const KXCardListData record;
+        return record;
+    }
+    static const KXMagicCardData& magic() {
+        static const KXMagicCardData record;
+        return record;
+    }
 };
 
 // A battle with one building standing on the field, started with an army of the given size.

@@ -149,6 +149,7 @@ public:
         cards.push_back(typeId);
         return nullptr;
     }
+    void addHeroSkill(KXBattleMagic* magic, const KXVec2&) override { delete magic; }
     KXBattleMoveUnit* addCharacterUnit(int type, int, bool, const KXVec2& position) override {
         drops.push_back(type);
         if (!makeUnits) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,10 +81,11 @@ private:
     std::vector<std::string> m_savedPaths;
 };
 
-// A hero on the field as the heroes manager sees it, recording what it is told.
+// A hero on the field as the heroes manager sees it, recording what it is told. It stands outside any battle.
 class TestHero : public KXBattleHero {
 public:
-    explicit TestHero(int typeId) : m_typeId(typeId) {}
+    explicit TestHero(int typeId)
+        : KXBattleHero(masterFor(typeId), 1, 1, 1, FilterInfo{kKindHero, 0, 0}, BattleUtil{}), m_typeId(typeId) {}
     int getUnitType() const override { return m_typeId; }
     bool isAlive() const override { return alive; }
     void prepareSkill() override { ++skills; }
@@ -102,6 +104,11 @@ public:
     float attack = 0, range = 0, maxHitPoint = 0, speed = 0, frequency = 0;
 
 private:
+    static const KXHeroData& masterFor(int typeId) {
+        static std::map<int, KXHeroData> masters;
+        masters[typeId].TypeId = typeId;
+        return masters[typeId];
+    }
     int m_typeId;
 };
 
