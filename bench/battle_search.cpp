@@ -1,14 +1,13 @@
 // Target look-ups of the battle over a full camp: 80 buildings, 200 walls and 100 units. Goal: <= 5 us per
 // look-up and no heap allocation once the caller's result list is warmed up; the allocations are counted by
-// the replaced global operator new below.
+// the allocation functions the benchmark support replaces.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "Battle/KXBattleBuilding.h"
 #include "Battle/KXBattleFieldProtocol.h"
 #include "Battle/KXBattleMoveUnit.h"
@@ -17,29 +16,6 @@
 #include "Battle/KXBattleUnitViewProtocol.h"
 #include "Battle/KXPathFinder.h"
 #include "core/KXGameParameter.h"
-
-// The replacements pair malloc with free on purpose; the compiler cannot see that through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -155,12 +131,12 @@ private:
 
 void reportAllocations(benchmark::State& state, long long before) {
     state.counters["allocations_per_lookup"] =
-        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::allocations() - before) / static_cast<double>(state.iterations());
 }
 
 void BM_ClosestUnitOverBuildingsWallsAndUnits(benchmark::State& state) {
     Camp camp;
-    const long long before = g_allocations;
+    const long long before = bench::allocations();
     for (auto _ : state) {
         benchmark::DoNotOptimize(camp.manager().getClosestUnit(camp.searcher(), 0x20e | 0x10 | 0x001, 0));
     }
@@ -173,7 +149,7 @@ void BM_BandSearchOverBuildingsWallsAndUnits(benchmark::State& state) {
     std::vector<KXBattleUnit*> found;
     found.reserve(512);
     const KXVec2 point = camp.searcher().getPosition();
-    const long long before = g_allocations;
+    const long long before = bench::allocations();
     for (auto _ : state) {
         camp.manager().getKNearestNeighbor(camp.searcher(), point, 0x20e | 0x10 | 0x001, 0, 0.0f, 600.0f, found);
         benchmark::DoNotOptimize(found.data());

@@ -4,11 +4,10 @@
 // allocation in the per-turn target look-ups. The path cache hit rate and the searches per battle are counters.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <string>
 
+#include "BenchSupport.h"
 #include "Battle/KXBattleBuilding.h"
 #include "Battle/KXBattleCharacter.h"
 #include "Battle/KXBattleGenerator.h"
@@ -19,29 +18,6 @@
 #include "core/KXGameParameter.h"
 #include "core/KXUserStatus.h"
 #include "engine/file/FileUtils.h"
-
-// The replacements pair malloc with free on purpose; the compiler cannot see that through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -114,12 +90,12 @@ void BM_FullBattle(benchmark::State& state) {
             return;
         }
         simulator.start();
-        const long long before = g_allocations.load();
+        const long long before = bench::allocations();
         state.ResumeTiming();
         while (simulator.step()) {
         }
         state.PauseTiming();
-        allocations = g_allocations.load() - before;
+        allocations = bench::allocations() - before;
         counters = simulator.getCounters();
         state.ResumeTiming();
     }
@@ -180,11 +156,11 @@ void BM_TargetLookUpsMidBattle(benchmark::State& state) {
     const std::vector<KXBattleMoveUnit*> units = manager.getCharacterList();
     long long allocations = 0;
     for (auto _ : state) {
-        const long long before = g_allocations.load();
+        const long long before = bench::allocations();
         for (KXBattleMoveUnit* unit : units) {
             benchmark::DoNotOptimize(manager.getClosestUnit(*unit, unit->getTargetMask(), unit->getExclusionMask()));
         }
-        allocations += g_allocations.load() - before;
+        allocations += bench::allocations() - before;
     }
     state.counters["units"] = static_cast<double>(units.size());
     state.counters["heap_allocations"] = static_cast<double>(allocations);
