@@ -384,9 +384,14 @@ TEST_F(SaveTest, FileCipherRoundTripsAndRejectsOtherMaterial) {
 
     EXPECT_FALSE(KXBox::setInfo(m_env.file("missing"), m_env.file("out.ttf")));
     EXPECT_FALSE(KXBox::get(m_env.file("missing"), text));
-    data()->getUUID();
-    EXPECT_FALSE(KXBox::setInfo(savePath(), m_env.file("out.ttf")));
-    EXPECT_FALSE(std::filesystem::exists(m_env.file("out.ttf")));
+    // The save file under the font's key material: the padding check refuses it, but for about one file in 256
+    // (its UUID is random); either way nothing of the save's text comes out.
+    const std::string uuid = data()->getUUID();
+    if (KXBox::setInfo(savePath(), m_env.file("out.ttf"))) {
+        EXPECT_EQ(coretest::readFile(m_env.file("out.ttf")).find(uuid), std::string::npos);
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(m_env.file("out.ttf")));
+    }
 }
 
 TEST_F(SaveTest, KeyMaterialHasItsFormsAndComesFromTheTable) {
