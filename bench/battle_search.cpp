@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "BenchSupport.h"
 #include "Battle/KXBattleBuilding.h"
 #include "Battle/KXBattleFieldProtocol.h"
 #include "Battle/KXBattleMoveUnit.h"
@@ -15,6 +14,7 @@
 #include "Battle/KXBattleUnitManager.h"
 #include "Battle/KXBattleUnitViewProtocol.h"
 #include "Battle/KXPathFinder.h"
+#include "BenchSupport.h"
 #include "core/KXGameParameter.h"
 
 namespace {

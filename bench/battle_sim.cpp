@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "BenchSupport.h"
 #include "Battle/KXBattleBuilding.h"
 #include "Battle/KXBattleCharacter.h"
 #include "Battle/KXBattleGenerator.h"
@@ -15,6 +14,7 @@
 #include "Battle/KXBattleSimulator.h"
 #include "Battle/KXBattleState.h"
 #include "Battle/KXBattleUnitManager.h"
+#include "BenchSupport.h"
 #include "core/KXGameParameter.h"
 #include "core/KXUserStatus.h"
 #include "engine/file/FileUtils.h"

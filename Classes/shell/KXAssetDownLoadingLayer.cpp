@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "core/KXApiAsset.h"
-#include "core/KXAudioEngine.h"
 #include "core/KXAssetStore.h"
+#include "core/KXAudioEngine.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXNetwork.h"
 #include "core/KXNetworkScreens.h"
