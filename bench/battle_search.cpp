@@ -9,6 +9,7 @@
 
 #include "Battle/KXBattleBuilding.h"
 #include "Battle/KXBattleFieldProtocol.h"
+#include "Battle/KXBattleMagic.h"
 #include "Battle/KXBattleMoveUnit.h"
 #include "Battle/KXBattleState.h"
 #include "Battle/KXBattleUnitManager.h"

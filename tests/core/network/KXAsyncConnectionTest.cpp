@@ -215,7 +215,9 @@ TEST_P(KXAsyncConnectionDrip, TheTimeOutBoundsTheWholeExchangeExceptForAnAssetFi
     KXApi::ResponseData answer = connection.sendHttpRequest(request);
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(answer.status, GetParam().status);
-    if (GetParam().status == 418) EXPECT_LT(took, std::chrono::milliseconds(3600));
+    if (GetParam().status == 418) {
+        EXPECT_LT(took, std::chrono::milliseconds(3600));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, KXAsyncConnectionDrip,
