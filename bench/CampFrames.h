@@ -1,18 +1,49 @@
-// The timed part of a camp frame benchmark, shared by the tile map's and the home camp map's programs: the scene
-// runs, the figures sway a pixel a frame, and each frame's heap allocations are counted with the draw log off.
+// What the tile map's and the home camp map's benchmark programs share: their resources and scratch directory,
+// and the timed part of a camp frame (the scene runs, the figures sway a pixel a frame, and each frame's heap
+// allocations are counted with the draw log off).
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "BenchSupport.h"
 #include "camp/KXMapObject.h"
 #include "engine/core/Director.h"
+#include "engine/file/FileUtils.h"
 #include "engine/node/DrawLog.h"
 #include "engine/node/Scene.h"
 
 namespace bench {
+
+// What the player state saves goes to a directory of this run, removed when the program ends.
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
+        char pattern[] = "/tmp/camp_bench.XXXXXX";
+        if (const char* made = mkdtemp(pattern)) m_path = made;
+    }
+    ~ScratchDirectory() {
+        if (!m_path.empty()) std::filesystem::remove_all(m_path);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// The packaged resources and a scratch writable path, for every camp benchmark of the program.
+inline void useCampResources() {
+    static ScratchDirectory scratch;
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setWritablePath(scratch.path() + "/");
+    files->setSearchPaths({EMBERFALL_RESOURCES_DIR});
+}
 
 inline void runCampFrames(benchmark::State& state, engine::Director* director, engine::Scene* scene,
                           const std::vector<KXMapObject*>& figures, int buildings, int walls) {

@@ -2,8 +2,6 @@
 // check. A global operator new counts heap allocations, so a frame can show that it allocates nothing.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,29 +26,6 @@ namespace {
 
 constexpr int kCannon = 9;
 constexpr int kWall = 11;
-
-// What the player state saves goes to a directory of this run, removed when the program ends.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        char pattern[] = "/tmp/camp_grid.XXXXXX";
-        if (const char* made = mkdtemp(pattern)) m_path = made;
-    }
-    ~ScratchDirectory() {
-        if (!m_path.empty()) std::filesystem::remove_all(m_path);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-void useResources() {
-    static ScratchDirectory scratch;
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->setWritablePath(scratch.path() + "/");
-    files->setSearchPaths({EMBERFALL_RESOURCES_DIR});
-}
 
 KXStaticObject* makeBuilding(int type, int x, int y) {
     return KXTileCreator::createStaticObject(KXUserStatus::createTileData(x, y, type, 1, "b"));
@@ -78,7 +53,7 @@ bool placeNext(KXTileMap* map, int type, int& cursor, bool territory) {
 void BM_CampFrame(benchmark::State& state) {
     engine::ScopedManualClock clock;
     engine::Director::destroyInstance();
-    useResources();
+    bench::useCampResources();
     engine::GLView* view = engine::GLView::create();
     view->setFrameSize(1280, 720);
     engine::Director* director = engine::Director::getInstance();
@@ -111,7 +86,7 @@ BENCHMARK(BM_CampFrame)->Unit(benchmark::kMicrosecond);
 // A 4 x 4 footprint check on a free spot, with 0 or 300 buildings elsewhere on the grid.
 void BM_FootprintCheck(benchmark::State& state) {
     engine::ScopedManualClock clock;
-    useResources();
+    bench::useCampResources();
     KXTileMap* map = KXTileMap::create();
     map->retain();
     for (int i = 0; i < state.range(0); ++i) map->setFootprint(1, 1, 5 + i % 40, 5 + i / 40, 1);
@@ -129,7 +104,7 @@ BENCHMARK(BM_FootprintCheck)->Arg(0)->Arg(300);
 // Adds the territory of n 1 x 1 buildings (9 cells each), then takes it away again.
 void BM_TerritoryChurn(benchmark::State& state) {
     engine::ScopedManualClock clock;
-    useResources();
+    bench::useCampResources();
     engine::AutoreleasePool pool;
     KXTileMap* map = KXTileMap::create();
     map->retain();
@@ -160,7 +135,7 @@ public:
 // One check of a schedule of 400 buildings when none is due.
 void BM_SchedulerIdleCheck(benchmark::State& state) {
     engine::ScopedManualClock clock;
-    useResources();
+    bench::useCampResources();
     engine::AutoreleasePool pool;
     KXTileEventScheduler* scheduler = KXTileEventScheduler::create(KXTileEventScheduler::kCampInterval);
     scheduler->retain();

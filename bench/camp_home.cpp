@@ -1,6 +1,5 @@
 // The home camp: applying a large user-data answer to a fresh camp map, and a headless frame of a full camp map
 // with the draw log off (the frame should allocate nothing).
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,29 +24,6 @@
 #include "engine/node/Scene.h"
 
 namespace {
-
-// What the player state saves goes to a directory of this run, removed when the program ends.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        char pattern[] = "/tmp/camp_home.XXXXXX";
-        if (const char* made = mkdtemp(pattern)) m_path = made;
-    }
-    ~ScratchDirectory() {
-        if (!m_path.empty()) std::filesystem::remove_all(m_path);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-void useResources() {
-    static ScratchDirectory scratch;
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->setWritablePath(scratch.path() + "/");
-    files->setSearchPaths({EMBERFALL_RESOURCES_DIR});
-}
 
 void openWindow() {
     engine::GLView* view = engine::GLView::create();
@@ -121,7 +97,7 @@ std::string largeAnswer() {
 void BM_ApplyLargeUserData(benchmark::State& state) {
     engine::ScopedManualClock clock;
     engine::Director::destroyInstance();
-    useResources();
+    bench::useCampResources();
     openWindow();
     engine::AutoreleasePool pool;
     const std::string json = largeAnswer();
@@ -164,7 +140,7 @@ KXStaticObject* placeNext(KXBaseCampMap* camp, Planner& planner, int type, int i
 void BM_HomeCampFrame(benchmark::State& state) {
     engine::ScopedManualClock clock;
     engine::Director::destroyInstance();
-    useResources();
+    bench::useCampResources();
     openWindow();
     engine::Director* director = engine::Director::getInstance();
     engine::Scene* scene = engine::Scene::create();

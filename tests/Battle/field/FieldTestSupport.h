@@ -14,40 +14,21 @@
 #include "core/KXGameParameter.h"
 #include "core/KXUserStatus.h"
 #include "engine/file/FileUtils.h"
-#include "support/TempDir.h"
+#include "support/MasterDataScope.h"
 
 namespace fieldtest {
 
 // The packaged master data, with the field's own cards in front (and a fixture folder of a test's own before
-// them), and fresh master and player state on both ends.
-class MasterScope {
+// them).
+class MasterScope : public testsupport::MasterDataScope {
 public:
-    explicit MasterScope(const std::string& fixtures = "") {
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        m_savedPaths = files->getSearchPaths();
-        std::vector<std::string> paths{std::string(EMBERFALL_FIXTURES_DIR) + "/battle/field", EMBERFALL_RESOURCES_DIR};
-        if (!fixtures.empty()) {
-            paths.insert(paths.begin(), std::string(EMBERFALL_FIXTURES_DIR) + "/" + fixtures);
-        }
-        files->setSearchPaths(paths);
-        files->setWritablePath(m_dir.path());
-        reset();
-    }
-    ~MasterScope() {
-        reset();
-        engine::FileUtils::getInstance()->setSearchPaths(m_savedPaths);
-    }
-    MasterScope(const MasterScope&) = delete;
-    MasterScope& operator=(const MasterScope&) = delete;
+    explicit MasterScope(const std::string& fixtures = "") : testsupport::MasterDataScope(folders(fixtures)) {}
 
 private:
-    static void reset() {
-        KXGameParameter::destroy();
-        KXUserStatus::purgeSharedStatus();
+    static std::vector<std::string> folders(const std::string& fixtures) {
+        if (fixtures.empty()) return {"battle/field"};
+        return {fixtures, "battle/field"};
     }
-
-    testsupport::TempDir m_dir;
-    std::vector<std::string> m_savedPaths;
 };
 
 // One "typeId", "grade", "x", "y" entry with extra members.

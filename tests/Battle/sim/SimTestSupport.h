@@ -19,36 +19,14 @@
 #include "core/KXGameParameter.h"
 #include "core/KXUserStatus.h"
 #include "engine/file/FileUtils.h"
-#include "support/TempDir.h"
+#include "support/MasterDataScope.h"
 
 namespace simtest {
 
-// The battle's small master data in front of the packaged resources, with fresh master and player state on
-// both ends.
-class MasterDataScope {
+// The battle's small master data in front of the packaged resources.
+class MasterDataScope : public testsupport::MasterDataScope {
 public:
-    MasterDataScope() {
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        m_savedPaths = files->getSearchPaths();
-        files->setSearchPaths({std::string(EMBERFALL_FIXTURES_DIR) + "/battle/master", EMBERFALL_RESOURCES_DIR});
-        files->setWritablePath(m_dir.path());
-        reset();
-    }
-    ~MasterDataScope() {
-        reset();
-        engine::FileUtils::getInstance()->setSearchPaths(m_savedPaths);
-    }
-    MasterDataScope(const MasterDataScope&) = delete;
-    MasterDataScope& operator=(const MasterDataScope&) = delete;
-
-private:
-    static void reset() {
-        KXGameParameter::destroy();
-        KXUserStatus::purgeSharedStatus();
-    }
-
-    testsupport::TempDir m_dir;
-    std::vector<std::string> m_savedPaths;
+    MasterDataScope() : testsupport::MasterDataScope({"battle/master"}) {}
 };
 
 // A view that remembers what the simulation asked of it.

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "GameServer.h"
+#include "ServerGame.h"
 #include "core/KXApi.h"
 #include "core/KXApiUser.h"
 #include "core/KXNetwork.h"
@@ -32,24 +32,12 @@ public:
 class GameServerRoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gameserver::GameServerOptions options;
-        options.fixtures = EMBERFALL_GAMESERVER_FIXTURES;
-        options.workDirectory = m_dir.file("work");
-        m_server = std::make_unique<gameserver::GameServer>(options);
-        m_server->writePackagedAssets(EMBERFALL_RESOURCES_DIR, m_dir.file("packaged"));
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setResourceRoot(m_dir.file("packaged"));
-        files->setSearchPaths({m_dir.file("packaged")});
-        files->setWritablePath(m_dir.path());
-        files->setCachePath(m_dir.path());
-        KXApi::setServerUrls(m_server->apiBaseUrl(), m_server->staticBaseUrl());
+        m_game = std::make_unique<servertest::ServerGame>();
         m_answers = new Answers;
     }
 
     void TearDown() override {
-        KXNetwork::purgeSharedNetwork();
-        KXSaveData::purgeSharedData();
-        KXApi::setServerUrls("", "");
+        m_game.reset();
         m_answers->release();
     }
 
@@ -71,8 +59,7 @@ protected:
     KXApi::SEL_ApiResponse callback() const { return api_response_selector(Answers::onAnswer); }
 
     engine::ScopedManualClock m_clock;
-    testsupport::TempDir m_dir;
-    std::unique_ptr<gameserver::GameServer> m_server;
+    std::unique_ptr<servertest::ServerGame> m_game;
     Answers* m_answers = nullptr;
 };
 

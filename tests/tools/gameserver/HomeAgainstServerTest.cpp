@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "GameServer.h"
+#include "ServerGame.h"
 #include "camp/KXBaseCampMap.h"
 #include "camp/KXMainGameLayer.h"
 #include "camp/KXStaticObject.h"
@@ -41,21 +41,10 @@ class HomeAgainstServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Director::destroyInstance();
-        gameserver::GameServerOptions options;
-        options.fixtures = EMBERFALL_GAMESERVER_FIXTURES;
-        options.workDirectory = m_dir.file("work");
-        m_server = std::make_unique<gameserver::GameServer>(options);
-        m_server->setLog([this](const std::string& line) {
+        m_game = std::make_unique<servertest::ServerGame>([this](const std::string& line) {
             std::lock_guard<std::mutex> lock(m_logMutex);
             m_log.push_back(line);
         });
-        m_server->writePackagedAssets(EMBERFALL_RESOURCES_DIR, m_dir.file("packaged"));
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setResourceRoot(m_dir.file("packaged"));
-        files->setSearchPaths({m_dir.file("packaged")});
-        files->setWritablePath(m_dir.path());
-        files->setCachePath(m_dir.path());
-        KXApi::setServerUrls(m_server->apiBaseUrl(), m_server->staticBaseUrl());
         KXUserStatus::purgeSharedStatus();
         KXGameParameter::destroy();
         engine::GLView* view = engine::GLView::create();
@@ -69,10 +58,8 @@ protected:
     }
     void TearDown() override {
         engine::Director::destroyInstance();
-        KXNetwork::purgeSharedNetwork();
-        KXSaveData::purgeSharedData();
+        m_game.reset();
         KXUserStatus::purgeSharedStatus();
-        KXApi::setServerUrls("", "");
         m_answers->release();
     }
 
@@ -133,8 +120,7 @@ protected:
     }
 
     engine::ScopedManualClock m_clock;
-    testsupport::TempDir m_dir;
-    std::unique_ptr<gameserver::GameServer> m_server;
+    std::unique_ptr<servertest::ServerGame> m_game;
     Answers* m_answers = nullptr;
     std::mutex m_logMutex;
     std::vector<std::string> m_log;

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "GameServer.h"
+#include "ServerGame.h"
 #include "core/KXAPISerialCode.h"
 #include "core/KXApi.h"
 #include "core/KXApiUser.h"
@@ -31,23 +31,11 @@ public:
 class OptionsAnswersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gameserver::GameServerOptions options;
-        options.fixtures = EMBERFALL_GAMESERVER_FIXTURES;
-        options.workDirectory = m_dir.file("work");
-        m_server = std::make_unique<gameserver::GameServer>(options);
-        m_server->writePackagedAssets(EMBERFALL_RESOURCES_DIR, m_dir.file("packaged"));
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setResourceRoot(m_dir.file("packaged"));
-        files->setSearchPaths({m_dir.file("packaged")});
-        files->setWritablePath(m_dir.path());
-        files->setCachePath(m_dir.path());
-        KXApi::setServerUrls(m_server->apiBaseUrl(), m_server->staticBaseUrl());
+        m_game = std::make_unique<servertest::ServerGame>();
         m_recorder = new Recorder;
     }
     void TearDown() override {
-        KXNetwork::purgeSharedNetwork();
-        KXSaveData::purgeSharedData();
-        KXApi::setServerUrls("", "");
+        m_game.reset();
         m_recorder->release();
     }
 
@@ -75,8 +63,7 @@ protected:
     }
 
     engine::ScopedManualClock m_clock;
-    testsupport::TempDir m_dir;
-    std::unique_ptr<gameserver::GameServer> m_server;
+    std::unique_ptr<servertest::ServerGame> m_game;
     Recorder* m_recorder = nullptr;
 };
 
