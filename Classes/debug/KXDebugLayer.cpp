@@ -69,13 +69,7 @@ KXRootScene* KXDebugLayer::createScene() {
 }
 
 KXDebugLayer* KXDebugLayer::create() {
-    auto* layer = new KXDebugLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::createWithInit<KXDebugLayer>();
 }
 
 KXDebugLayer::KXDebugLayer() : KXUILayer(kTouchPriority, kDefaultMenuZOrder) {}

@@ -20,13 +20,7 @@ constexpr int kCellLabelTag = 1;
 }  // namespace
 
 UserIDPicker* UserIDPicker::create() {
-    auto* picker = new UserIDPicker();
-    if (!picker->init()) {
-        delete picker;
-        return nullptr;
-    }
-    picker->autorelease();
-    return picker;
+    return engine::createWithInit<UserIDPicker>();
 }
 
 UserIDPicker::UserIDPicker() : KXUILayer(kTouchPriority, kDefaultMenuZOrder) {}

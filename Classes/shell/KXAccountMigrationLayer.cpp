@@ -25,13 +25,7 @@ std::string unknownError(KXAccountExchange::ResultCode code) {
 }  // namespace
 
 KXAccountMigrationLayer* KXAccountMigrationLayer::create() {
-    auto* layer = new KXAccountMigrationLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::createWithInit<KXAccountMigrationLayer>();
 }
 
 KXAccountMigrationLayer::KXAccountMigrationLayer() : KXUILayer(kTouchPriority, kDefaultMenuZOrder) {}

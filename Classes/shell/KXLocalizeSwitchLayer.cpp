@@ -31,13 +31,7 @@ constexpr float kLabelRise = 96.0f;
 }  // namespace
 
 KXLocalizeSwitchLayer* KXLocalizeSwitchLayer::create() {
-    auto* layer = new KXLocalizeSwitchLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::createWithInit<KXLocalizeSwitchLayer>();
 }
 
 KXLocalizeSwitchLayer::KXLocalizeSwitchLayer() : KXUILayer(kTouchPriority, kDefaultMenuZOrder) {}

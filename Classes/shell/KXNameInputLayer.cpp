@@ -24,13 +24,7 @@ int countCharacters(const std::string& text) {
 }  // namespace
 
 KXNameInputLayer* KXNameInputLayer::create() {
-    auto* layer = new KXNameInputLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::createWithInit<KXNameInputLayer>();
 }
 
 KXNameInputLayer::KXNameInputLayer() : KXUILayer(kTouchPriority, kDefaultMenuZOrder) {}

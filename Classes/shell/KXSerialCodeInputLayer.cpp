@@ -43,13 +43,7 @@ engine::LabelTTF* blackLabel(float fontSize) {
 }  // namespace
 
 KXSerialCodeInputLayer* KXSerialCodeInputLayer::create() {
-    auto* layer = new KXSerialCodeInputLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::createWithInit<KXSerialCodeInputLayer>();
 }
 
 KXSerialCodeInputLayer::KXSerialCodeInputLayer() : KXUILayer(kTouchPriority, kDefaultMenuZOrder) {}

@@ -46,13 +46,7 @@ engine::LabelTTF* descriptionLabel(const std::string& text, const engine::Size& 
 }  // namespace
 
 KXUIHintLayer* KXUIHintLayer::create() {
-    auto* layer = new KXUIHintLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::createWithInit<KXUIHintLayer>();
 }
 
 KXUIHintLayer::KXUIHintLayer() : KXUILayer(kTouchPriority, kDefaultMenuZOrder) {}
