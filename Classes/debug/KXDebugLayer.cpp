@@ -1,6 +1,8 @@
 #include "debug/KXDebugLayer.h"
 
+#include "UILayer/Guild/KXSelectBox.h"
 #include "core/KXApi.h"
+#include "core/KXAudioEngine.h"
 #include "core/KXDevice.h"
 #include "core/KXGameParameter.h"
 #include "core/KXNetwork.h"
@@ -13,6 +15,7 @@
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItem.h"
+#include "shell/EffectManager.h"
 #include "shell/KXLoadingLayer.h"
 #include "shell/KXMenu.h"
 #include "shell/KXRootScene.h"
@@ -32,6 +35,8 @@ struct Button {
 
 const Button kButtons[] = {
     {KXDebugLayer::kTutorialTag, "チュートリ"},
+    {KXDebugLayer::kEffectTag, "Effect"},
+    {KXDebugLayer::kSoundTag, "Sound"},
     {KXDebugLayer::kBattleTestTag, "バトル\nテスト"},
     {KXDebugLayer::kStoryFlagResetTag, "ストーリー\nフラグ\nリセット"},
     {KXDebugLayer::kReleaseNoticeTag, "おしらせ\n(本番)"},
@@ -79,6 +84,7 @@ bool KXDebugLayer::init() {
     m_panels.setTarget(this);
     addTutorialSkip();
     addInfoLabels();
+    addSelectBoxes();
     addButtons();
     createQuitMenu();
     return true;
@@ -97,11 +103,15 @@ void KXDebugLayer::quitLayer() {
 void KXDebugLayer::enableLayer() {
     KXUILayer::enableLayer();
     m_buttonMenu->setEnabled(true);
+    m_effectBox->setTouchEnable(true);
+    m_soundBox->setTouchEnable(true);
 }
 
 void KXDebugLayer::disableLayer() {
     KXUILayer::disableLayer();
     m_buttonMenu->setEnabled(false);
+    m_effectBox->setTouchEnable(false);
+    m_soundBox->setTouchEnable(false);
 }
 
 void KXDebugLayer::addTutorialSkip() {
@@ -151,6 +161,35 @@ void KXDebugLayer::addButtons() {
     }
 }
 
+void KXDebugLayer::addSelectBoxes() {
+    const engine::Size size(kSelectBoxWidth, kSelectBoxHeight);
+    m_effectBox = KXSelectBox::create(KXSelectBox::kValueString, size);
+    m_soundBox = KXSelectBox::create(KXSelectBox::kValueString, size);
+    for (const std::string& name : Tovin::EffectManager::Instance()->getEffectNames()) m_effectBox->addString(name);
+    for (const std::string& key : KXAudioEngine::sharedEngine()->getSoundKeys()) m_soundBox->addString(key);
+    const std::pair<KXSelectBox*, Point> boxes[] = {{m_effectBox, Point(200.0f, 380.0f)},
+                                                    {m_soundBox, Point(740.0f, 380.0f)}};
+    for (const auto& [box, origin] : boxes) {
+        box->setPosition(origin);
+        box->setTouchPrioriy(kTouchPriority - 1);
+        addChild(box, kDefaultMenuZOrder);
+    }
+}
+
+void KXDebugLayer::playChosenEffect() const {
+    const char* name = m_effectBox->getCString();
+    if (!name) return;
+    Tovin::EffectManager::Instance()->effectWithPosition(name, Point(640.0f, 360.0f), 0, 0.0f, 0.0f);
+}
+
+void KXDebugLayer::playChosenSound() {
+    const char* key = m_soundBox->getCString();
+    if (!key) return;
+    KXAudioEngine* audio = KXAudioEngine::sharedEngine();
+    audio->playBGM(key, true);
+    if (KXRootScene* scene = KXRootScene::of(this)) scene->showMessage(audio->getFileNameFromKey(key));
+}
+
 void KXDebugLayer::onButton(engine::Ref* sender) {
     auto* item = static_cast<engine::MenuItem*>(sender);
     switch (item->getTag()) {
@@ -158,6 +197,12 @@ void KXDebugLayer::onButton(engine::Ref* sender) {
             if (KXRootScene* tutorial = KXTutorial::createScene()) {
                 engine::Director::getInstance()->replaceScene(tutorial);
             }
+            break;
+        case kEffectTag:
+            playChosenEffect();
+            break;
+        case kSoundTag:
+            playChosenSound();
             break;
         case kStoryFlagResetTag:
             item->setEnabled(false);
