@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kMotionEffectType = 5;
 constexpr int kFixedAttackDirectionType = 6;
+constexpr int kThrustType = 10;
 constexpr float kFadeSeconds = 0.5f;
 
 const float kOffsets[KXBattleCharacterView::kOffsetRows][2] = {
@@ -142,12 +143,17 @@ bool KXBattleCharacterView::beginAnimationAttack(bool flying) {
 }
 
 void KXBattleCharacterView::beginHitAnimation() {
+    if (m_master->TypeId != kThrustType) {
+        KXBattleMoveUnitView::beginHitAnimation();
+        return;
+    }
     if (hasBullet() || !isTargetAlive() || !isSafeName(m_master->Effect)) return;
     auto* target = dynamic_cast<KXBattleUnitView*>(m_unit->getTarget()->getView());
     if (target == nullptr) return;
-    const Point aim =
-        target->getPosition() + target->getIconPosition() + Point(0.0f, target->getIconContentSize().height * 0.5f);
-    Tovin::EffectManager::Instance()->effectWithPosition(m_master->Effect, calcHitEffectPosition(aim), 1, 0.0f, 0.0f);
+    // The thrust runs from the unit's weapon along the line to the target.
+    const Point centre = target->getIconCenter();
+    Tovin::EffectManager::Instance()->effectWithDirection(m_master->Effect, getFirePoint(centre), centre, 1, 0.0f, 0.0f,
+                                                          false);
 }
 
 void KXBattleCharacterView::beginDamageEffect(int damage, unsigned attackerMask, bool flag) {

@@ -32,9 +32,9 @@ public:
     void loadAnimationCache() override;
     void onEnter() override;
 
-    void updatePseudoRandomOffset();
+    void updatePseudoRandomOffset() override;
     bool isMotionEffect() const;
-    void stealthExpired();
+    void stealthExpired() override;
 
     const engine::Point& getOffset() const { return m_offset; }
     float soundDelay() const;

@@ -13,6 +13,7 @@
 #include "Battle/View/KXBattleViews.h"
 #include "Battle/field/FieldTestSupport.h"
 #include "engine/action/Action.h"
+#include "engine/action/ActionManager.h"
 #include "engine/node/Sprite.h"
 #include "engine/resource/AnimationCache.h"
 #include "engine/resource/ParticleSystem.h"
@@ -264,8 +265,13 @@ TEST(BattleBuildingViews, DestroyedBuildingsLeaveRubbleButTheGolemLeavesNothing)
     for (const auto& c : kCases) {
         KXBattleBuilding* building = field.buildingAt(c.x, c.y);
         ASSERT_NE(nullptr, building);
-        building->onDamage(1000000, KXBattleUnit::kKindAttacker, 1);
         auto* view = dynamic_cast<KXBattleBuildingView*>(building->getView());
+        building->onDamage(1000000, KXBattleUnit::kKindAttacker, 1);
+        // The standing picture's copy sinks while the rubble waits its 0.2 s under it.
+        EXPECT_FALSE(view->getIcon()->isVisible()) << c.x;
+        engine::ActionManager* actions = view->getIcon()->getActionManager();
+        actions->resumeTarget(view->getIcon());
+        actions->update(0.25f);
         EXPECT_EQ(c.rubble, view->getIcon()->isVisible()) << c.x;
         EXPECT_EQ(c.rubble ? 3600.0f : view->getDepthOffset(), view->getDepthOffset());
     }
