@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "Battle/KXBattleBullet.h"
@@ -10,6 +11,9 @@
 #include "Battle/View/KXBattleBuildingView.h"
 #include "Battle/View/KXBattleBulletView.h"
 #include "Battle/View/KXBattleCharacterView.h"
+#include "Battle/View/KXBattleClanView.h"
+#include "Battle/View/KXBattleHeroView.h"
+#include "Battle/View/KXBattleMagicView.h"
 #include "Battle/View/KXBattleViews.h"
 #include "Battle/field/FieldTestSupport.h"
 #include "engine/action/Action.h"
@@ -63,20 +67,44 @@ int countViews(KXBattleMap& map) {
 
 // --- The simulation decides; the views only show it.
 
-TEST(BattleViews, GeneratedAndHandMadeBattlesGiveTheSameDocumentWithViewsOnAndOff) {
+TEST(BattleViews, BattlesOfEveryKindGiveTheSameDocumentWithViewsOnAndOff) {
     fieldtest::MasterScope master;
-    std::vector<KXBattleGenerator::Battle> battles;
-    for (const unsigned seed : {3u, 17u, 29u}) battles.push_back(KXBattleGenerator::make(seed, {}));
-    battles.push_back({readFixture("ring_camp.json"), readFixture("ring_log.json")});
-    for (const KXBattleGenerator::Battle& battle : battles) {
-        const std::string headless = play(battle.answer, battle.log);
-        ViewsOn views;
-        KXBattleSimulator drawn;
-        ASSERT_TRUE(drawn.run(battle.answer, KXBattleSimulator::kMatching, battle.log)) << drawn.getError();
-        EXPECT_EQ(headless, drawn.getDocument());
-        EXPECT_GT(countViews<KXBattleBuildingView>(drawn.getMap()), 0);
-        EXPECT_GT(countViews<KXBattleCharacterView>(drawn.getMap()), 0);
+    struct Case {
+        KXBattleGenerator::Battle battle;
+        KXBattleSimulator::Mode mode;
+    };
+    std::vector<Case> cases;
+    // Seeds 5 and 10 raise the two raid bosses; every generated camp has defences, a fortress with guild units,
+    // traps and heroes on both sides, and the attack drops guild units and casts cards.
+    for (const unsigned seed : {3u, 5u, 10u, 17u, 29u}) {
+        cases.push_back({KXBattleGenerator::make(seed, {}), KXBattleSimulator::kMatching});
     }
+    cases.push_back({{readFixture("ring_camp.json"), readFixture("ring_log.json")}, KXBattleSimulator::kMatching});
+    cases.push_back(
+        {{readFixture("hero_card_camp.json"), readFixture("hero_card_log.json")}, KXBattleSimulator::kMatching});
+    cases.push_back(
+        {{readFixture("story_bosses.json"), readFixture("story_bosses_log.json")}, KXBattleSimulator::kStory});
+    std::map<std::string, int> drawn;
+    for (const Case& c : cases) {
+        KXBattleSimulator headless;
+        ASSERT_TRUE(headless.run(c.battle.answer, c.mode, c.battle.log)) << headless.getError();
+        ViewsOn views;
+        KXBattleSimulator shown;
+        ASSERT_TRUE(shown.run(c.battle.answer, c.mode, c.battle.log)) << shown.getError();
+        EXPECT_EQ(headless.getDocument(), shown.getDocument());
+        KXBattleMap& map = shown.getMap();
+        drawn["building"] += countViews<KXBattleBuildingView>(map);
+        drawn["character"] += countViews<KXBattleCharacterView>(map);
+        drawn["golem"] += countViews<KXBattleGolemView>(map);
+        drawn["raid dragon"] += countViews<KXBattleRaid_DragonView>(map);
+        drawn["story golem"] += countViews<KXBattleStoryGolemView>(map);
+        drawn["story dragon"] += countViews<KXBattleStoryDragonView>(map);
+        drawn["trap"] += countViews<KXBattleTrapView>(map);
+        drawn["hero"] += countViews<KXBattleHeroView>(map);
+        drawn["magic"] += countViews<KXBattleMagicView>(map);
+        drawn["guild"] += countViews<KXBattleClanView>(map);
+    }
+    for (const auto& [kind, count] : drawn) EXPECT_GT(count, 0) << kind;
 }
 
 struct ArtRun {
