@@ -7,6 +7,8 @@
 
 #include "Battle/KXBattleBullet.h"
 #include "Battle/KXBattleGenerator.h"
+#include "Battle/KXBattleHero.h"
+#include "Battle/KXBattleRaidBoss.h"
 #include "Battle/KXBattleSimulator.h"
 #include "Battle/View/KXBattleBuildingView.h"
 #include "Battle/View/KXBattleBulletView.h"
@@ -19,6 +21,7 @@
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
 #include "engine/node/Sprite.h"
+#include "core/KXMagicCardData.h"
 #include "engine/resource/AnimationCache.h"
 #include "engine/resource/ParticleSystem.h"
 #include "engine/resource/SpriteFrameCache.h"
@@ -461,3 +464,108 @@ TEST_F(CharacterViews, DeploymentOffsetsRepeatEveryThirtyTwoAndADeadSapperFadesA
 }
 
 }  // namespace
+
+// --- What the units show through the seam
+
+TEST_F(CharacterViews, ChangedValuesTintTheUnitUntilTheyAreBackAtTheirBase) {
+    m_field.init();
+    KXBattleCharacterView* view = drop(1);
+    ASSERT_NE(nullptr, view);
+    KXBattleUnit& unit = view->getUnit();
+    const struct {
+        void (KXBattleUnit::*change)(float);
+        float by;
+        int tag;
+        bool tinted;
+    } kSteps[] = {{&KXBattleUnit::addCurrentAttackValue, 0.5f, KXBattleMoveUnitView::kAttackTintTag, true},
+                  {&KXBattleUnit::addCurrentAttackValue, -0.5f, KXBattleMoveUnitView::kAttackTintTag, false},
+                  {&KXBattleUnit::addAttackFrequency, -0.5f, KXBattleMoveUnitView::kFrequencyTintTag, true},
+                  {&KXBattleUnit::addAttackFrequency, 0.5f, KXBattleMoveUnitView::kFrequencyTintTag, false},
+                  {&KXBattleUnit::addCurrentAttackValue, -0.25f, KXBattleMoveUnitView::kAttackTintTag, false}};
+    for (const auto& step : kSteps) {
+        (unit.*step.change)(step.by);
+        EXPECT_EQ(step.tinted, view->getIcon()->getActionByTag(step.tag) != nullptr) << step.tag << " " << step.by;
+    }
+}
+
+TEST(BattleBuildingViews, AStrongerBuildingGlowsAndAHiddenOneNever) {
+    ViewsOn views;
+    fieldtest::Field field(fieldtest::answer(R"("buildings": [)"
+                                             R"({"typeId": 2, "grade": 1, "x": 30, "y": 30},)"
+                                             R"({"typeId": 6, "grade": 1, "x": 10, "y": 10}], "walls": [])"));
+    field.init();
+    const struct {
+        int x;
+        bool hidden;
+        bool glows;
+    } kCases[] = {{30, false, true}, {10, true, false}};
+    for (const auto& c : kCases) {
+        KXBattleBuilding* building = field.buildingAt(c.x, c.x);
+        ASSERT_NE(nullptr, building);
+        if (c.hidden) building->hideEffect(true);
+        building->addMaxHitPoint(0.5f);
+        auto* view = dynamic_cast<KXBattleBuildingView*>(building->getView());
+        EXPECT_EQ(c.glows, view->getIcon()->getActionByTag(KXBattleBuildingView::kMaxHpTintTag) != nullptr) << c.x;
+    }
+}
+
+TEST(BattleRaidDragonViews, TheBreathDirectionPicksTheAnimationAndTheMirror) {
+    const int kNumbers[] = {3, 4, 4, 5, 4, 4, 3, 2, 2, 1, 2, 2};
+    for (int index = 0; index < KXBattleRaid_Dragon::kDirections; ++index) {
+        const auto [number, flip] = KXBattleRaid_DragonView::animationForDirection(index);
+        EXPECT_EQ(kNumbers[index], number) << index;
+        EXPECT_EQ(index < 3 || index > 8, flip) << index;
+    }
+}
+
+TEST(BattleMagicViews, AnAreaThatStaysLastsItsGrownTimeAndOtherCardsNone) {
+    const struct {
+        int targetType;
+        int durationType;
+        int growType;
+        int level;
+        int maxLevel;
+        float seconds;
+    } kCases[] = {{4, 2, 0, 5, 10, 2.0f},  {4, 4, 2, 1, 10, 2.0f}, {4, 5, 2, 10, 10, 5.0f}, {4, 2, 2, 4, 7, 3.5f},
+                  {4, 2, 2, 3, 1, 2.0f},  {4, 1, 0, 5, 10, 0.0f}, {1, 2, 0, 5, 10, 0.0f}};
+    for (const auto& c : kCases) {
+        KXMagicCardData magic;
+        magic.TargetType = c.targetType;
+        magic.DurationType = c.durationType;
+        magic.GrowType = c.growType;
+        magic.DurationValue1Base = 2000;
+        magic.DurationValue1Max = 5000;
+        magic.TargetValue1 = 120;
+        EXPECT_FLOAT_EQ(c.seconds, KXBattleMagicView::timedSeconds(magic, c.level, c.maxLevel))
+            << c.targetType << " " << c.durationType << " " << c.level << "/" << c.maxLevel;
+        EXPECT_EQ(240, KXBattleMagicView::castLook(magic, c.level, c.maxLevel).size);
+    }
+}
+
+// Heroes fall with their dying look, and every other hero of the battle keeps walking or fighting.
+TEST(BattleHeroViews, AFallenHeroShowsItsDownEffectWithoutItsAura) {
+    fieldtest::MasterScope master;
+    ViewsOn views;
+    KXBattleSimulator simulator;
+    ASSERT_TRUE(simulator.load(readFixture("hero_card_camp.json"), KXBattleSimulator::kMatching,
+                               readFixture("hero_card_log.json")));
+    simulator.start();
+    while (simulator.step()) {
+    }
+    int fallen = 0;
+    int heroes = 0;
+    for (const auto& unit : simulator.getMap().getUnits()) {
+        auto* view = dynamic_cast<KXBattleHeroView*>(unit->getView());
+        if (view == nullptr) continue;
+        ++heroes;
+        EXPECT_EQ(KXBattleHeroView::frameAnimationName(static_cast<KXBattleHero&>(*unit).getMaster(),
+                                                       kCharacterAnimationWalk, 2),
+                  view->getWalkAnimationName(2));
+        if (unit->isAlive()) continue;
+        ++fallen;
+        EXPECT_NE(nullptr, view->getIcon()->getChildByTag(KXBattleHeroView::kDownTag));
+        EXPECT_EQ(nullptr, view->getChildByTag(KXBattleHeroView::kAuraTag));
+    }
+    EXPECT_GT(heroes, 0);
+    EXPECT_GT(fallen, 0);
+}
