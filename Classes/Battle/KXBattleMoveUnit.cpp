@@ -70,6 +70,9 @@ void KXBattleMoveUnit::knockbackEffect(const KXVec2& velocity, int turns) {
     clearState(kStateWindUp | kStateSearchAgain | kStateKnockedBack);
     setState(kStateKnockedBack);
     m_knockbackVelocity = velocity;
+    if (m_view != nullptr) {
+        m_view->stopAllFrameAnimation();
+    }
 }
 
 // The last turn of a knockback only hands the unit back to its search; a step that would land on a wall or

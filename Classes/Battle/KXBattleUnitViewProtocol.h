@@ -46,6 +46,7 @@ public:
     // Moving units.
     virtual void changeDirection(const KXVec2& /*heading*/) {}
     virtual void moveTo(const KXVec2& /*position*/) {}
+    virtual void stopAllFrameAnimation() {}
     virtual void beginHitAnimation() {}
     virtual void beginJumpEffect(bool /*on*/) {}
     virtual void updatePseudoRandomOffset() {}

@@ -46,7 +46,7 @@ public:
     void beginStopEffect(bool on, int stopType) override;
 
     void changeDirection(const KXVec2& heading) override;
-    void stopAllFrameAnimation();
+    void stopAllFrameAnimation() override;
     void tryWalkAnimation();
     void tryAttackAnimation();
     void moveBy(const KXVec2& delta);

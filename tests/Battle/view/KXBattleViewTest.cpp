@@ -18,10 +18,10 @@
 #include "Battle/View/KXBattleMagicView.h"
 #include "Battle/View/KXBattleViews.h"
 #include "Battle/field/FieldTestSupport.h"
+#include "core/KXMagicCardData.h"
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
 #include "engine/node/Sprite.h"
-#include "core/KXMagicCardData.h"
 #include "engine/resource/AnimationCache.h"
 #include "engine/resource/ParticleSystem.h"
 #include "engine/resource/SpriteFrameCache.h"
@@ -526,7 +526,7 @@ TEST(BattleMagicViews, AnAreaThatStaysLastsItsGrownTimeAndOtherCardsNone) {
         int level;
         int maxLevel;
         float seconds;
-    } kCases[] = {{4, 2, 0, 5, 10, 2.0f},  {4, 4, 2, 1, 10, 2.0f}, {4, 5, 2, 10, 10, 5.0f}, {4, 2, 2, 4, 7, 3.5f},
+    } kCases[] = {{4, 2, 0, 5, 10, 2.0f}, {4, 4, 2, 1, 10, 2.0f}, {4, 5, 2, 10, 10, 5.0f}, {4, 2, 2, 4, 7, 3.5f},
                   {4, 2, 2, 3, 1, 2.0f},  {4, 1, 0, 5, 10, 0.0f}, {1, 2, 0, 5, 10, 0.0f}};
     for (const auto& c : kCases) {
         KXMagicCardData magic;
@@ -568,4 +568,32 @@ TEST(BattleHeroViews, AFallenHeroShowsItsDownEffectWithoutItsAura) {
     }
     EXPECT_GT(heroes, 0);
     EXPECT_GT(fallen, 0);
+}
+
+// A unit in the air leaps when it passes a wall; one on the ground never does. The leap is only drawn.
+TEST(BattleCharacterViews, AnAirborneUnitLeapsOverTheWallItPassesAndAWalkingOneNever) {
+    const struct {
+        int type;
+        bool leaps;
+    } kCases[] = {{12, true}, {1, false}};
+    for (const auto& c : kCases) {
+        ViewsOn views;
+        std::vector<std::string> walls;
+        for (int y = 20; y <= 36; ++y) walls.push_back(fieldtest::wall(25, y));
+        fieldtest::Field field(fieldtest::answer(R"("buildings": )" +
+                                                 fieldtest::list({fieldtest::building(2, 42, 28)}) + R"(, "walls": )" +
+                                                 fieldtest::list(walls)));
+        field.init();
+        field.start();
+        KXBattleCharacter* unit = field.drop(c.type, 24, 28);
+        ASSERT_NE(nullptr, unit) << c.type;
+        auto* view = dynamic_cast<KXBattleCharacterView*>(unit->getView());
+        ASSERT_NE(nullptr, view);
+        bool leapt = false;
+        for (int turn = 0; turn < 600 && !leapt && unit->isAlive(); ++turn) {
+            field.advance(1);
+            leapt = view->getIcon()->getActionByTag(KXBattleMoveUnitView::kJumpTag) != nullptr;
+        }
+        EXPECT_EQ(c.leaps, leapt) << c.type;
+    }
 }
