@@ -10,6 +10,7 @@
 #include "Battle/KXBattleHero.h"
 #include "Battle/KXBattleRaidBoss.h"
 #include "Battle/KXBattleSimulator.h"
+#include "Battle/KXBattleTrap.h"
 #include "Battle/View/KXBattleBuildingView.h"
 #include "Battle/View/KXBattleBulletView.h"
 #include "Battle/View/KXBattleCharacterView.h"
@@ -596,4 +597,33 @@ TEST(BattleCharacterViews, AnAirborneUnitLeapsOverTheWallItPassesAndAWalkingOneN
         }
         EXPECT_EQ(c.leaps, leapt) << c.type;
     }
+}
+
+// A trap shows itself when it arms, plays its effect on the unit it seizes, and leaves the field once used.
+TEST(BattleTrapViews, ATrapShowsWhenArmedFadesItsVictimAndHidesWhenUsed) {
+    ViewsOn views;
+    fieldtest::Field field(fieldtest::answer(R"("buildings": )" + fieldtest::list({fieldtest::building(18, 20, 20),
+                                                                                   fieldtest::building(6, 40, 40)})),
+                           "battle/kinds");
+    field.init();
+    field.start();
+    KXBattleBuilding* trap = field.buildingAt(20, 20);
+    ASSERT_NE(nullptr, trap);
+    auto* view = dynamic_cast<KXBattleTrapView*>(trap->getView());
+    ASSERT_NE(nullptr, view);
+    view->setVisible(false);
+    KXBattleMoveUnit* victim =
+        field.map().addCharacterUnit(1, 1, false, trap->getCenterPositioin() + KXVec2(40.0f, 0.0f));
+    ASSERT_NE(nullptr, victim);
+    auto* victimView = dynamic_cast<KXBattleUnitView*>(victim->getView());
+    ASSERT_NE(nullptr, victimView);
+    const unsigned victimActions = victimView->getIcon()->numberOfRunningActions();
+    field.advance(1);
+    EXPECT_TRUE(view->isVisible());
+    field.advance(1);
+    ASSERT_TRUE(victim->hasState(KXBattleUnit::kStateHeld));
+    EXPECT_GT(victimView->getIcon()->numberOfRunningActions(), victimActions);
+    EXPECT_GT(view->getIcon()->numberOfRunningActions(), 0u);
+    field.advance(KXBattleTrap::kRemovalTurns);
+    EXPECT_FALSE(view->isVisible());
 }
