@@ -82,6 +82,11 @@ void KXBattleMoveUnitView::moveBy(const KXVec2& delta) {
 }
 
 void KXBattleMoveUnitView::moveTo(const KXVec2& position) {
+    // Being put on the field is no step: the unit keeps its first facing.
+    if (!m_placed) {
+        m_placed = true;
+        return;
+    }
     const Point here = getPosition();
     moveBy(position - KXVec2(here.x, here.y));
 }

@@ -61,4 +61,5 @@ protected:
     bool runFrameAnimation(const std::string& name, bool forever, int tag, bool thenWalk);
 
     int m_directionIndex = 0;
+    bool m_placed = false;
 };
