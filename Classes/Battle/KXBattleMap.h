@@ -33,7 +33,6 @@ public:
         virtual void drawBuildingHidden(KXBattleBuilding* building, bool hidden) = 0;
     };
 
-public:
     static constexpr int kWallCost = 1800;
     static constexpr int kValidLowest = 3;
     static constexpr int kValidHighest = 47;

@@ -46,6 +46,7 @@ bool KXBattleMoveUnitView::runFrameAnimation(const std::string& name, bool forev
 
 bool KXBattleMoveUnitView::beginAnimationWalk() {
     setFlipX(kFlip[m_directionIndex]);
+    m_walkIndex = m_directionIndex;
     return runFrameAnimation(getWalkAnimationName(kAnimationDirection[m_directionIndex]), true, kWalkTag, false);
 }
 
@@ -76,9 +77,9 @@ void KXBattleMoveUnitView::changeDirection(const KXVec2& heading) {
 void KXBattleMoveUnitView::moveBy(const KXVec2& delta) {
     // Standing still keeps the facing.
     if (delta.x == 0.0f && delta.y == 0.0f) return;
-    const int previous = m_directionIndex;
     changeDirection(delta);
-    if (previous != m_directionIndex || m_sprite->getActionByTag(kWalkTag) == nullptr) beginAnimationWalk();
+    // Against the facing the walk was started in: the unit may have turned (to aim) since.
+    if (m_walkIndex != m_directionIndex || m_sprite->getActionByTag(kWalkTag) == nullptr) beginAnimationWalk();
 }
 
 void KXBattleMoveUnitView::moveTo(const KXVec2& position) {

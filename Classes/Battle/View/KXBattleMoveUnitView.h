@@ -61,5 +61,6 @@ protected:
     bool runFrameAnimation(const std::string& name, bool forever, int tag, bool thenWalk);
 
     int m_directionIndex = 0;
+    int m_walkIndex = -1;
     bool m_placed = false;
 };
