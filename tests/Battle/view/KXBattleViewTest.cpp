@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Battle/KXBattleBullet.h"
+#include "Battle/KXBattleDefence.h"
 #include "Battle/KXBattleGenerator.h"
 #include "Battle/KXBattleHero.h"
 #include "Battle/KXBattleRaidBoss.h"
@@ -626,4 +627,28 @@ TEST(BattleTrapViews, ATrapShowsWhenArmedFadesItsVictimAndHidesWhenUsed) {
     EXPECT_GT(view->getIcon()->numberOfRunningActions(), 0u);
     field.advance(KXBattleTrap::kRemovalTurns);
     EXPECT_FALSE(view->isVisible());
+}
+
+// The sleeping golem shows nothing; it rises on its attack frame with a blink once a unit comes near.
+TEST(BattleGolemViews, ASleepingGolemShowsNothingAndRisesOnItsAttackFrameWhenItWakes) {
+    ViewsOn views;
+    fieldtest::Field field(fieldtest::answer(
+        R"("buildings": )" + fieldtest::list({fieldtest::building(20, 25, 25), fieldtest::building(2, 45, 45)})));
+    field.init();
+    field.start();
+    auto* golem = dynamic_cast<KXBattleGolem*>(field.buildingAt(25, 25));
+    ASSERT_NE(nullptr, golem);
+    auto* view = dynamic_cast<KXBattleGolemView*>(golem->getView());
+    ASSERT_NE(nullptr, view);
+    engine::Sprite* sprite = view->getIcon();
+    const engine::SpriteFrame* sleeping = sprite->displayFrame();
+    EXPECT_EQ(nullptr, sprite->getActionByTag(KXBattleUnitView::kShowTag));
+    KXBattleCharacter* unit = field.drop(1, 20, 20);
+    ASSERT_NE(nullptr, unit);
+    unit->setPosition(golem->getCenterPositioin() + KXVec2(200.0f, 0.0f));
+    unit->stopEffect(true, KXBattleUnit::kStopByCard);
+    field.advance(1);
+    ASSERT_EQ(1, golem->getAwakeCounter());
+    EXPECT_NE(sleeping, sprite->displayFrame());
+    EXPECT_NE(nullptr, sprite->getActionByTag(KXBattleUnitView::kShowTag));
 }
