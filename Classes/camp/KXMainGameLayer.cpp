@@ -8,7 +8,10 @@
 #include "Hero/View/HeroResultView.h"
 #include "LoginBonus/LoginBonusManager.h"
 #include "LoginBonus/LoginBonusView.h"
+#include "Card/CardUtil.h"
 #include "camp/KXBaseCampMap.h"
+#include "camp/KXMainGameLayerMenuProtocol.h"
+#include "shell/KXTipsLayer.h"
 #include "camp/KXStaticObject.h"
 #include "camp/KXTileMenuView.h"
 #include "camp/KXUserLiveChecker.h"
@@ -54,6 +57,7 @@ constexpr const char* kNoticeModifiedKey = "InformationHtmlLastModified";
 constexpr const char* kSpecialPopupFrame = "special_popup_2.png";
 constexpr int kNoticeResourceKind = 1;
 constexpr int kHeroShopType = 29;
+constexpr int kPremiumLotteryRequest = 161;
 constexpr float kSpecialButtonDrop = 60.0f;
 constexpr float kSpecialButtonScale = 0.8f;
 constexpr float kZoomDelay = 0.8f;
@@ -175,6 +179,8 @@ bool KXMainGameLayer::init() {
     KXTextureCache::loadCache(KXTextureCache::GuildFlags);
     KXTextureCache::loadCache(KXTextureCache::CardTown);
     KXTextureCache::loadCache(KXTextureCache::HeroTown);
+    // The player panel shows once the user data has filled it.
+    getContainer()->setVisible(false);
     m_uiManager.setTarget(this);
     m_eventController.setOwner(this);
     if (KXNetwork::sharedNetrork()->getSessionKey().empty()) return false;
@@ -232,7 +238,7 @@ void KXMainGameLayer::receiveAPIResponse(KXNetwork*, KXApi::ResponseData* respon
             onUserData(response);
             break;
         case kRequestHistory:
-            // The battle-log counter comes with the home chrome.
+            onBattleLog(response);
             break;
         case kRequestRaidLog:
             onRaidLog(response);
@@ -332,6 +338,7 @@ void KXMainGameLayer::applyUserData(engine::Dictionary* answer) {
     setupCityUI();
     resetClanChatView();
     pointNewPlayerAtAttack();
+    showCardLotteryTip();
 }
 
 void KXMainGameLayer::applyHeroes(engine::Dictionary* answer) {
@@ -397,6 +404,15 @@ void KXMainGameLayer::pointNewPlayerAtAttack() {
     arrow->run();
 }
 
+void KXMainGameLayer::showCardLotteryTip() {
+    if (!m_tipsLayer || !KXGameParameter::sharedParameter()->isBuiltBuilding(KXBuildingType::kWitchLab)) return;
+    const int price = Tovin::CardUtil::getLotteryCost(kPremiumLotteryRequest, m_gachaDrawCount);
+    if (price == KXGameParameter::sharedParameter()->getPremiumGachaGemCost1()) return;
+    char key[48];
+    std::snprintf(key, sizeof key, "UI_TIPS_TEXT_CARD_LOTTERY_%d", m_gachaDrawCount);
+    m_tipsLayer->showHint(KXLocalizedString::get(key).c_str());
+}
+
 // ---- The popup chain ---------------------------------------------------------------------------------------
 
 void KXMainGameLayer::endLoadData() {
@@ -415,9 +431,12 @@ void KXMainGameLayer::endLoadData() {
 
 bool KXMainGameLayer::showNextChainedPopup() {
     if (KXUILayer* report = m_attackReport) {
-        const bool tutorialDone = KXSaveData::sharedData()->getOnGameTutorial(2);
-        // Until the battle-log tutorial is seen, closing the report leads into it; it comes with the home chrome.
-        if (tutorialDone) report->setFinishCallback(this, callfuncN_selector(KXMainGameLayer::endLoadData));
+        // Until the battle-log tutorial is seen, closing the report leads into it.
+        if (KXSaveData::sharedData()->getOnGameTutorial(2)) {
+            report->setFinishCallback(this, callfuncN_selector(KXMainGameLayer::endLoadData));
+        } else {
+            report->setFinishCallback(this, callfuncN_selector(KXMainGameLayer::startTutorialHistory));
+        }
         engine::Log::info("home: chain: attack report");
         m_uiManager.pushUILayer(report, true);
         dropHeld(m_attackReport);
@@ -472,8 +491,8 @@ void KXMainGameLayer::finishChain() {
         m_noticeChanged = false;
     }
     m_cardController.sendApiRequest(Tovin::CardController::kLotteryCampaignRequest);
-    // The quest counter on the home chrome reads the answer; the load sequence does not wait for it.
-    KXApiQuest::getMissions(nullptr, nullptr);
+    // The quest counter reads the answer; the load sequence does not wait for it.
+    KXApiQuest::getMissions(this, static_cast<KXApi::SEL_ApiResponse>(&KXMainGameLayer::receiveResponseForGetMissions));
 }
 
 void KXMainGameLayer::startZoomInAnimation() {
@@ -521,8 +540,10 @@ void KXMainGameLayer::onEnter() {
     centre->addObserver(this, callfuncO_selector(KXMainGameLayer::onReloadTopPanel), "updateUIView");
     Tovin::NotificationManager::instance()->pushBackbuttonHandler(this,
                                                                   callfuncO_selector(KXMainGameLayer::onBackButton));
+    observeHomeNotifications();
     pushToRootScene();
     KXHomeScreen::hooks().restartGame = [this] { restartGame(); };
+    installHomeHooks();
 }
 
 void KXMainGameLayer::onExit() {
@@ -530,6 +551,8 @@ void KXMainGameLayer::onExit() {
     // The network queue does not retain its targets: answers still on their way must not reach a layer that left.
     discardLoadRequests();
     KXHomeScreen::hooks().restartGame = nullptr;
+    KXHomeScreen::hooks().updateUserName = nullptr;
+    KXHomeScreen::hooks().updateCouponIcon = nullptr;
     if (auto* notice = dynamic_cast<KXWebView*>(getChildByTag(kNoticeWebViewTag))) notice->close();
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
     Tovin::NotificationManager::instance()->popBackButtonHandler(this);
