@@ -230,9 +230,13 @@ void KXMainGameLayer::discardLoadRequests() {
     m_sentRequests.clear();
 }
 
-void KXMainGameLayer::receiveAPIResponse(KXNetwork*, KXApi::ResponseData* response) {
-    const auto sent = std::find(m_sentRequests.begin(), m_sentRequests.end(), response->request.sequence);
+void KXMainGameLayer::forgetRequest(int sequence) {
+    const auto sent = std::find(m_sentRequests.begin(), m_sentRequests.end(), sequence);
     if (sent != m_sentRequests.end()) m_sentRequests.erase(sent);
+}
+
+void KXMainGameLayer::receiveAPIResponse(KXNetwork*, KXApi::ResponseData* response) {
+    forgetRequest(response->request.sequence);
     switch (response->type) {
         case kRequestUserData:
             onUserData(response);
@@ -493,6 +497,7 @@ void KXMainGameLayer::finishChain() {
     m_cardController.sendApiRequest(Tovin::CardController::kLotteryCampaignRequest);
     // The quest counter reads the answer; the load sequence does not wait for it.
     KXApiQuest::getMissions(this, static_cast<KXApi::SEL_ApiResponse>(&KXMainGameLayer::receiveResponseForGetMissions));
+    m_sentRequests.push_back(KXNetwork::sharedNetrork()->getCurrentSequence());
 }
 
 void KXMainGameLayer::startZoomInAnimation() {
@@ -550,9 +555,7 @@ void KXMainGameLayer::onExit() {
     if (g_live == this) g_live = nullptr;
     // The network queue does not retain its targets: answers still on their way must not reach a layer that left.
     discardLoadRequests();
-    KXHomeScreen::hooks().restartGame = nullptr;
-    KXHomeScreen::hooks().updateUserName = nullptr;
-    KXHomeScreen::hooks().updateCouponIcon = nullptr;
+    removeHomeHooks();
     if (auto* notice = dynamic_cast<KXWebView*>(getChildByTag(kNoticeWebViewTag))) notice->close();
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
     Tovin::NotificationManager::instance()->popBackButtonHandler(this);

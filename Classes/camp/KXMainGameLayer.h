@@ -192,7 +192,8 @@ public:
     KXMainSideMenu* getSideMenu() const { return m_sideMenu; }
     KXTipsLayer* getTipsLayer() const { return m_tipsLayer; }
     KXChatView* getChatView() const { return m_chatView; }
-    KXTabView* getCurrentTabView() const { return m_currentTabView; }
+    // Null once the current tab view has left the panel stack.
+    KXTabView* getCurrentTabView() const;
     engine::ProgressTimer* getExpBar() const { return m_expBar; }
     engine::LabelTTF* getLevelLabel() const { return m_levelLabel; }
     engine::LabelTTF* getNameLabel() const { return m_nameLabel; }
@@ -247,6 +248,7 @@ private:
     void placeCampMap();
 
     void discardLoadRequests();
+    void forgetRequest(int sequence);
     void onUserData(KXApi::ResponseData* response);
     void applyUserData(engine::Dictionary* answer);
     void logCampLoaded() const;
@@ -271,6 +273,7 @@ private:
     void onUpgradeBuilding(engine::Ref* building);
     void observeHomeNotifications();
     void installHomeHooks();
+    void removeHomeHooks();
 
     // The home chrome.
     void setupPlayerPanel();
@@ -341,5 +344,5 @@ private:
     KXUILayer* m_heroResult = nullptr;
     std::string m_userName;
     int m_gachaDrawCount = 0;
-    std::vector<int> m_sentRequests;  // sequence numbers of the load requests still unanswered
+    std::vector<int> m_sentRequests;  // sequence numbers of this layer's requests still unanswered
 };

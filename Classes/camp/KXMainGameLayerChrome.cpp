@@ -46,6 +46,7 @@
 #include "Card/CardUtil.h"
 #include "shell/EffectManager.h"
 #include "shell/KXHintData.h"
+#include "shell/KXHomePanelStack.h"
 #include "shell/KXHomeScreen.h"
 #include "shell/KXChatView.h"
 #include "shell/KXIndicator.h"
@@ -577,7 +578,18 @@ KXTabView* KXMainGameLayer::createTabView(int tabCount) {
     return tabs;
 }
 
-void KXMainGameLayer::receiveQuitTabView(engine::Node*) {
+KXTabView* KXMainGameLayer::getCurrentTabView() const {
+    // A tab view cleared away while covered never ran its callback; only one still stacked counts.
+    return m_currentTabView && m_uiManager.contains(m_currentTabView) ? m_currentTabView : nullptr;
+}
+
+void KXMainGameLayer::receiveQuitTabView(engine::Node* tabView) {
+    // A panel pushed over the tab view takes it off the screen, which runs its finish callback too; it stays the
+    // current tab view until it leaves the panel stack.
+    if (tabView && tabView == m_currentTabView && m_uiManager.contains(m_currentTabView)) {
+        m_currentTabView->setFinishCallback(this, callfuncN_selector(KXMainGameLayer::receiveQuitTabView));
+        return;
+    }
     m_currentTabView = nullptr;
 }
 
@@ -672,6 +684,7 @@ void KXMainGameLayer::onBattleLog(const KXApi::ResponseData* response) {
 }
 
 void KXMainGameLayer::receiveResponseForGetMissions(KXNetwork*, KXApi::ResponseData* response) {
+    forgetRequest(response->request.sequence);
     if (response->status != 200 || sharedMainGameLayer() != this) return;
     engine::Dictionary* answer = KXJson::parseJsonToDictionary(response->body);
     if (!answer) return;
@@ -767,7 +780,7 @@ void KXMainGameLayer::pushBackButton() {
     }
     if (KXUILayer* top = m_uiManager.getTopUILayer()) {
         if (top->isEnableRemoveByBack()) m_uiManager.popUILayer(true);
-        if (m_currentTabView) {
+        if (getCurrentTabView()) {
             if (m_uiManager.getTopUILayer() == m_currentTabView) {
                 m_uiManager.popUILayer(true);
             } else {
@@ -813,6 +826,14 @@ void KXMainGameLayer::observeHomeNotifications() {
 void KXMainGameLayer::installHomeHooks() {
     KXHomeScreen::hooks().updateUserName = [this] { updateUserName(); };
     KXHomeScreen::hooks().updateCouponIcon = [this] { updateCouponIcon(); };
+    KXHomePanelStack::set(&m_uiManager);
+}
+
+void KXMainGameLayer::removeHomeHooks() {
+    KXHomeScreen::hooks().restartGame = nullptr;
+    KXHomeScreen::hooks().updateUserName = nullptr;
+    KXHomeScreen::hooks().updateCouponIcon = nullptr;
+    if (KXHomePanelStack::current() == &m_uiManager) KXHomePanelStack::set(nullptr);
 }
 
 void KXMainGameLayer::onUserLevelUp(engine::Ref*) {
