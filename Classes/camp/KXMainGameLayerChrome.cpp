@@ -37,6 +37,7 @@
 #include "core/KXUserStatus.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/base/Log.h"
 #include "engine/base/Values.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/storage/UserDefault.h"
@@ -397,6 +398,7 @@ void KXMainGameLayer::pushMenu(engine::Ref* menuItem) {
     auto* item = dynamic_cast<engine::Node*>(menuItem);
     if (!item) return;
     const int tag = item->getTag();
+    engine::Log::info("home: button %d", tag);
     cancelTipsLayer();
     if (m_menuHandler && m_menuHandler->onMenuPushed(this, tag)) return;
     dispatchMenu(tag, menuItem);
@@ -609,7 +611,11 @@ void KXMainGameLayer::openNotice(bool flag) {
 }
 
 void KXMainGameLayer::openMenu(KXStaticObject* building, int tutorialBit) {
-    if (m_tileMenuView) m_tileMenuView->openMenu(building, tutorialBit);
+    if (!m_tileMenuView || !building) return;
+    m_tileMenuView->openMenu(building, tutorialBit);
+    const KXMenu* row = m_tileMenuView->getMenu();
+    engine::Log::info("home: menu row of building %d (grade %d): %u buttons", building->getType(),
+                      building->getGrade(), row ? row->getChildrenCount() : 0u);
 }
 
 void KXMainGameLayer::closeMenu() {
