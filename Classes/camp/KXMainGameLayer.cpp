@@ -2,16 +2,15 @@
 
 #include <algorithm>
 
+#include "Card/CardUtil.h"
 #include "Event/EventActivityView.h"
 #include "Event/EventInformation.h"
 #include "Hero/HeroDataManager.h"
 #include "Hero/View/HeroResultView.h"
 #include "LoginBonus/LoginBonusManager.h"
 #include "LoginBonus/LoginBonusView.h"
-#include "Card/CardUtil.h"
 #include "camp/KXBaseCampMap.h"
 #include "camp/KXMainGameLayerMenuProtocol.h"
-#include "shell/KXTipsLayer.h"
 #include "camp/KXStaticObject.h"
 #include "camp/KXTileMenuView.h"
 #include "camp/KXUserLiveChecker.h"
@@ -41,6 +40,7 @@
 #include "shell/KXIndicator.h"
 #include "shell/KXMessageLayer.h"
 #include "shell/KXRootScene.h"
+#include "shell/KXTipsLayer.h"
 #include "shell/KXUIBattleHistory.h"
 #include "shell/KXUtil.h"
 #include "shell/KXWebView.h"

@@ -1,6 +1,7 @@
 // The home chrome: the player panel, the corner buttons and their dispatcher, the counters on the buttons, the
 // back key, enabling and disabling the screen, the level-up and the hooks the in-game tutorials come through.
 #include "Battle/KXUIHistoryLayer.h"
+#include "Card/CardUtil.h"
 #include "Event/EventInformation.h"
 #include "Event/KXAdvertisementBanner.h"
 #include "Event/KXUIRaidBossGuildRankLayer.h"
@@ -44,16 +45,15 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ProgressTimer.h"
-#include "Card/CardUtil.h"
 #include "shell/EffectManager.h"
+#include "shell/KXChatView.h"
 #include "shell/KXHintData.h"
 #include "shell/KXHomePanelStack.h"
 #include "shell/KXHomeScreen.h"
-#include "shell/KXChatView.h"
 #include "shell/KXIndicator.h"
 #include "shell/KXMenu.h"
-#include "shell/KXProgressBar.h"
 #include "shell/KXMessageLayer.h"
+#include "shell/KXProgressBar.h"
 #include "shell/KXRootScene.h"
 #include "shell/KXTabView.h"
 #include "shell/KXTipsLayer.h"
@@ -197,11 +197,11 @@ void KXMainGameLayer::setupPlayerPanel() {
     addPanelBox(Size(125.0f, 46.0f), origin + Point(45.0f, 85.0f), m_trophyLabel, "UI_HOME_LABEL_KARMA", 18.0f);
     m_shieldLabel = label("", 20.0f);
     KXUtil::addShadowToLabel(m_shieldLabel);
-    m_shieldBox = addPanelBox(Size(262.0f, 20.0f), origin + Point(20.0f, 60.0f), m_shieldLabel,
-                              "UI_HOME_LABEL_SHIELD", 20.0f);
+    m_shieldBox =
+        addPanelBox(Size(262.0f, 20.0f), origin + Point(20.0f, 60.0f), m_shieldLabel, "UI_HOME_LABEL_SHIELD", 20.0f);
     m_builderLabel = label("", 20.0f);
-    m_builderBox = addPanelBox(Size(150.0f, 20.0f), origin + Point(20.0f, 30.0f), m_builderLabel,
-                               "UI_HOME_LABEL_BUILDER", 20.0f);
+    m_builderBox =
+        addPanelBox(Size(150.0f, 20.0f), origin + Point(20.0f, 30.0f), m_builderLabel, "UI_HOME_LABEL_BUILDER", 20.0f);
 }
 
 // A box of the player panel: its caption on the left, its value right-aligned.
@@ -288,7 +288,8 @@ engine::MenuItemSprite* KXMainGameLayer::setCityMenuIcon(const char* image, cons
         createMenuItem(image, this, menu_selector(KXMainGameLayer::pushMenu), tag, nullptr, engine::Color3B::WHITE);
     const float dx = getOffsetX() * getInverseRootScale();
     const float dy = getOffsetY() * getInverseRootScale();
-    item->setPosition(Point(point.x > 640.0f ? point.x + dx : point.x - dx, point.y > 360.0f ? point.y + dy : point.y - dy));
+    item->setPosition(
+        Point(point.x > 640.0f ? point.x + dx : point.x - dx, point.y > 360.0f ? point.y + dy : point.y - dy));
     return item;
 }
 
@@ -614,8 +615,8 @@ void KXMainGameLayer::openMenu(KXStaticObject* building, int tutorialBit) {
     if (!m_tileMenuView || !building) return;
     m_tileMenuView->openMenu(building, tutorialBit);
     const KXMenu* row = m_tileMenuView->getMenu();
-    engine::Log::info("home: menu row of building %d (grade %d): %u buttons", building->getType(),
-                      building->getGrade(), row ? row->getChildrenCount() : 0u);
+    engine::Log::info("home: menu row of building %d (grade %d): %u buttons", building->getType(), building->getGrade(),
+                      row ? row->getChildrenCount() : 0u);
 }
 
 void KXMainGameLayer::closeMenu() {
@@ -664,9 +665,9 @@ void KXMainGameLayer::goToReview(engine::Node*) {
     engine::UserDefault* store = engine::UserDefault::getInstance();
     store->setBoolForKey(kReviewFinishedKey, true);
     store->flush();
-    runAction(engine::Sequence::create(
-        {engine::DelayTime::create(kReviewDelaySeconds),
-         engine::CallFunc::create(this, callfunc_selector(KXMainGameLayer::openReview))}));
+    runAction(
+        engine::Sequence::create({engine::DelayTime::create(kReviewDelaySeconds),
+                                  engine::CallFunc::create(this, callfunc_selector(KXMainGameLayer::openReview))}));
 }
 
 void KXMainGameLayer::openReview() {
@@ -763,10 +764,12 @@ void KXMainGameLayer::receiveResponseForGetDonateLog(KXNetwork*, KXApi::Response
     engine::Array* entries = KXNetworkCache::parseDonateLogArray(response->body);
     const std::string notice = text("UI_NOTICECLAN_LABEL_NOTICE_DONATE");
     for (int i = 0; i < fresh && i < static_cast<int>(entries->count()); ++i) {
-        engine::Dictionary* content = objectFor(dynamic_cast<engine::Dictionary*>(entries->objectAtIndex(i)), "content");
+        engine::Dictionary* content =
+            objectFor(dynamic_cast<engine::Dictionary*>(entries->objectAtIndex(i)), "content");
         if (!content) continue;
         const std::string unit = KXLocalizedString::getUnitNameByID(content->valueForKey("typeId")->intValue());
-        const std::string withUser = KXLocalizedString::replaceWithName(notice, content->valueForKey("userName")->text());
+        const std::string withUser =
+            KXLocalizedString::replaceWithName(notice, content->valueForKey("userName")->text());
         showMessage(KXLocalizedString::replaceWithName(withUser, unit), kDonateBlue);
     }
 }
@@ -795,8 +798,8 @@ void KXMainGameLayer::pushBackButton() {
         }
         return;
     }
-    KXMessageLayer* popup = KXMessageLayer::create(text("UI_FINISH_MAIN_TITLE").c_str(),
-                                                   text("UI_FINISH_MAIN_CONTENT").c_str(), kFrame);
+    KXMessageLayer* popup =
+        KXMessageLayer::create(text("UI_FINISH_MAIN_TITLE").c_str(), text("UI_FINISH_MAIN_CONTENT").c_str(), kFrame);
     popup->setOKCancelCallback(this, callfuncN_selector(KXMainGameLayer::restartGame), nullptr);
     m_uiManager.pushUILayer(popup, true);
 }
@@ -889,7 +892,8 @@ bool KXMainGameLayer::checkStory() {
     KXGameParameter* master = KXGameParameter::sharedParameter();
     KXSaveData* save = KXSaveData::sharedData();
     const bool heroShop = isBuilt(KXBuildingType::kHeroShop);
-    if (master->isSatisfyCastle(KXBuildingType::kHeroShop, 1) && (!save->getOnGameTutorial(kHeroTutorial) || !heroShop)) {
+    if (master->isSatisfyCastle(KXBuildingType::kHeroShop, 1) &&
+        (!save->getOnGameTutorial(kHeroTutorial) || !heroShop)) {
         save->resetOnGameTutorial(kHeroTutorial);
         KXTextureCache::loadCache(KXTextureCache::TutorialCommon);
         releaseBackKey();

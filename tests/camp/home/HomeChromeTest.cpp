@@ -254,8 +254,8 @@ TEST_F(HomeChromeTest, WithoutALetterboxTheButtonsStandAtTheirTablePositions) {
         int tag;
         float x;
         float y;
-    } const cases[] = {{KXMainGameLayer::kMenuAttack, 1188, 85}, {KXMainGameLayer::kMenuShop, 92, 85},
-                       {KXMainGameLayer::kMenuQuest, 1223, 474}, {KXMainGameLayer::kMenuClan, 1225, 590},
+    } const cases[] = {{KXMainGameLayer::kMenuAttack, 1188, 85},     {KXMainGameLayer::kMenuShop, 92, 85},
+                       {KXMainGameLayer::kMenuQuest, 1223, 474},     {KXMainGameLayer::kMenuClan, 1225, 590},
                        {KXMainGameLayer::kMenuBattleLog, 1223, 220}, {KXMainGameLayer::kMenuTips, 62, 494}};
     for (const Case& c : cases) {
         engine::Node* button = home()->getMenuItemByTag(c.tag);
@@ -306,7 +306,7 @@ TEST_F(HomeChromeTest, TheReviewPopupAsksOnEvenCastleGradesUpToSixUntilReviewed)
         int type;
         int grade;
         bool asks;
-    } const cases[] = {{2, 2, true},  {2, 4, true},  {2, 6, true}, {2, 0, true},
+    } const cases[] = {{2, 2, true},  {2, 4, true},  {2, 6, true},  {2, 0, true},
                        {2, -2, true}, {2, 3, false}, {2, 8, false}, {6, 2, false}};
     for (const Case& c : cases) {
         panels()->clearUI(false);
@@ -396,8 +396,9 @@ TEST_F(HomeChromeTest, QuestCountsComeFromTasksAndMissions) {
         load();
         ASSERT_TRUE(stepUntil(
             [] {
-                return home()->getMenuItemByTag(KXMainGameLayer::kMenuQuest)->getChildByTag(
-                           KXMainGameLayer::kQuestCountTag) != nullptr;
+                return home()
+                           ->getMenuItemByTag(KXMainGameLayer::kMenuQuest)
+                           ->getChildByTag(KXMainGameLayer::kQuestCountTag) != nullptr;
             },
             kWait));
         engine::Node* quest = home()->getMenuItemByTag(KXMainGameLayer::kMenuQuest);
@@ -410,8 +411,8 @@ TEST_F(HomeChromeTest, DonationToastsNameTheDonorAndTheUnit) {
     m_donateLog = R"({"log": [{"content": {"time": 2000000100, "userName": "Rin", "typeId": 1}}]})";
     answer();
     load();
-    KXApiGuild::getDonateHistory(
-        home(), static_cast<KXApi::SEL_ApiResponse>(&KXMainGameLayer::receiveResponseForGetDonateLog));
+    KXApiGuild::getDonateHistory(home(),
+                                 static_cast<KXApi::SEL_ApiResponse>(&KXMainGameLayer::receiveResponseForGetDonateLog));
     ASSERT_TRUE(stepUntil([] { return scene()->getChildByTag(KXRootScene::kToastTag) != nullptr; }, kWait));
     const std::string expected = KXLocalizedString::replaceWithName(
         KXLocalizedString::replaceWithName(text("UI_NOTICECLAN_LABEL_NOTICE_DONATE"), "Rin"),
