@@ -18,7 +18,10 @@
 #include "camp/KXHomeMenuCalls.h"
 #include "camp/KXMainGameLayer.h"
 #include "camp/KXMainGameLayerMenuProtocol.h"
+#include "camp/KXStaticObject.h"
+#include "camp/KXTileCreator.h"
 #include "core/KXApiGuild.h"
+#include "core/KXBuildingType.h"
 #include "core/KXGameParameter.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXNetwork.h"
@@ -34,6 +37,7 @@
 #include "engine/ui/ProgressTimer.h"
 #include "shell/KXHomeScreen.h"
 #include "shell/KXMessageLayer.h"
+#include "shell/KXProgressBar.h"
 #include "shell/KXRootScene.h"
 #include "shell/KXTabView.h"
 #include "shell/KXTipsLayer.h"
@@ -488,6 +492,16 @@ TEST_F(HomeChromeTest, TheHomeHooksShowTheNewNameAndTheCoupon) {
     KXUserStatus::sharedStatus()->setHasCoupon(false);
     KXHomeScreen::hooks().updateCouponIcon();
     EXPECT_EQ(home()->getMenuItemByTag(KXMainGameLayer::kMenuCoupon), nullptr);
+}
+
+TEST_F(HomeChromeTest, AnUpgradedElixirStorageShowsTheElixirBar) {
+    load();
+    ASSERT_FALSE(home()->getElixirBar()->isVisible()) << "the plain camp has no elixir";
+    KXStaticObject* storage =
+        KXTileCreator::createStaticObject(KXUserStatus::createTileData(5, 5, KXBuildingType::kElixirStorage, 1, "e1"));
+    ASSERT_NE(storage, nullptr);
+    engine::NotificationCenter::getInstance()->postNotification(KXStaticObject::kUpgradeBuilding, storage);
+    EXPECT_TRUE(home()->getElixirBar()->isVisible());
 }
 
 // ---- In-game tutorials -------------------------------------------------------------------------------------
