@@ -727,7 +727,7 @@ void KXMainGameLayer::setQuestCount(int completed, int open) {
     const Point badge(71.0f, -17.0f);
     if (open > 0) {
         const std::string reset = engine::UserDefault::getInstance()->getStringForKey(kMissionResetKey);
-        if (std::atoll(reset.c_str()) < KXTimeStamp::getCorrectTime()) {
+        if (std::atoll(reset.c_str()) < KXTimeStamp().absoluteTime()) {
             engine::Sprite* mark = KXUtil::sprite(kNewMarkImage);
             mark->setAnchorPoint(Point(0.0f, 1.0f));
             counts->addChild(mark);
