@@ -78,9 +78,7 @@ constexpr const char* kArrowImage = "tutorial_arrow_1_big.png";
 constexpr const char* kMissionResetKey = "dailyMissionResetTime";
 constexpr const char* kReviewFinishedKey = "isReviewFinished";
 constexpr const char* kSocialVisitKey = "isSocialVisit";
-constexpr const char* kBackButtonPushed = "BackButtonPushed";
 constexpr const char* kUserLvUp = "UserLvUp";
-constexpr const char* kUpdateUIView = "updateUIView";
 constexpr int kNoticeResourceKind = 1;
 constexpr int kArrowDirection = 4;
 constexpr int kTipsZOrder = 5;
@@ -141,11 +139,12 @@ engine::Dictionary* objectFor(const engine::Dictionary* object, const char* key)
     return object ? dynamic_cast<engine::Dictionary*>(object->objectForKey(key)) : nullptr;
 }
 
-// The menu item the side menu and the building menus hand over: a bare item that carries only the tag.
-struct BareMenuItem {
-    BareMenuItem(int tag) : item(engine::MenuItem::create()) { item->setTag(tag); }
-    engine::MenuItem* item;
-};
+// What the side menu and the building menus hand over: a bare item that carries only the tag.
+engine::MenuItem* bareMenuItem(int tag) {
+    engine::MenuItem* item = engine::MenuItem::create();
+    item->setTag(tag);
+    return item;
+}
 
 }  // namespace
 
@@ -193,7 +192,7 @@ void KXMainGameLayer::setupPlayerPanel() {
     m_levelLabel->setPosition(Point(origin.x + 70.0f, top - 25.0f));
     panel->addChild(m_levelLabel, 2);
 
-    m_trophyLabel = engine::LabelTTF::create("", KXUtil::kGameFont, 20.0f);
+    m_trophyLabel = label("", 20.0f);
     addPanelBox(Size(125.0f, 46.0f), origin + Point(45.0f, 85.0f), m_trophyLabel, "UI_HOME_LABEL_KARMA", 18.0f);
     m_shieldLabel = label("", 20.0f);
     KXUtil::addShadowToLabel(m_shieldLabel);
@@ -392,7 +391,7 @@ void KXMainGameLayer::updateLotteryGuideIcon() {
 // ---- Dispatch ----------------------------------------------------------------------------------------------
 
 void KXMainGameLayer::sendPushMenu(int tag) {
-    pushMenu(BareMenuItem(tag).item);
+    pushMenu(bareMenuItem(tag));
 }
 
 void KXMainGameLayer::pushMenu(engine::Ref* menuItem) {

@@ -127,10 +127,12 @@ protected:
         const std::string history = m_history;
         const std::string missions = m_missions;
         const std::string donateLog = m_donateLog;
+        std::string userData = fixture("user_plain.json");
+        if (!m_userExtra.empty()) userData.insert(userData.rfind('}'), "," + m_userExtra);
         const int historyStatus = m_historyStatus;
         gameServer.setHandler([=](const RecordedRequest& request) {
             if (request.uri == "/user/history") return CannedResponse::withStatus(historyStatus, history);
-            if (request.uri.compare(0, 6, "/user/") == 0) return CannedResponse::ok(fixture("user_plain.json"));
+            if (request.uri.compare(0, 6, "/user/") == 0) return CannedResponse::ok(userData);
             if (request.uri == "/mission") return CannedResponse::ok(missions);
             if (request.uri == "/fortress/log") return CannedResponse::ok(donateLog);
             return CannedResponse::ok("{}");
@@ -168,6 +170,7 @@ protected:
     std::string m_history;
     std::string m_missions;
     std::string m_donateLog = "{}";
+    std::string m_userExtra;  // keys added to the user data, a later one winning
     int m_historyStatus = 200;
 };
 
@@ -502,6 +505,31 @@ TEST_F(HomeChromeTest, AnUpgradedElixirStorageShowsTheElixirBar) {
     ASSERT_NE(storage, nullptr);
     engine::NotificationCenter::getInstance()->postNotification(KXStaticObject::kUpgradeBuilding, storage);
     EXPECT_TRUE(home()->getElixirBar()->isVisible());
+}
+
+TEST_F(HomeChromeTest, ADiscountedCardDrawIsTippedOnlyWithACardLaboratory) {
+    struct Case {
+        const char* buildings;
+        int draws;
+        bool tipped;
+    } const cases[] = {
+        {R"([{"typeId": 2, "x": 23, "y": 23, "grade": 4, "id": "c"}, {"typeId": 21, "x": 10, "y": 10, "grade": 1, "id": "w"}])",
+         0, true},
+        {R"([{"typeId": 2, "x": 23, "y": 23, "grade": 4, "id": "c"}, {"typeId": 21, "x": 10, "y": 10, "grade": 1, "id": "w"}])",
+         1, true},
+        {R"([{"typeId": 2, "x": 23, "y": 23, "grade": 4, "id": "c"}, {"typeId": 21, "x": 10, "y": 10, "grade": 1, "id": "w"}])",
+         2, false},
+        {R"([{"typeId": 2, "x": 23, "y": 23, "grade": 2, "id": "c"}])", 0, false},
+    };
+    for (const Case& c : cases) {
+        m_userExtra = std::string(R"("buildings": )") + c.buildings +
+                      R"(, "canDrawFreeGacha": false, "gachaDrawCount": )" + std::to_string(c.draws);
+        answer();
+        load();
+        ASSERT_NE(home()->getTipsLayer(), nullptr);
+        // The stage's fixed tip shows at once and wins over any given text; the lottery tip is one more show.
+        EXPECT_EQ(home()->getTipsLayer()->getShowCount(), c.tipped ? 2 : 1) << c.draws;
+    }
 }
 
 // ---- In-game tutorials -------------------------------------------------------------------------------------
