@@ -217,6 +217,19 @@ TEST_F(HomeChromeTest, EachTagOpensItsScreenAndAnyOtherTagNothing) {
     }
 }
 
+TEST_F(HomeChromeTest, TheAttackButtonStartsTheMatchOnlyWithAnArmy) {
+    load();
+    KXUserStatus::sharedStatus()->setCharacter(1, 0);
+    home()->sendPushMenu(KXMainGameLayer::kAttackButtonTag);
+    EXPECT_EQ(titleOfTop(), text("UI_ATTACK_TITLE_NO_UNIT"));
+    EXPECT_EQ(scene()->getLoadingLayer(), nullptr);
+    panels()->clearUI(false);
+    KXUserStatus::sharedStatus()->setCharacter(1, 5);
+    home()->sendPushMenu(KXMainGameLayer::kAttackButtonTag);
+    EXPECT_EQ(top(), nullptr);
+    EXPECT_NE(scene()->getLoadingLayer(), nullptr) << "the loading layer leads into the match";
+}
+
 TEST_F(HomeChromeTest, TheQuestButtonStoresTodaysResetTime) {
     load();
     engine::UserDefault::getInstance()->setStringForKey("dailyMissionResetTime", "");
@@ -508,18 +521,18 @@ TEST_F(HomeChromeTest, AnUpgradedElixirStorageShowsTheElixirBar) {
 }
 
 TEST_F(HomeChromeTest, ADiscountedCardDrawIsTippedOnlyWithACardLaboratory) {
+    constexpr const char* kWithLab =
+        R"([{"typeId": 2, "x": 23, "y": 23, "grade": 4, "id": "c"}, {"typeId": 21, "x": 10, "y": 10, "grade": 1, "id": "w"}])";
+    constexpr const char* kWithoutLab = R"([{"typeId": 2, "x": 23, "y": 23, "grade": 2, "id": "c"}])";
     struct Case {
         const char* buildings;
         int draws;
         bool tipped;
     } const cases[] = {
-        {R"([{"typeId": 2, "x": 23, "y": 23, "grade": 4, "id": "c"}, {"typeId": 21, "x": 10, "y": 10, "grade": 1, "id": "w"}])",
-         0, true},
-        {R"([{"typeId": 2, "x": 23, "y": 23, "grade": 4, "id": "c"}, {"typeId": 21, "x": 10, "y": 10, "grade": 1, "id": "w"}])",
-         1, true},
-        {R"([{"typeId": 2, "x": 23, "y": 23, "grade": 4, "id": "c"}, {"typeId": 21, "x": 10, "y": 10, "grade": 1, "id": "w"}])",
-         2, false},
-        {R"([{"typeId": 2, "x": 23, "y": 23, "grade": 2, "id": "c"}])", 0, false},
+        {kWithLab, 0, true},
+        {kWithLab, 1, true},
+        {kWithLab, 2, false},
+        {kWithoutLab, 0, false},
     };
     for (const Case& c : cases) {
         m_userExtra = std::string(R"("buildings": )") + c.buildings +
