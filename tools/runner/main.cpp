@@ -94,7 +94,7 @@ void run(const runner::RunnerOptions& options) {
         KXApi::setServerUrls(options.server, options.staticHost);
 
     runner::RunnerTrace trace;
-    runner::ScriptedInput input(options);
+    runner::ScriptedInput input(options, host.env());
     engine::EngineHostEntries::surfaceCreated(options.width, options.height);
     runFrames(options, trace, input, phone);
     trace.printEnd();
