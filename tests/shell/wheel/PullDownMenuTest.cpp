@@ -125,8 +125,8 @@ TEST_F(PullDownMenuTest, OffsetsSnapToTheNearestRowWithAnExactHalfTowardsZero) {
     struct Case {
         float offset;
         float snapped;
-    } const cases[] = {{-37.5f, 0.0f},    {-37.6f, -75.0f},  {-112.5f, -75.0f}, {-113.0f, -150.0f},
-                       {-150.0f, -150.0f}, {37.5f, 0.0f},     {40.0f, 75.0f},    {0.0f, 0.0f}};
+    } const cases[] = {{-37.5f, 0.0f},     {-37.6f, -75.0f}, {-112.5f, -75.0f}, {-113.0f, -150.0f},
+                       {-150.0f, -150.0f}, {37.5f, 0.0f},    {40.0f, 75.0f},    {0.0f, 0.0f}};
     for (const Case& c : cases) EXPECT_FLOAT_EQ(KXPullDownMenu::snapOffset(c.offset, kRow), c.snapped) << c.offset;
 }
 
