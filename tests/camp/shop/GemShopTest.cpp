@@ -1,5 +1,6 @@
 // The gem shop: the offers its storages allow, and a gem pack bought through the host's store.
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "ShopFixture.h"
@@ -76,6 +77,10 @@ struct OfferCase {
     int amount;
     std::vector<int> offers;
 };
+
+void PrintTo(const OfferCase& c, std::ostream* os) {
+    *os << "type " << c.type << " limit " << c.limit << " amount " << c.amount;
+}
 
 class GemShopOffers : public GemShopTest, public ::testing::WithParamInterface<OfferCase> {};
 

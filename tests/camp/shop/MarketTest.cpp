@@ -11,6 +11,7 @@
 #include "engine/node/Sprite.h"
 #include "engine/ui/MenuItem.h"
 #include "shell/KXCustomCell.h"
+#include "shell/KXWebView.h"
 
 using shoptest::text;
 using testsupport::CannedResponse;
@@ -240,6 +241,46 @@ TEST_F(MarketTest, AShieldCoolingDownTellsTheTimeLeftAndSendsNothing) {
     EXPECT_GT(toast().size(), prefix.size());
     steps(0.5);
     EXPECT_EQ(gameServer.requestCount(), 0u);
+}
+
+// A list closed while its request is out must never hear the answer: the answer would reach a freed panel.
+TEST_F(MarketTest, APanelClosedBeforeItsAnswerDropsIt) {
+    status()->setGem(1000);
+    gameServer.enqueue(CannedResponse::ok(R"({"deco":[{"typeId":30,"count":2}]})"));
+    push(KXUIMarketDecoView::create());
+    home->getUIManager()->clearUI(false);
+    steps(1.0);
+    EXPECT_EQ(status()->getDecorationCount(30), 0);
+
+    gameServer.enqueue(CannedResponse::ok(R"({"gem": 850, "shield": 2000000000})"));
+    KXUIShieldLayer* shop = push(KXUIShieldLayer::create());
+    tapRow(shop, shop->getTableView(), 1);
+    popup()->onOK(nullptr);
+    home->getUIManager()->clearUI(false);
+    steps(1.0);
+    EXPECT_EQ(status()->getGem(), 1000);
+    EXPECT_FALSE(status()->isShieldCoolTime(2));
+}
+
+TEST_F(MarketTest, TheInformationButtonOpensTheListsStaticPageWithoutLetterbox) {
+    struct Case {
+        ShopType type;
+        int page;
+    } const cases[] = {{kShopTypeTreasure, KXApi::kSettlementPage},
+                       {kShopTypeResources, KXApi::kConstructorPage},
+                       {kShopTypeBuilders, KXApi::kConstructorPage}};
+    for (const Case& c : cases) {
+        m_host.registry().clearCalls();
+        KXUIMarketViewLayer* list = push(KXUIMarketViewLayer::createWithShopType(c.type));
+        EXPECT_EQ(m_scene->getDrawBorderCount(), 1);
+        list->showWebInfo(nullptr);
+        const auto opened = m_host.registry().callsTo("openURLStatic");
+        ASSERT_EQ(opened.size(), 1u) << c.type;
+        EXPECT_EQ(std::get<std::string>(opened[0].arguments.at(0)), KXApi::getStaticResourceUrl(c.page));
+        EXPECT_EQ(m_scene->getDrawBorderCount(), 0);
+        KXWebView::hostViewClosed();
+        EXPECT_EQ(m_scene->getDrawBorderCount(), 1);
+    }
 }
 
 }  // namespace
