@@ -67,6 +67,10 @@ int packAmount(int index) {
     return amounts[index];
 }
 
+std::string packProductId(int index) {
+    return KXStringBuffer<32>("%dgems", packAmount(index)).c_str();
+}
+
 const char* offerPicture(int resourceType) {
     switch (resourceType) {
         case KXResourceData::kPan:
@@ -119,7 +123,7 @@ void KXUIGemLayer::addGemPacks() {
         pack.amount = packAmount(i);
         pack.resourceType = KXResourceData::kGem;
         pack.title = title;
-        pack.productId = KXStringBuffer<32>("%dgems", pack.amount).c_str();
+        pack.productId = packProductId(i);
         pack.pictureIndex = i + 1;
         m_products.push_back(pack);
     }
@@ -187,10 +191,7 @@ void KXUIGemLayer::onEnter() {
                         KXBillingManager::kProductListNotification);
     if (KXMainGameLayer* main = home()) main->startConnect();
     std::vector<std::string> ids;
-    for (const Product& product : m_products) {
-        if (ids.size() == kGemPackCount) break;
-        ids.push_back(product.productId);
-    }
+    for (int i = 0; i < kGemPackCount; ++i) ids.push_back(packProductId(i));
     m_tableView->setVisible(false);
     if (billing()->isAbleAppPurchase()) {
         billing()->getProductList(ids);
@@ -399,6 +400,7 @@ void KXUIGemLayer::onCancelPurchase(engine::Node*) {
 
 void KXUIGemLayer::onConfirmPurchase(engine::Node*) {
     if (!isGemPack(m_selectedIndex)) {
+        if (KXMainGameLayer* main = home()) main->stopConnect();
         enableLayer();
         return;
     }
@@ -410,6 +412,11 @@ void KXUIGemLayer::onConfirmPurchase(engine::Node*) {
 // The session key lets the host complete the purchase with the game server; it goes nowhere else.
 void KXUIGemLayer::startPurchase(float) {
     m_billingResultPending = false;
+    if (!isGemPack(m_selectedIndex)) {
+        if (KXMainGameLayer* main = home()) main->stopConnect();
+        enableLayer();
+        return;
+    }
     billing()->buyItem(m_products[m_selectedIndex].productId, KXNetwork::sharedNetrork()->getSessionKey());
 }
 
