@@ -7,6 +7,7 @@
 #include "../tables/TablesTest.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItem.h"
+#include "fakejni/HostEvents.h"
 #include "shell/KXPullDownMenu.h"
 #include "shell/KXTableView.h"
 
@@ -180,6 +181,16 @@ TEST_F(PullDownMenuTest, ABoxThatMayNotChooseHidesItsButton) {
     EXPECT_FALSE(box->getButton()->isEnabled());
     box->setTouchEnable(true);
     EXPECT_TRUE(box->getButton()->isEnabled());
+}
+
+TEST_F(PullDownMenuTest, TheBackKeyLeavesWithoutChoosing) {
+    KXPullDownMenu* wheel = open(1, 12, 1, false);
+    wheel->retain();
+    ASSERT_TRUE(fakejni::HostEvents(m_host.env()).backButton());
+    director()->step();
+    EXPECT_EQ(wheel->getParent(), nullptr);
+    EXPECT_TRUE(m_chosen.values.empty());
+    wheel->release();
 }
 
 }  // namespace
