@@ -303,7 +303,7 @@ private:
     // Clears the panel stack without sound, then pushes with sound.
     void clearAndPush(KXUILayer* popup);
     void pushOnTop(KXUILayer* popup);
-    void openShop(int page);
+    void openShop(int focusResourceType);
     static void hold(KXUILayer*& slot, KXUILayer* popup);
     static void dropHeld(KXUILayer*& slot);
 
