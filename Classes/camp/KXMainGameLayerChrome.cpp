@@ -23,6 +23,8 @@
 #include "camp/KXMainSideMenu.h"
 #include "camp/KXStaticObject.h"
 #include "camp/KXTileMenuView.h"
+#include "camp/KXUIMarketLayer.h"
+#include "camp/KXUIShieldLayer.h"
 #include "core/KXAudioEngine.h"
 #include "core/KXBuildingType.h"
 #include "core/KXGameParameter.h"
@@ -414,8 +416,7 @@ void KXMainGameLayer::dispatchMenu(int tag, engine::Ref* item) {
             }
             return;
         case kMenuShop:
-            // The market comes with the shop screens; until then its button opens the shop entry they replace.
-            openShop(0);
+            if (KXUIMarketLayer* market = KXUIMarketLayer::create(this)) m_uiManager.pushUILayer(market, true);
             return;
         case kMenuQuest:
             openQuestLayer();
@@ -427,8 +428,7 @@ void KXMainGameLayer::dispatchMenu(int tag, engine::Ref* item) {
             openGuildScreens();
             return;
         case kMenuShield:
-            // The shield shop comes with the shop screens.
-            openShop(0);
+            if (KXUIShieldLayer* shields = KXUIShieldLayer::create()) m_uiManager.pushUILayer(shields, true);
             return;
         case kMenuBuilder:
             addConstructorShopLayer();

@@ -20,6 +20,10 @@
 #include "camp/KXMainGameLayerMenuProtocol.h"
 #include "camp/KXStaticObject.h"
 #include "camp/KXTileCreator.h"
+#include "camp/KXUIGemLayer.h"
+#include "camp/KXUIMarketLayer.h"
+#include "camp/KXUIMarketViewLayer.h"
+#include "camp/KXUIShieldLayer.h"
 #include "core/KXApiGuild.h"
 #include "core/KXBuildingType.h"
 #include "core/KXGameParameter.h"
@@ -186,6 +190,9 @@ TEST_F(HomeChromeTest, EachTagOpensItsScreenAndAnyOtherTagNothing) {
     } const cases[] = {
         {KXMainGameLayer::kMenuQuest, "quest panel", [](KXUILayer* t) { return !!dynamic_cast<KXUIQuestLayer*>(t); }},
         {KXMainGameLayer::kMenuOption, "options", [](KXUILayer* t) { return !!dynamic_cast<OpeningOption*>(t); }},
+        {KXMainGameLayer::kMenuShop, "market", [](KXUILayer* t) { return !!dynamic_cast<KXUIMarketLayer*>(t); }},
+        {KXMainGameLayer::kMenuShield, "shield shop", [](KXUILayer* t) { return !!dynamic_cast<KXUIShieldLayer*>(t); }},
+        {KXMainGameLayer::kMenuGem, "gem shop", [](KXUILayer* t) { return !!dynamic_cast<KXUIGemLayer*>(t); }},
         {KXMainGameLayer::kMenuCoupon, "gift box", [](KXUILayer* t) { return !!dynamic_cast<KXUIGiftBoxLayer*>(t); }},
         {KXMainGameLayer::kMenuClan, "guild lock popup",
          [](KXUILayer*) { return titleOfTop().empty() && !home()->getCurrentTabView(); }},
