@@ -54,7 +54,7 @@ protected:
     template <typename Kind, typename... Args>
     static Kind* createFigure(int type, int grade, Args... args) {
         auto* figure = new Kind(args...);
-        if (!figure->initWithType(type, grade)) {
+        if (!static_cast<KXCharacterUnit*>(figure)->initWithType(type, grade)) {
             delete figure;
             return nullptr;
         }

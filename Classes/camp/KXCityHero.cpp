@@ -30,12 +30,12 @@ const char* kindName(int kind) {
 }
 
 // A draw of the platform's 31-bit generator (as lrand48()).
-long draw() {
+long lrandDraw() {
     return static_cast<long>(engine::Random::next() >> 1);
 }
 
 long drawBelow(long modulus) {
-    const long value = draw();
+    const long value = lrandDraw();
     return modulus == 0 ? value : value % modulus;
 }
 
@@ -174,7 +174,7 @@ void KXCityHero::updatePosition() {
         m_rest = false;
         return;
     }
-    if (draw() % 3 == 0) return;
+    if (lrandDraw() % 3 == 0) return;
     const long f = drawBelow(2 * (static_cast<long>(m_campSize.x) - 1));
     const long g = drawBelow(2 * (static_cast<long>(m_campSize.y) - 1));
     const Point target = m_defaultPosition + Point(static_cast<float>(f - g) * 24.0f, static_cast<float>(f + g) * 18.0f + 108.0f);

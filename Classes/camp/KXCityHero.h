@@ -36,8 +36,10 @@ public:
     void updatePosition();
     bool isResting() const { return m_rest; }
 
-private:
+protected:
     bool initWithType(int type, int grade) override;
+
+private:
     bool runHeroAnimation(int kind, bool loop);
 
     engine::Point m_defaultPosition;

@@ -3,6 +3,7 @@
 #include "camp/KXStaticObject.h"
 
 class KXFairy;
+class KXTileMap;
 
 // A builder hut. While busy its one builder works on one target building, shown as a small figure that flies
 // there from the hut (or from beside the building) and flies home when the work ends.

@@ -26,7 +26,7 @@ constexpr float kWorkPause = 2.0f;
 constexpr float kWanderSpeed = 30.0f;
 const char* const kKinds[] = {"walk", "attack", "skill", "die", "idle"};
 
-long draw() {
+long lrandDraw() {
     return static_cast<long>(engine::Random::next() >> 1);
 }
 
@@ -34,7 +34,7 @@ long draw() {
 int wanderStep(int at, int a) {
     if (at >= 45 - a) return -a;
     if (at < 5 + a) return a;
-    return draw() % 2 == 0 ? a : -a;
+    return lrandDraw() % 2 == 0 ? a : -a;
 }
 
 }  // namespace
@@ -142,8 +142,8 @@ void KXFairy::walkTo(const Point& from, const Point& to, bool back) {
 void KXFairy::randomWalk() {
     const int x = getAnchorTileX();
     const int y = getAnchorTileY();
-    const int a = static_cast<int>(draw() % 3);
-    const int b = static_cast<int>(draw() % 3);
+    const int a = static_cast<int>(lrandDraw() % 3);
+    const int b = static_cast<int>(lrandDraw() % 3);
     const int nx = x + wanderStep(x, a);
     const int ny = y + wanderStep(y, b);
     const Point destination = KXTileMap::convertTileCoordTo(nx, ny - 1);

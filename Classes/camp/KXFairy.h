@@ -37,8 +37,10 @@ public:
     void updateTileCoord(float dt = 0.0f);
     const engine::Point& getWorkTarget() const { return m_target; }
 
-private:
+protected:
     bool initWithType(int type, int grade) override;
+
+private:
 
     FairyType m_kind;
     engine::Point m_target;

@@ -1,6 +1,20 @@
 #include "camp/KXFortress.h"
 
+#include "camp/KXBuildingStatusRows.h"
+#include "camp/KXMainGameLayer.h"
+#include "camp/KXTileFortressView.h"
+#include "core/KXLocalizedString.h"
+#include "core/KXTimeStamp.h"
 #include "core/KXUserStatus.h"
+#include "engine/storage/UserDefault.h"
+
+namespace {
+
+int housing(const KXGameParameter::BuildingData& record) {
+    return record.HousingSize;
+}
+
+}  // namespace
 
 int KXFortress::getHousingUnitsCount() const {
     int used = 0;
@@ -11,7 +25,87 @@ int KXFortress::getHousingUnitsCount() const {
     return used;
 }
 
+int KXFortress::housingSize() const {
+    return KXBuildingStatusRows::valueAt(getBuildingData(getGrade()), housing);
+}
+
+bool KXFortress::hasCapacityForUnit() const {
+    return getHousingUnitsCount() < housingSize();
+}
+
+bool KXFortress::isEnableSendRequest() {
+    const int64_t last = engine::UserDefault::getInstance()->getIntegerForKey(kLastRequestTimeKey, 0);
+    return KXTimeStamp().absoluteTime() - (last + kRequestWaitSeconds) > 0;
+}
+
+KXApiGuild::GuildData KXFortress::getGuildData() {
+    return KXUserStatus::sharedStatus()->getGuildData();
+}
+
+bool KXFortress::isJoinedGuild() {
+    return !getGuildData().id.empty();
+}
+
 int KXFortress::getMenuFlag() {
     const int flags = kMenuInfo | kMenuUpgrade | kMenuOwnSecond;
-    return KXUserStatus::getGuildID().empty() ? flags : flags | kMenuOwnFirst;
+    return isJoinedGuild() ? flags | kMenuOwnFirst : flags;
+}
+
+bool KXFortress::isEnableMenuItem(int menuType) {
+    return menuType != kMenuOwnFirst || (isEnableSendRequest() && hasCapacityForUnit());
+}
+
+void KXFortress::menuEventHandler(int menuType) {
+    if (menuType == kMenuOwnFirst) {
+        sendDonateRequest();
+    } else {
+        KXStaticObject::menuEventHandler(menuType);
+    }
+}
+
+void KXFortress::sendDonateRequest() {
+    KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer();
+    if (!hasCapacityForUnit()) {
+        if (home) home->alertMessage(KXLocalizedString::get("UI_DONATE_CONTENT_CASTLEFULL"));
+        return;
+    }
+    if (!isEnableSendRequest()) {
+        if (home) home->alertMessage(KXLocalizedString::get("UI_DONATE_CONTENT_REQUESTWAIT"));
+        return;
+    }
+    KXApiGuild::sendDonateRequest(
+        KXLocalizedString::get("UI_STREAM_CONTENT_NEEDS"), this,
+        static_cast<KXApi::SEL_ApiResponse>(&KXFortress::receiveSResponseForSendDonateRequest));
+    if (home) home->startConnect();
+}
+
+void KXFortress::receiveSResponseForSendDonateRequest(KXNetwork* /*client*/, KXApi::ResponseData* response) {
+    KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer();
+    // The indicator stops on any answer: a refused request must not leave the screen waiting.
+    if (home) home->stopConnect();
+    if (!response || !KXApi::isValidSyncResponse(response)) return;
+    if (home) home->showMessage(KXLocalizedString::get("UI_DONATE_CONTENT_REQUESTOK"));
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    store->setIntegerForKey(kLastRequestTimeKey, static_cast<int>(KXTimeStamp().absoluteTime()));
+    store->flush();
+}
+
+KXBuildingStatus KXFortress::getStatusBarData(bool forNextGrade) {
+    KXBuildingStatus status;
+    if (forNextGrade) {
+        KXBuildingStatusRows::addGradeRow(status, *this, KXBuildingStatus::kTroopsInside, housing);
+    } else {
+        status.addStatus(KXBuildingStatus::kTroopsInside, getHousingUnitsCount(), housingSize(), 0);
+    }
+    KXBuildingStatusRows::addHitpointRow(status, *this, forNextGrade);
+    return status;
+}
+
+void KXFortress::setupTileView() {
+    m_tileView = KXTileFortressView::createWithModel(this);
+    if (m_tileView) addChild(m_tileView);
+}
+
+void KXFortress::refreshTileView() {
+    if (m_tileView) m_tileView->setProperSprite();
 }
