@@ -46,6 +46,7 @@ void KXConstructor::submitConstruction(KXCampObject* building, bool fromHut) {
 }
 
 void KXConstructor::dispatchConstructor() {
+    m_fairyVisible = true;
     if (!m_fairy) return;
     m_fairy->setVisible(true);
     if (m_target) fairyMoveTo(m_target->getTileX(), m_target->getTileY());
@@ -71,11 +72,8 @@ void KXConstructor::freeConstruction() {
 }
 
 void KXConstructor::fairyInvisible() {
+    m_fairyVisible = false;
     if (m_fairy) m_fairy->setVisible(false);
-}
-
-bool KXConstructor::isFairyVisible() const {
-    return m_fairy && m_fairy->isVisible();
 }
 
 KXTimeStamp KXConstructor::getConstructionTargetTime() const {

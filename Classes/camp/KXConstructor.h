@@ -34,7 +34,8 @@ public:
     bool isBusy() const override { return m_busy; }
     KXStaticObject* getTarget() const override { return m_target; }
     KXFairy* getFairy() const { return m_fairy; }
-    bool isFairyVisible() const;
+    // Whether the builder is shown; a hut whose figure could not be made (no sheet) keeps the state alone.
+    bool isFairyVisible() const { return m_fairyVisible; }
 
 private:
     KXTileMap* parentMap() const;
@@ -42,4 +43,5 @@ private:
     KXStaticObject* m_target = nullptr;  // owned by the camp map
     KXFairy* m_fairy = nullptr;          // retained
     bool m_busy = false;
+    bool m_fairyVisible = false;
 };
