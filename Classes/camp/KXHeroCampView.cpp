@@ -142,7 +142,8 @@ void KXHeroCampView::updateState(float /*dt*/) {
     const Tovin::HeroData* held = hero();
     if (!held || !m_hero) return;
     updateHp();
-    if (held->isRecovered()) updatePosition();
+    // A hero the camp keeps standing never strolls; the figure alone cannot tell.
+    if (held->isRecovered() && movableHero()) updatePosition();
 }
 
 bool KXHeroCampView::movableHero() const {

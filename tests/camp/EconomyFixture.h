@@ -10,7 +10,10 @@
 #include "camp/KXMainGameLayer.h"
 #include "camp/KXTileEventScheduler.h"
 #include "core/KXUserStatus.h"
+#include "engine/core/Director.h"
 #include "engine/node/Scene.h"
+#include "engine/ui/Label.h"
+#include "shell/KXRootScene.h"
 
 namespace economytest {
 
@@ -37,7 +40,8 @@ inline const char* const kBuildings = R"({"buildings":[
     {"TypeId":15,"Grade":1,"Type":"Fortress","ImageGrade":1,"Width":3,"Height":3,"Hp":900,"HousingSize":10},
     {"TypeId":16,"Grade":1,"Type":"BuilderHut","ImageGrade":1,"Width":2,"Height":2},
     {"TypeId":29,"Grade":1,"Type":"HeroShop","ImageGrade":1,"Width":3,"Height":3},
-    {"TypeId":10001,"Grade":1,"Type":"HeroCamp","ImageGrade":1,"Width":4,"Height":4,"Hp":800}]})";
+    {"TypeId":10001,"Grade":1,"Type":"HeroCamp","ImageGrade":1,"Width":4,"Height":4,"Hp":800},
+    {"TypeId":10001,"Grade":2,"Type":"HeroCamp","ImageGrade":2,"Width":4,"Height":4,"Hp":1200}]})";
 
 constexpr int kCastle = 2;
 constexpr int kPanGenerator = 3;
@@ -52,7 +56,7 @@ class EconomyTest : public camptest::CampTest {
 protected:
     EconomyTest() {
         m_env.write("buildings.json", kBuildings);
-        engine::Scene* scene = engine::Scene::create();
+        KXRootScene* scene = KXRootScene::create();
         home = hometest::createOfflineHome();
         scene->addChild(home);
         runScene(scene);
@@ -66,6 +70,12 @@ protected:
         EXPECT_NE(camp->addStaticObject(building, x, y), 0);
         status()->registerObservedTile(building);
         return dynamic_cast<Kind*>(building);
+    }
+    // The toast on screen; empty without one.
+    std::string toast() const {
+        auto* label = dynamic_cast<engine::LabelTTF*>(
+            engine::Director::getInstance()->getRunningScene()->getChildByTag(KXRootScene::kToastTag));
+        return label ? label->getString() : std::string();
     }
     bool scheduled(KXStaticObject* building) const {
         return KXTileEventScheduler::isExist(camp->getScheduler()->getSchedule(), building);
