@@ -118,7 +118,8 @@ void KXCharacterUnit::setStopFrame() {
     if (type == 3 || type == 7) {
         const KXGameParameter::CharacterData* still = getCharacterData(std::min(getGrade(), 3));
         stopAllFrameAnimation();
-        if (still) showFrame(KXStringBuffer<kNameSize>("%s_%d_stop_1_1.png", still->Type.c_str(), still->Grade).c_str());
+        if (still)
+            showFrame(KXStringBuffer<kNameSize>("%s_%d_stop_1_1.png", still->Type.c_str(), still->Grade).c_str());
         return;
     }
     stopAllFrameAnimation();

@@ -14,7 +14,13 @@ class Animation;
 // the figure only turns and animates.
 class KXCharacterUnit : public KXMapObject {
 public:
-    enum AnimationKind { kAnimationWalk = 0, kAnimationAttack = 1, kAnimationSkill = 2, kAnimationDie = 3, kAnimationIdle = 4 };
+    enum AnimationKind {
+        kAnimationWalk = 0,
+        kAnimationAttack = 1,
+        kAnimationSkill = 2,
+        kAnimationDie = 3,
+        kAnimationIdle = 4
+    };
     static constexpr int kWalkTag = 780;
     static constexpr int kOneShotTag = 800;
     static constexpr int kFrameTag = 770;

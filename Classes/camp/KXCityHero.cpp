@@ -40,7 +40,7 @@ long drawBelow(long modulus) {
 }
 
 struct StillFrame {
-    int kind;   // -1: keeps walking
+    int kind;  // -1: keeps walking
     int frame;
 };
 
@@ -110,7 +110,8 @@ void KXCityHero::prepareAnimationCache() {
 
 bool KXCityHero::runHeroAnimation(int kind, bool loop) {
     const std::string name = heroAnimationName(kind);
-    engine::Animation* animation = name.empty() ? nullptr : engine::AnimationCache::getInstance()->animationByName(name);
+    engine::Animation* animation =
+        name.empty() ? nullptr : engine::AnimationCache::getInstance()->animationByName(name);
     if (!animation) return false;
     stopAllFrameAnimation();
     setFlipX(isFlipped());
@@ -177,7 +178,8 @@ void KXCityHero::updatePosition() {
     if (lrandDraw() % 3 == 0) return;
     const long f = drawBelow(2 * (static_cast<long>(m_campSize.x) - 1));
     const long g = drawBelow(2 * (static_cast<long>(m_campSize.y) - 1));
-    const Point target = m_defaultPosition + Point(static_cast<float>(f - g) * 24.0f, static_cast<float>(f + g) * 18.0f + 108.0f);
+    const Point target =
+        m_defaultPosition + Point(static_cast<float>(f - g) * 24.0f, static_cast<float>(f + g) * 18.0f + 108.0f);
     const Point delta = target - getPosition();
     const float tiles = std::sqrt(delta.x * delta.x + delta.y * delta.y) / kTile;
     if (isMovableHero()) {
@@ -188,9 +190,9 @@ void KXCityHero::updatePosition() {
         const KXHeroData* hero = getHeroData();
         const float interval = hero ? static_cast<float>(hero->AnimationInterval) : 100.0f;
         moveTo(target);
-        engine::Action* stroll = engine::Sequence::create(
-            {engine::MoveTo::create(tiles * interval / 150.0f * 2.0f, target),
-             engine::CallFunc::create([this] { setStopFrame(); })});
+        engine::Action* stroll =
+            engine::Sequence::create({engine::MoveTo::create(tiles * interval / 150.0f * 2.0f, target),
+                                      engine::CallFunc::create([this] { setStopFrame(); })});
         stroll->setTag(kStrollTag);
         runAction(stroll);
     } else {

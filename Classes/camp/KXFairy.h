@@ -41,7 +41,6 @@ protected:
     bool initWithType(int type, int grade) override;
 
 private:
-
     FairyType m_kind;
     engine::Point m_target;
 };

@@ -108,8 +108,7 @@ void KXHeroCamp::askToHeal(const Tovin::HeroData& hero) {
     const std::string name = hero.getData() ? hero.getData()->Name : std::string();
     const std::string text = KXLocalizedString::replaceWithName(
         KXLocalizedString::replaceWithCount(KXLocalizedString::get("UI_HERO_POP_RECOVERY_CONTENT"), gems), name);
-    ask(KXLocalizedString::get("UI_HERO_POP_RECOVERY_TITLE"), text, this,
-        callfuncN_selector(KXHeroCamp::recoveryHero));
+    ask(KXLocalizedString::get("UI_HERO_POP_RECOVERY_TITLE"), text, this, callfuncN_selector(KXHeroCamp::recoveryHero));
 }
 
 void KXHeroCamp::askToBoost(const Tovin::HeroData& hero) {

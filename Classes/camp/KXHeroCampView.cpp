@@ -87,7 +87,8 @@ void KXHeroCampView::createFigure(const Tovin::HeroData& held) {
     badge->addChild(level);
     m_hpBar->addChild(badge, 1);
     m_recoveryLabel = KXUtil::createLabel("", 24.0f);
-    m_recoveryLabel->setPosition(Point(m_hpBar->getContentSize().width * 0.5f, m_hpBar->getContentSize().height + 20.0f));
+    m_recoveryLabel->setPosition(
+        Point(m_hpBar->getContentSize().width * 0.5f, m_hpBar->getContentSize().height + 20.0f));
     m_hpBar->addChild(m_recoveryLabel, 1);
     m_hero->addChild(m_hpBar, 10);
     schedule(static_cast<engine::SEL_SCHEDULE>(&KXHeroCampView::updateState), kStateInterval);
@@ -122,8 +123,7 @@ void KXHeroCampView::updateHp() {
     const Tovin::HeroData* held = hero();
     if (!held || !m_hpBar) return;
     const int full = held->bonusHp();
-    const float percent =
-        full > 0 ? static_cast<float>(held->currentHp()) / static_cast<float>(full) * 100.0f : 100.0f;
+    const float percent = full > 0 ? static_cast<float>(held->currentHp()) / static_cast<float>(full) * 100.0f : 100.0f;
     m_hpBar->getSprite()->setColor(hpColour(percent));
     m_hpBar->setPercentage(percent);
     if (percent < 100.0f) {

@@ -57,8 +57,8 @@ bool KXResourceGenerator::init() {
 int KXResourceGenerator::calcCurrentResource(const BuildingData* record) const {
     if (!record) return 0;
     const int seconds = std::max(m_tileData.time.elapsedSeconds(), 0);
-    const double amount = static_cast<double>(record->ProduceResourcePerHour) *
-                          (static_cast<double>(seconds) * (1.0 / 3600.0));
+    const double amount =
+        static_cast<double>(record->ProduceResourcePerHour) * (static_cast<double>(seconds) * (1.0 / 3600.0));
     const double capped = std::min(amount, static_cast<double>(record->MaxStoreProduceResource));
     return std::max(static_cast<int>(capped), 0);
 }

@@ -65,8 +65,8 @@ void KXTileGeneratorView::action() {
     engine::Sprite* icon = KXUtil::resourceImage(generator()->getResourceType());
     icon->setPosition(KXUtil::calcPositionInNode(bubble, 0.5f, 0.55f));
     bubble->addChild(icon);
-    auto* item = engine::MenuItemSprite::create(bubble, nullptr, nullptr, this,
-                                                menu_selector(KXTileGeneratorView::pushMenu));
+    auto* item =
+        engine::MenuItemSprite::create(bubble, nullptr, nullptr, this, menu_selector(KXTileGeneratorView::pushMenu));
     const float height = record ? static_cast<float>(record->Height) : static_cast<float>(m_height);
     item->setPosition(Point(m_sprite->getContentSize().width * 0.5f, (height + 0.5f) * 72.0f));
     engine::MoveBy* up = engine::MoveBy::create(1.0f, Point(0.0f, kBob));
@@ -86,10 +86,10 @@ void KXTileGeneratorView::finishAction() {
     engine::LabelBMFont* shadow = amountLabel(amount, engine::Color3B::BLACK);
     shadow->setPosition(Point(2.0f, -2.0f));
     rising->addChild(shadow);
-    rising->addChild(amountLabel(amount, type == kCoinMine ? engine::Color3B{250, 250, 250}
-                                                           : engine::Color3B{255, 255, 130}));
-    rising->runAction(engine::Sequence::create(
-        {engine::MoveBy::create(1.0f, Point(0.0f, kRise)), engine::RemoveSelf::create()}));
+    rising->addChild(
+        amountLabel(amount, type == kCoinMine ? engine::Color3B{250, 250, 250} : engine::Color3B{255, 255, 130}));
+    rising->runAction(
+        engine::Sequence::create({engine::MoveBy::create(1.0f, Point(0.0f, kRise)), engine::RemoveSelf::create()}));
     m_sprite->addChild(rising, 100);
     if (engine::ParticleSystem* particles = engine::ParticleSystem::create(particleFile(type))) {
         particles->setPosition(Point(static_cast<float>(m_height) * 48.0f, static_cast<float>(m_height) * 72.0f));

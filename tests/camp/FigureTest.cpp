@@ -40,8 +40,7 @@ TEST_P(FacingTest, SixteenSectorsCounterClockwiseFromRightDrawnAsThreePicturesAn
 
 INSTANTIATE_TEST_SUITE_P(Headings, FacingTest,
                          ::testing::Values(FacingCase{0.0f, 1.0f, 4, 3, false}, FacingCase{1.0f, 0.0f, 0, 2, true},
-                                           FacingCase{0.0f, -1.0f, 12, 1, false},
-                                           FacingCase{-1.0f, 0.0f, 8, 2, false},
+                                           FacingCase{0.0f, -1.0f, 12, 1, false}, FacingCase{-1.0f, 0.0f, 8, 2, false},
                                            FacingCase{1.0f, -0.01f, 15, 2, true}));
 
 TEST_F(FigureTest, OnlyANewSectorRestartsTheWalkLoop) {

@@ -1,7 +1,7 @@
 #include "EconomyFixture.h"
 #include "Hero/HeroData.h"
-#include "camp/KXBuildingStatus.h"
 #include "Hero/HeroDataManager.h"
+#include "camp/KXBuildingStatus.h"
 #include "camp/KXCityHero.h"
 #include "camp/KXFortress.h"
 #include "camp/KXHeroCamp.h"
@@ -31,7 +31,7 @@ protected:
     }
     static void lastRequestSecondsAgo(int seconds) {
         engine::UserDefault::getInstance()->setIntegerForKey(KXFortress::kLastRequestTimeKey,
-                                                            static_cast<int>(KXTimeStamp().absoluteTime()) - seconds);
+                                                             static_cast<int>(KXTimeStamp().absoluteTime()) - seconds);
     }
     static int lastRequest() {
         return engine::UserDefault::getInstance()->getIntegerForKey(KXFortress::kLastRequestTimeKey, 0);

@@ -141,8 +141,8 @@ TEST_P(StorageStageTest, QuartersOfTheMaximumPickThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(Fill, StorageStageTest,
                          ::testing::Values(StageCase{0, 1}, StageCase{240, 1}, StageCase{250, 2}, StageCase{499, 2},
-                                           StageCase{500, 3}, StageCase{749, 3}, StageCase{750, 4},
-                                           StageCase{990, 4}, StageCase{1000, 4}));
+                                           StageCase{500, 3}, StageCase{749, 3}, StageCase{750, 4}, StageCase{990, 4},
+                                           StageCase{1000, 4}));
 
 TEST_F(EconomyTest, AStorageClampsWhatItTakesAndAnEmptyMaximumShowsTheFirstStage) {
     auto* storage = place<KXResourceCollector>(economytest::kCoinStorage, 1, 20, 20);

@@ -219,7 +219,9 @@ TEST_F(StatusTest, FortressUnitsOnlyWithAFortress) {
 TEST_F(StatusTest, FortressInfoRefreshesOnlyARegisteredFortress) {
     status()->updateFortressInfo();
     auto* fortress = place<KXFortress>(kFortress, 1);
-    auto plate = [fortress] { return fortress->getTileView()->getIcon()->getChildByTag(KXTileFortressView::kGuildPlateTag); };
+    auto plate = [fortress] {
+        return fortress->getTileView()->getIcon()->getChildByTag(KXTileFortressView::kGuildPlateTag);
+    };
     KXApiGuild::GuildData guild;
     guild.id = "g1";
     status()->setGuildData(guild);

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "ServerGame.h"
 #include "Hero/HeroDataManager.h"
+#include "ServerGame.h"
 #include "camp/KXBaseCampMap.h"
 #include "camp/KXFortress.h"
 #include "camp/KXHeroCamp.h"
