@@ -1,12 +1,18 @@
 #include "camp/KXFortress.h"
 
+#include <algorithm>
+
 #include "camp/KXBuildingStatusRows.h"
 #include "camp/KXMainGameLayer.h"
 #include "camp/KXTileFortressView.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXTimeStamp.h"
 #include "core/KXUserStatus.h"
+#include "engine/node/Sprite.h"
 #include "engine/storage/UserDefault.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/ScrollView.h"
+#include "shell/KXUtil.h"
 
 namespace {
 
@@ -99,6 +105,38 @@ KXBuildingStatus KXFortress::getStatusBarData(bool forNextGrade) {
     }
     KXBuildingStatusRows::addHitpointRow(status, *this, forNextGrade);
     return status;
+}
+
+engine::Node* KXFortress::createInfoWindowNode(bool forNextGrade) {
+    engine::Node* node = KXStaticObject::createInfoWindowNode(forNextGrade);
+    engine::LabelTTF* title =
+        engine::LabelTTF::create(KXLocalizedString::get("UI_ITEMINFO_CONTENT_TROOPSINSIDE"), "TBUDGothic-B.ttf", 24.0f);
+    title->setColor(engine::Color3B::BLACK);
+    title->setAnchorPoint(engine::Point::ZERO);
+    title->setPosition(engine::Point(15.0f, 250.0f));
+    node->addChild(title);
+    engine::Node* icons = engine::Node::create();
+    float width = 0.0f;
+    float height = 0.0f;
+    for (const Character& unit : m_units) {
+        if (unit.count <= 0) continue;
+        engine::Sprite* icon = KXUtil::createCharacterIconWithNumber(unit.type, unit.count, 1);
+        const engine::Size size = icon->getContentSize();
+        icon->setAnchorPoint(engine::Point::ZERO);
+        icon->setPosition(engine::Point(width, 0.0f));
+        icons->addChild(icon);
+        width += size.width;
+        height = std::max(height, size.height);
+    }
+    icons->setContentSize(engine::Size(width, height));
+    const float room = std::max(node->getContentSize().width - 330.0f, 0.0f);
+    engine::ScrollView* row = engine::ScrollView::create(engine::Size(std::min(room, width), height), icons);
+    row->setDirection(engine::ScrollView::Direction::Horizontal);
+    row->setTouchPriority(kUnitRowPriority);
+    row->setTouchEnabled(width > room);
+    row->setPosition(engine::Point(45.0f, 95.0f));
+    node->addChild(row);
+    return node;
 }
 
 void KXFortress::setupTileView() {

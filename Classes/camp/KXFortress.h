@@ -16,6 +16,7 @@ public:
     };
     static constexpr const char* kLastRequestTimeKey = "lastRequestTime";
     static constexpr int kRequestWaitSeconds = 1200;
+    static constexpr int kUnitRowPriority = -110;
 
     static KXFortress* create(const KXTileData& tile) { return createKind<KXFortress>(tile); }
     explicit KXFortress(const KXTileData& tile) : KXStaticObject(tile) {}
@@ -25,6 +26,8 @@ public:
     bool isEnableMenuItem(int menuType) override;
     void menuEventHandler(int menuType) override;
     KXBuildingStatus getStatusBarData(bool forNextGrade) override;
+    // The base node with the donated units' icons in a row that scrolls when they do not fit.
+    engine::Node* createInfoWindowNode(bool forNextGrade) override;
     void setupTileView() override;
 
     void resetUnit() override { m_units.clear(); }

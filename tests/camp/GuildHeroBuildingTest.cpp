@@ -12,6 +12,7 @@
 #include "core/KXTimeStamp.h"
 #include "engine/node/Sprite.h"
 #include "engine/storage/UserDefault.h"
+#include "engine/ui/ScrollView.h"
 
 using economytest::EconomyTest;
 
@@ -109,6 +110,20 @@ TEST_F(FortressTest, StatusRowsShowTheTroopsInside) {
     EXPECT_EQ(rows.getStatusAtIndex(1).maximum, 900);
 }
 
+TEST_F(FortressTest, TheInformationShowsOneIconForEachDonatedKind) {
+    status()->setUnitToFortress(kOgre, 1, 1);
+    status()->setUnitToFortress(kFootman, 1, 0);
+    status()->setUnitToFortress(kFootman, 1, 3);
+    engine::Node* node = fortress->createInfoWindowNode(false);
+    engine::ScrollView* row = nullptr;
+    for (engine::Node* child : node->getChildren()) {
+        if (auto* found = dynamic_cast<engine::ScrollView*>(child)) row = found;
+    }
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->getContainer()->getChildrenCount(), 2u) << "the empty entry shows no icon";
+    EXPECT_EQ(row->getTouchPriority(), KXFortress::kUnitRowPriority);
+}
+
 // Aldric (2001) and a hero of type 1005 that the camp keeps standing, both on camp 10001.
 constexpr const char* kHeroes = R"({"hero":[
     {"TypeId":1005,"Name":"Aldric","Image":1,"HeroCampId":10001,"GradeLimit":10,"GradeLimitMax":20,
@@ -198,6 +213,34 @@ TEST_F(HeroCampTest, AHealedHeroStrollsWhileType1005StaysInFrontOfItsCamp) {
         moved = figure()->getPosition() != start;
     }
     EXPECT_TRUE(moved);
+}
+
+TEST_F(HeroCampTest, OnlyValidAnswersHealOrBoostTheHeroAndTakeTheServersGems) {
+    Tovin::HeroData* aldric = hero(2001, 3, 10, "h-1");
+    injure(aldric);
+    heroCamp->setHero(aldric, "camp-1");
+    status()->setGem(500);
+    KXApi::ResponseData refused;
+    refused.status = 500;
+    heroCamp->receiveSResponseForRecovery(nullptr, &refused);
+    heroCamp->receiveSResponseForExpBoost(nullptr, &refused);
+    EXPECT_FALSE(aldric->isRecovered());
+    EXPECT_FALSE(aldric->isBoost());
+    EXPECT_EQ(status()->getGem(), 500);
+
+    KXApi::ResponseData healed;
+    healed.status = 200;
+    healed.body = R"({"gem":480})";
+    heroCamp->receiveSResponseForRecovery(nullptr, &healed);
+    EXPECT_TRUE(aldric->isRecovered());
+    EXPECT_EQ(status()->getGem(), 480);
+    KXApi::ResponseData boosted;
+    boosted.status = 200;
+    boosted.body = R"({"gem":470,"boostTime":)" + std::to_string(serverNow() + 3600) + "}";
+    heroCamp->receiveSResponseForExpBoost(nullptr, &boosted);
+    EXPECT_TRUE(aldric->isBoost());
+    EXPECT_EQ(status()->getGem(), 470);
+    EXPECT_EQ(heroCamp->getMenuFlag() & KXStaticObject::kMenuOwnFirst, 0);
 }
 
 TEST(HeroCampView, HitPointColoursByThirds) {
