@@ -9,6 +9,7 @@
 #include "core/KXResourceData.h"
 #include "engine/base/Random.h"
 #include "engine/node/Sprite.h"
+#include "engine/resource/SpriteFrameCache.h"
 
 using economytest::EconomyTest;
 using FigureTest = camptest::CampTest;
@@ -60,6 +61,44 @@ TEST_F(FigureTest, OnlyANewSectorRestartsTheWalkLoop) {
     EXPECT_EQ(unit->getAnimationTag(), 0);
     EXPECT_EQ(KXCharacterUnit::create(4242, 1), nullptr) << "an unknown unit has nothing to walk";
 }
+
+TEST_F(FigureTest, AnAttackPlaysOnceAndTheUnitWalksOn) {
+    KXCharacterUnit* unit = KXCharacterUnit::create(kBowman, 1);
+    ASSERT_NE(unit, nullptr);
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(unit);
+    runScene(scene);
+    ASSERT_TRUE(unit->beginAnimationAttack());
+    EXPECT_EQ(unit->getAnimationTag(), KXCharacterUnit::kOneShotTag);
+    step(5.0);
+    EXPECT_EQ(unit->getAnimationTag(), KXCharacterUnit::kWalkTag);
+}
+
+struct StillCase {
+    int type;
+    const char* frame;  // null: the figure keeps walking
+};
+
+class StillFrameTest : public camptest::CampTest, public ::testing::WithParamInterface<StillCase> {};
+
+TEST_P(StillFrameTest, AStandingUnitShowsItsFirstAttackFrameFlyersKeepWalking) {
+    KXCharacterUnit* unit = KXCharacterUnit::create(GetParam().type, 1);
+    ASSERT_NE(unit, nullptr);
+    unit->setStopFrame();
+    if (!GetParam().frame) {
+        EXPECT_EQ(unit->getAnimationTag(), KXCharacterUnit::kWalkTag);
+        return;
+    }
+    EXPECT_EQ(unit->getAnimationTag(), 0);
+    EXPECT_TRUE(unit->getIcon()->isFrameDisplayed(
+        engine::SpriteFrameCache::getInstance()->spriteFrameByName(GetParam().frame)));
+}
+
+// Sector 0 is drawn as direction 2.
+INSTANTIATE_TEST_SUITE_P(Kinds, StillFrameTest,
+                         ::testing::Values(StillCase{kBowman, "Bowman_1_attack_2_1.png"},
+                                           StillCase{1, "Footman_1_attack_2_1.png"}, StillCase{6, nullptr},
+                                           StillCase{9, nullptr}));
 
 TEST_F(FigureTest, AHeroStrollsAtMostEveryOtherStepAndNeverToANearPoint) {
     engine::Random::seed(22);
