@@ -188,7 +188,10 @@ TEST_F(HomeAgainstServerTest, AFullGeneratorCollectedByATapTellsTheServerAndRefr
     const int before = status()->getPan();
     engine::NotificationCounter* updates = engine::NotificationCounter::create(KXUserStatus::kUpdateStatus);
     updates->retain();
-    EXPECT_FALSE(generator->enableToOpenMenu()) << "the tap collects instead of opening the menu";
+    KXBaseCampMap* camp = home()->getBaseCampMap();
+    camp->setMovingMode(generator->getTileX(), generator->getTileY(), false);
+    EXPECT_EQ(camp->getMode(), KXBaseCampMap::kModeDefault) << "the tap collects instead of opening the menu";
+    EXPECT_FALSE(generator->isReady());
     EXPECT_EQ(status()->getPan(), before + 2000);
     EXPECT_GE(updates->count(), 1);
     updates->release();
