@@ -3,10 +3,9 @@
 #include <string>
 
 #include "Hero/HeroData.h"
-#include "camp/KXBaseCampMap.h"
 #include "camp/KXCityHero.h"
 #include "camp/KXHeroCamp.h"
-#include "camp/KXMainGameLayer.h"
+#include "camp/KXTileMap.h"
 #include "core/KXAudioEngine.h"
 #include "core/KXTimeStamp.h"
 #include "engine/base/Random.h"
@@ -65,14 +64,15 @@ bool KXHeroCampView::setProperSprite() {
 }
 
 void KXHeroCampView::createFigure(const Tovin::HeroData& held) {
-    KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer();
-    KXBaseCampMap* camp = home ? home->getBaseCampMap() : nullptr;
-    if (!camp) return;
+    // The hero stands on the map that holds its camp, whichever camp that is.
+    auto* map = dynamic_cast<KXTileMap*>(m_building->getParent());
+    if (!map) return;
     m_hero = KXCityHero::create(held.typeId, 1);
     if (!m_hero) return;
     m_hero->retain();
     m_hero->updateDepthOffset();
-    camp->addMovingObject(m_hero, m_building->getTileX(), m_building->getTileY());
+    m_hero->setPosition(map->getPositionAt(m_building->getTileX(), m_building->getTileY() - 1));
+    map->addChild(m_hero, 1);
     setHeroDefaultPostion();
     const engine::Size icon = m_hero->getIconContentSize();
     m_hpBar = KXUILayer::setupProgressTimer("bar_middle_gray.png", hpColour(100.0f));
