@@ -53,6 +53,11 @@ bool KXCharacterUnit::flipped(int sector) {
     return KXBattleMoveUnitView::kFlip[sector & (kSectors - 1)];
 }
 
+const char* KXCharacterUnit::animationKindName(int kind) {
+    static const char* const kNames[] = {"walk", "attack", "skill", "die", "idle"};
+    return kind >= kAnimationWalk && kind <= kAnimationIdle ? kNames[kind] : "";
+}
+
 void KXCharacterUnit::prepareAnimationCache() {
     const KXGameParameter::CharacterData* unit = getCharacterData(getGrade());
     if (!unit) return;

@@ -52,6 +52,8 @@ public:
     int getDrawnDirection() const { return drawnDirection(m_direction); }
     bool isFlipped() const { return flipped(m_direction); }
     static int drawnDirection(int sector);
+    // "walk", "attack", "skill", "die", "idle" by kind number.
+    static const char* animationKindName(int kind);
     static bool flipped(int sector);
 
 protected:

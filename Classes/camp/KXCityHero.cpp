@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "camp/KXCampRandom.h"
 #include "camp/KXTileMap.h"
 #include "core/KXAnimationCache.h"
 #include "core/KXHeroData.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
-#include "engine/base/Random.h"
 #include "engine/node/Sprite.h"
 #include "engine/resource/AnimationCache.h"
 #include "engine/resource/SpriteFrameCache.h"
@@ -23,21 +23,6 @@ constexpr int kFlying = 2;
 constexpr float kTile = 96.0f;
 constexpr float kClosestStroll = 0.3f;
 constexpr float kStandingWait = 4.0f;
-
-const char* kindName(int kind) {
-    static const char* const kNames[] = {"walk", "attack", "skill", "die", "idle"};
-    return kNames[kind];
-}
-
-// A draw of the platform's 31-bit generator (as lrand48()).
-long lrandDraw() {
-    return static_cast<long>(engine::Random::next() >> 1);
-}
-
-long drawBelow(long modulus) {
-    const long value = lrandDraw();
-    return modulus == 0 ? value : value % modulus;
-}
 
 struct StillFrame {
     int kind;  // -1: keeps walking
@@ -96,7 +81,7 @@ const KXHeroData* KXCityHero::getHeroData() const {
 std::string KXCityHero::heroAnimationName(int kind) const {
     const KXHeroData* hero = getHeroData();
     if (!hero) return std::string();
-    return KXAnimationCache::animationName(hero->Name, hero->Image, kindName(kind), getDrawnDirection());
+    return KXAnimationCache::animationName(hero->Name, hero->Image, animationKindName(kind), getDrawnDirection());
 }
 
 void KXCityHero::prepareAnimationCache() {
@@ -144,8 +129,8 @@ void KXCityHero::setStopFrame() {
     if (hero->MoveType == kFlying) return;
     const StillFrame still = stillFrameFor(getType());
     if (still.kind < 0) return;
-    const KXStringBuffer<kNameSize> name("%s_%d_%s_%d_%d.png", hero->Name.c_str(), hero->Image, kindName(still.kind),
-                                         getDrawnDirection(), still.frame);
+    const KXStringBuffer<kNameSize> name("%s_%d_%s_%d_%d.png", hero->Name.c_str(), hero->Image,
+                                         animationKindName(still.kind), getDrawnDirection(), still.frame);
     if (engine::SpriteFrameCache::getInstance()->spriteFrameByName(name.c_str())) {
         stopAllFrameAnimation();
         showFrame(name.c_str());
@@ -175,9 +160,9 @@ void KXCityHero::updatePosition() {
         m_rest = false;
         return;
     }
-    if (lrandDraw() % 3 == 0) return;
-    const long f = drawBelow(2 * (static_cast<long>(m_campSize.x) - 1));
-    const long g = drawBelow(2 * (static_cast<long>(m_campSize.y) - 1));
+    if (KXCampRandom::draw() % 3 == 0) return;
+    const long f = KXCampRandom::drawBelow(2 * (static_cast<long>(m_campSize.x) - 1));
+    const long g = KXCampRandom::drawBelow(2 * (static_cast<long>(m_campSize.y) - 1));
     const Point target =
         m_defaultPosition + Point(static_cast<float>(f - g) * 24.0f, static_cast<float>(f + g) * 18.0f + 108.0f);
     const Point delta = target - getPosition();

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
+#include "camp/KXCampRandom.h"
 #include "camp/KXTileMap.h"
 #include "core/KXTextureCache.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animate.h"
-#include "engine/base/Random.h"
 #include "engine/node/Sprite.h"
 #include "engine/resource/AnimationCache.h"
 #include "engine/resource/SpriteFrame.h"
@@ -24,17 +24,11 @@ constexpr int kNameSize = 64;
 constexpr float kFrameDelay = 0.25f;
 constexpr float kWorkPause = 2.0f;
 constexpr float kWanderSpeed = 30.0f;
-const char* const kKinds[] = {"walk", "attack", "skill", "die", "idle"};
-
-long lrandDraw() {
-    return static_cast<long>(engine::Random::next() >> 1);
-}
-
 // One step of at most a along an axis, turned back before it leaves the inner part of the map.
 int wanderStep(int at, int a) {
     if (at >= 45 - a) return -a;
     if (at < 5 + a) return a;
-    return lrandDraw() % 2 == 0 ? a : -a;
+    return KXCampRandom::draw() % 2 == 0 ? a : -a;
 }
 
 }  // namespace
@@ -57,7 +51,8 @@ engine::Animation* KXFairy::prepareAnimationCache(const char* kind) {
     if (engine::Animation* cached = animations->animationByName(wanted.c_str())) return cached;
     KXTextureCache::checkSpriteFrameCache("fairy.plist", "fairy.png", false);
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
-    for (const char* each : kKinds) {
+    for (int kindNumber = kAnimationWalk; kindNumber <= kAnimationIdle; ++kindNumber) {
+        const char* each = animationKindName(kindNumber);
         for (int direction = 1; direction <= 3; ++direction) {
             std::vector<engine::SpriteFrame*> row;
             for (int n = 1;; ++n) {
@@ -142,8 +137,8 @@ void KXFairy::walkTo(const Point& from, const Point& to, bool back) {
 void KXFairy::randomWalk() {
     const int x = getAnchorTileX();
     const int y = getAnchorTileY();
-    const int a = static_cast<int>(lrandDraw() % 3);
-    const int b = static_cast<int>(lrandDraw() % 3);
+    const int a = static_cast<int>(KXCampRandom::draw() % 3);
+    const int b = static_cast<int>(KXCampRandom::draw() % 3);
     const int nx = x + wanderStep(x, a);
     const int ny = y + wanderStep(y, b);
     const Point destination = KXTileMap::convertTileCoordTo(nx, ny - 1);

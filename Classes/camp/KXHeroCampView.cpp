@@ -3,12 +3,12 @@
 #include <string>
 
 #include "Hero/HeroData.h"
+#include "camp/KXCampRandom.h"
 #include "camp/KXCityHero.h"
 #include "camp/KXHeroCamp.h"
 #include "camp/KXTileMap.h"
 #include "core/KXAudioEngine.h"
 #include "core/KXTimeStamp.h"
-#include "engine/base/Random.h"
 #include "engine/node/Sprite.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ProgressTimer.h"
@@ -17,15 +17,6 @@
 #include "shell/KXUtil.h"
 
 using engine::Point;
-
-namespace {
-
-long drawBelow(long modulus) {
-    const long value = static_cast<long>(engine::Random::next() >> 1);
-    return modulus == 0 ? value : value % modulus;
-}
-
-}  // namespace
 
 KXHeroCampView* KXHeroCampView::createWithModel(KXStaticObject* building) {
     auto* view = new KXHeroCampView();
@@ -152,8 +143,8 @@ bool KXHeroCampView::movableHero() const {
 }
 
 Point KXHeroCampView::randomPosition() const {
-    const long a = drawBelow(2 * (m_width - 1));
-    const long b = drawBelow(2 * (m_height - 1));
+    const long a = KXCampRandom::drawBelow(2 * (m_width - 1));
+    const long b = KXCampRandom::drawBelow(2 * (m_height - 1));
     return m_building->getPosition() +
            Point(static_cast<float>(a - b) * 24.0f, static_cast<float>(a + b) * 18.0f + 108.0f);
 }
