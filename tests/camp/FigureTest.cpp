@@ -126,6 +126,26 @@ TEST_F(FigureTest, AHeroStrollsAtMostEveryOtherStepAndNeverToANearPoint) {
     engine::Random::unseed();
 }
 
+TEST_F(FigureTest, AWanderingFairyStaysInsideTheMapsBorderOfFiveTiles) {
+    engine::Random::seed(7);
+    KXFairy* fairy = KXFairy::create(KXFairy::kFairy);
+    ASSERT_NE(fairy, nullptr);
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(fairy);
+    runScene(scene);
+    fairy->setAnchorTile(44, 5);
+    fairy->setPosition(KXTileMap::convertTileCoordTo(44, 4));
+    fairy->randomWalk();
+    for (int second = 0; second < 120; ++second) {
+        step(1.0);
+        EXPECT_GE(fairy->getAnchorTileX(), 5);
+        EXPECT_LE(fairy->getAnchorTileX(), 44);
+        EXPECT_GE(fairy->getAnchorTileY(), 5);
+        EXPECT_LE(fairy->getAnchorTileY(), 44);
+    }
+    engine::Random::unseed();
+}
+
 class BuilderTest : public EconomyTest {
 protected:
     BuilderTest() {
