@@ -6,6 +6,9 @@
 #include "BenchSupport.h"
 #include "CampFrames.h"
 #include "camp/KXBaseCampMap.h"
+#include "camp/KXCharacterUnit.h"
+#include "camp/KXConstructor.h"
+#include "camp/KXFairy.h"
 #include "camp/KXMapObject.h"
 #include "camp/KXStaticObject.h"
 #include "camp/KXTileCreator.h"
@@ -136,7 +139,10 @@ KXStaticObject* placeNext(KXBaseCampMap* camp, Planner& planner, int type, int i
     return camp->addStaticObject(building, x, y) != 0 ? building : nullptr;
 }
 
-// A camp map of ~80 buildings, 200 wall pieces and 50 walking figures in the running scene, one frame a step.
+// Ten seconds of frames: every builder has flown to its building and hammers there.
+constexpr int kBuilderArrivalFrames = 600;
+
+// A camp map of ~80 buildings, 200 wall pieces and 50 animated figures in the running scene, one frame a step.
 void BM_HomeCampFrame(benchmark::State& state) {
     engine::ScopedManualClock clock;
     engine::Director::destroyInstance();
@@ -153,15 +159,24 @@ void BM_HomeCampFrame(benchmark::State& state) {
     for (int i = 0; i < 80; ++i) buildings += placeNext(camp, planner, kinds[i % 10], i) ? 1 : 0;
     int walls = 0;
     for (int i = 0; i < 200; ++i) walls += placeNext(camp, planner, 11, 1000 + i) ? 1 : 0;
+    // 45 trained units walk in place and 5 builders fly from their huts to a building each and hammer there.
     std::vector<KXMapObject*> figures;
-    for (int i = 0; i < 50; ++i) {
-        auto* figure = new KXMapObject(KXMapObject::kMovingObject);
-        figure->init(0, 1);
-        figure->autorelease();
-        camp->addMovingObject(figure, 10 + i % 30, 10 + i / 30);
-        figures.push_back(figure);
+    for (int i = 0; i < 45; ++i) {
+        KXCharacterUnit* unit = KXCharacterUnit::create(1 + i % 4, 1);
+        if (!unit) continue;
+        camp->addMovingObject(unit, 10 + i % 30, 10 + i / 30);
+        figures.push_back(unit);
     }
-    bench::runCampFrames(state, director, scene, figures, buildings, walls);
+    int builders = 0;
+    for (int i = 0; i < 5; ++i) {
+        auto* hut = dynamic_cast<KXConstructor*>(placeNext(camp, planner, 16, 2000 + i));
+        KXStaticObject* target = placeNext(camp, planner, 9, 3000 + i);
+        if (!hut || !target) continue;
+        hut->submitConstruction(target, true);
+        if (hut->getFairy() && hut->getFairy()->getParent()) ++builders;
+    }
+    state.counters["figures"] = static_cast<double>(figures.size() + builders);
+    bench::runCampFrames(state, director, scene, figures, buildings, walls, kBuilderArrivalFrames);
     engine::Director::destroyInstance();
     KXUserStatus::purgeSharedStatus();
     KXGameParameter::destroy();

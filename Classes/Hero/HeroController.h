@@ -2,6 +2,8 @@
 
 namespace Tovin {
 
+class HeroData;
+
 // The hero screens' controller. The home layer owns one and asks it for the hero lottery's campaign once the
 // castle allows a hero shop.
 class HeroController {
@@ -18,9 +20,13 @@ public:
     bool isHeroTutorial() const { return m_heroTutorial; }
     // The hero tutorial's next step once the hero shop stands.
     void stepTutorial() {}
+    // The camp hero the next placement replaces (null: the next placement fills an empty camp).
+    void setReplaceTargetData(const HeroData* hero) { m_replaceTarget = hero; }
+    const HeroData* getReplaceTargetData() const { return m_replaceTarget; }
 
 private:
     bool m_heroTutorial = false;
+    const HeroData* m_replaceTarget = nullptr;  // owned by the hero data manager
 };
 
 }  // namespace Tovin

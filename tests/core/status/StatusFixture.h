@@ -15,10 +15,13 @@
 #include "camp/KXMercenaryCenter.h"
 #include "camp/KXResourceCollector.h"
 #include "camp/KXTileCreator.h"
+#include "camp/KXTileFortressView.h"
+#include "camp/KXTileView.h"
 #include "core/KXJson.h"
 #include "core/KXNetwork.h"
 #include "core/KXUserStatus.h"
 #include "engine/base/Clock.h"
+#include "engine/node/Sprite.h"
 #include "engine/notify/NotificationCounter.h"
 #include "shell/NotificationManager.h"
 

@@ -9,20 +9,29 @@
 #include <thread>
 #include <vector>
 
+#include "Hero/HeroDataManager.h"
 #include "ServerGame.h"
 #include "camp/KXBaseCampMap.h"
+#include "camp/KXFortress.h"
+#include "camp/KXHeroCamp.h"
 #include "camp/KXMainGameLayer.h"
+#include "camp/KXResourceGenerator.h"
 #include "camp/KXStaticObject.h"
+#include "camp/KXTileGeneratorView.h"
 #include "core/KXApi.h"
 #include "core/KXApiUser.h"
 #include "core/KXGameParameter.h"
 #include "core/KXNetwork.h"
+#include "core/KXResourceData.h"
 #include "core/KXSaveData.h"
 #include "core/KXUserStatus.h"
 #include "engine/base/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/file/FileUtils.h"
+#include "engine/node/Sprite.h"
+#include "engine/notify/NotificationCounter.h"
+#include "engine/storage/UserDefault.h"
 #include "shell/KXMessageLayer.h"
 #include "shell/KXRootScene.h"
 #include "shell/KXUIBattleHistory.h"
@@ -167,6 +176,52 @@ TEST_F(HomeAgainstServerTest, ACancelledUpgradeRefundsPartOfItsCost) {
     EXPECT_EQ(status()->getResource(next->BuildingCostType), before + refund);
     EXPECT_FALSE(tower->hasFlag(KXStaticObject::kFlagBuilding));
     ASSERT_TRUE(stepUntil([&] { return served("POST /build/cancel 200"); }));
+}
+
+TEST_F(HomeAgainstServerTest, AFullGeneratorCollectedByATapTellsTheServerAndRefreshesTheHeader) {
+    enterHome();
+    auto* generator = dynamic_cast<KXResourceGenerator*>(building("pan-gen"));
+    ASSERT_NE(generator, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return generator->isReady(); })) << "the user data reports it full";
+    EXPECT_TRUE(generator->isFullCapacity());
+    EXPECT_NE(generator->getIcon()->getChildByTag(KXTileGeneratorView::kBubbleTag), nullptr);
+    const int before = status()->getPan();
+    engine::NotificationCounter* updates = engine::NotificationCounter::create(KXUserStatus::kUpdateStatus);
+    updates->retain();
+    KXBaseCampMap* camp = home()->getBaseCampMap();
+    camp->setMovingMode(generator->getTileX(), generator->getTileY(), false);
+    EXPECT_EQ(camp->getMode(), KXBaseCampMap::kModeDefault) << "the tap collects instead of opening the menu";
+    EXPECT_FALSE(generator->isReady());
+    EXPECT_EQ(status()->getPan(), before + 2000);
+    EXPECT_GE(updates->count(), 1);
+    updates->release();
+    ASSERT_TRUE(stepUntil([&] { return served("POST /plant/get 200"); }));
+}
+
+TEST_F(HomeAgainstServerTest, TheFortressAsksTheGuildForUnits) {
+    enterHome();
+    auto* fortress = dynamic_cast<KXFortress*>(building("fortress"));
+    ASSERT_NE(fortress, nullptr);
+    EXPECT_EQ(fortress->getMenuFlag(), 15) << "the user data puts the player in a guild";
+    fortress->menuEventHandler(KXStaticObject::kMenuOwnFirst);
+    ASSERT_TRUE(stepUntil([&] { return served("POST /guild/guild-7/request_donate 200"); }));
+    ASSERT_TRUE(stepUntil([&] { return !home()->isConnecting(); }));
+    EXPECT_GT(engine::UserDefault::getInstance()->getIntegerForKey(KXFortress::kLastRequestTimeKey, 0), 0);
+    EXPECT_FALSE(KXFortress::isEnableSendRequest());
+}
+
+TEST_F(HomeAgainstServerTest, AnInjuredHeroIsHealedForGems) {
+    enterHome();
+    auto* camp = dynamic_cast<KXHeroCamp*>(building("hero-camp-1"));
+    ASSERT_NE(camp, nullptr);
+    ASSERT_NE(camp->getHero(), nullptr);
+    ASSERT_FALSE(camp->getHero()->isRecovered());
+    camp->menuEventHandler(KXStaticObject::kMenuOwnFirst);
+    confirm();
+    ASSERT_TRUE(stepUntil([&] { return served("POST /hero/heal 200"); }));
+    ASSERT_TRUE(stepUntil([&] { return !home()->isConnecting(); }));
+    EXPECT_TRUE(camp->getHero()->isRecovered());
+    EXPECT_EQ(status()->getGem(), 240);
 }
 
 }  // namespace
