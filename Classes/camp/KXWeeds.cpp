@@ -35,7 +35,7 @@ bool KXWeeds::init() {
     m_kind = m_tileData.grade;
     m_tileData.grade = 1;
     const KXGameParameter::WeedsData* weeds = getWeedsData();
-    if (!weeds || !getBuildingData(1)) return false;
+    if (!weeds) return false;
     setSize(static_cast<int16_t>(weeds->Width), static_cast<int16_t>(weeds->Height));
     return KXStaticObject::init();
 }
