@@ -35,7 +35,7 @@ bool KXWeeds::init() {
     m_kind = m_tileData.grade;
     m_tileData.grade = 1;
     const KXGameParameter::WeedsData* weeds = getWeedsData();
-    if (!weeds) return false;
+    if (!weeds || !getBuildingData(1)) return false;
     setSize(static_cast<int16_t>(weeds->Width), static_cast<int16_t>(weeds->Height));
     return KXStaticObject::init();
 }
@@ -76,7 +76,7 @@ KXTimeStamp KXWeeds::calcFinishBuilding(int /*type*/, int /*grade*/) const {
 
 bool KXWeeds::canPayOrOffer() const {
     const KXGameParameter::WeedsData* weeds = getWeedsData();
-    if (!weeds) return false;
+    if (!weeds || !getBuildingData(1)) return false;
     int missing = weeds->Cost;
     if (KXUserStatus::sharedStatus()->isAbleConsumeResource(weeds->CostType, missing)) return true;
     KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer();

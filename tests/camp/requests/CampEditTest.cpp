@@ -51,6 +51,7 @@ protected:
         KXUserStatus::purgeSharedStatus();
         KXGameParameter::destroy();
         KXAudioEngine::purgeSharedEngine();
+        KXAudioEngine::sharedEngine()->preLoadAllEffects();
         engine::GLView* view = engine::GLView::create();
         view->setFrameSize(1280, 720);
         engine::Director::getInstance()->setOpenGLView(view);
@@ -115,6 +116,11 @@ protected:
     void tap(int a, int b) {
         touch(&engine::TouchDispatcher::touchesBegan, screenOf(a, b));
         touch(&engine::TouchDispatcher::touchesEnded, screenOf(a, b));
+    }
+    static bool played(const std::string& file) {
+        for (const KXAudioEngine::SoundData& sound : KXAudioEngine::sharedEngine()->getEffectCache())
+            if (sound.path.find(file) != std::string::npos) return true;
+        return false;
     }
     // Lets the road send what was queued and records it.
     std::vector<std::string> sentUris(double seconds = 0.5) {
@@ -233,6 +239,7 @@ TEST_F(CampEditTest, DraggingMovesTheBuildingAndTellsTheServerOnce) {
     drag({20, 20}, {26, 20});
     EXPECT_EQ(cannon->getTileX(), 25);
     EXPECT_EQ(camp->getMode(), KXBaseCampMap::kModeDefault);
+    EXPECT_TRUE(played("building_place"));
     const std::vector<std::string> uris = sentUris();
     ASSERT_EQ(uris, std::vector<std::string>{"/build/move"});
     EXPECT_NE(gameServer.requests()[0].body.find(R"("buildingId":"cannon-1")"), std::string::npos);
@@ -252,6 +259,7 @@ TEST_F(CampEditTest, ADropOnTheOldSpotSendsNothingAndARedSpotKeepsTheSelection) 
 
     camp->setMovingMode(20, 20, false);
     drag({20, 20}, {30, 20});
+    EXPECT_TRUE(played("bad_move"));
     EXPECT_EQ(camp->getEditedTile()->getTarget(), cannon) << "still selected";
     EXPECT_EQ(cannon->getTileX(), 20);
     EXPECT_TRUE(sentUris().empty());
@@ -435,6 +443,7 @@ TEST_F(WeedsTest, RemovalTakesTheCostOpensNoMenuAndPaysTheRewardWhenTheWaitEnds)
     EXPECT_EQ(gameServer.requests()[0].uri, "/weeds/weed-1");
     EXPECT_EQ(status()->getCoin(), coin - 100) << "the reward waits for the end";
     stepUntil([] { return false; }, 12.0, 0.25f);
+    EXPECT_TRUE(played("weeds_harvest"));
     EXPECT_EQ(status()->getCoin(), coin - 60);
     EXPECT_EQ(at(20, 20), nullptr);
     weeds->release();
