@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../HomeTestSupport.h"
+#include "VqSoundTest.h"
 #include "camp/KXBaseCampMap.h"
 #include "camp/KXEditedTile.h"
 #include "camp/KXEtherBlaster.h"
@@ -51,6 +52,7 @@ protected:
         KXUserStatus::purgeSharedStatus();
         KXGameParameter::destroy();
         KXAudioEngine::purgeSharedEngine();
+        VqSoundTest_Reset();
         KXAudioEngine::sharedEngine()->preLoadAllEffects();
         engine::GLView* view = engine::GLView::create();
         view->setFrameSize(1280, 720);
@@ -75,6 +77,7 @@ protected:
     void TearDown() override {
         engine::Director::destroyInstance();
         KXUserStatus::purgeSharedStatus();
+        KXAudioEngine::purgeSharedEngine();
         LoopbackRoadFixture::TearDown();
     }
     static KXUserStatus* status() { return KXUserStatus::sharedStatus(); }
@@ -333,6 +336,7 @@ TEST_F(CampEditTest, ABuildingWithoutBuildTimeIsFinishedAndTheRequestGoesOnce) {
     EXPECT_EQ(mine->getGrade(), 1);
     EXPECT_FALSE(mine->hasFlag(KXStaticObject::kFlagBuilding));
     EXPECT_EQ(overlay->getItemType(), 0) << "the air mine ends placing";
+    EXPECT_EQ(status()->getCoin(), 50000 - 4000) << "its price, charged once";
     EXPECT_EQ(sentUris(), std::vector<std::string>{"/build/new"});
     EXPECT_EQ(mine->getTileID(), "srv-1");
 }
@@ -360,6 +364,30 @@ TEST_F(CampEditTest, WallsContinueInTheirDirectionAndRepeatedTrapsKeepTheItem) {
     EXPECT_NE(at(35, 35), nullptr);
 }
 
+TEST_F(CampEditTest, ADecorationFromStorageNeedsNoBuilderAndUsesItsOwnRequest) {
+    KXStaticObject* busy = add(kCannon, 1, 10, 10, "busy");
+    busy->beginUpGrade();
+    ASSERT_FALSE(status()->hasSleepingConstructor());
+    status()->addDecoratioCount(kStatue);
+    gameServer.enqueue(CannedResponse::ok(R"({"building_id":"deco-1"})"));
+    camp->setSettingMode(kStatue, {20, 20});
+    camp->getSettingTile()->pushOKMenu(nullptr);
+    KXStaticObject* statue = at(20, 20);
+    ASSERT_NE(statue, nullptr);
+    EXPECT_EQ(status()->getCoin(), 50000 - 10000);
+    ASSERT_TRUE(stepUntil([&] { return statue->getTileID() == "deco-1"; }));
+    EXPECT_EQ(gameServer.requests()[0].uri, "/deco/pop");
+    EXPECT_EQ(status()->getDecorationCount(kStatue), 0);
+}
+
+TEST_F(CampEditTest, ABuildingWithoutItsServerIdCannotMove) {
+    KXStaticObject* cannon = add(kCannon, 1, 20, 20, "");
+    camp->setMovingMode(20, 20, false);
+    camp->getEditedTile()->updateTileCoord(25, 20);
+    EXPECT_FALSE(camp->getEditedTile()->tryMove());
+    EXPECT_EQ(cannon->getTileX(), 20);
+}
+
 // --- Blasters, traps, decorations
 
 TEST_F(CampEditTest, ChargingABlasterAsksOffersOrAddsTheServersAmountCapped) {
@@ -382,6 +410,11 @@ TEST_F(CampEditTest, ChargingABlasterAsksOffersOrAddsTheServersAmountCapped) {
     EXPECT_EQ(blaster->getCharged(), 10);
     EXPECT_EQ(gameServer.requests()[0].uri, "/build/charge");
     EXPECT_EQ(blaster->getSpriteName(), "EtherBlaster_1_city_2_1.png") << "a full blaster shows its charge";
+
+    gameServer.enqueue(CannedResponse::ok(R"({"typeId":26})"));
+    blaster->menuEventHandler(KXStaticObject::kMenuOwnSecond);
+    ASSERT_TRUE(stepUntil([&] { return blaster->getType() == 26; }));
+    EXPECT_NE(gameServer.requests().back().body.find(R"("typeId":26)"), std::string::npos);
 }
 
 TEST_F(CampEditTest, ATrapsUpgradeKeepsItsGradeAndAStoredDecorationLeavesTheCamp) {
