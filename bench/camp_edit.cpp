@@ -2,6 +2,9 @@
 // test and the grid's colour at every step), and the search for a free spot on a full map.
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <vector>
+
 #include "BenchSupport.h"
 #include "CampFrames.h"
 #include "camp/KXBaseCampMap.h"
@@ -14,6 +17,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/node/Scene.h"
+#include "engine/touch/TouchDispatcher.h"
 
 namespace {
 
@@ -64,6 +68,40 @@ void BM_DragOverlayStep(benchmark::State& state) {
     engine::Director::destroyInstance();
 }
 BENCHMARK(BM_DragOverlayStep);
+
+// The centre of a tile in view pixels (y down).
+engine::Point screenOf(const KXBaseCampMap* camp, int a, int b) {
+    const engine::Point local(96.0f * (25.0f + (a - b) / 2.0f), 72.0f * (50.0f - (a + b + 1) / 2.0f));
+    const engine::Point world = camp->getTileMap()->convertToWorldSpace(local);
+    return engine::Point(world.x, 720.0f - world.y);
+}
+
+// The same drag as a finger moves it: each step is a touch move through the engine's dispatcher onto the next
+// tile, converted to a tile, tested and coloured by the overlay.
+void BM_DragOverlayByTouch(benchmark::State& state) {
+    engine::ScopedManualClock clock;
+    KXBaseCampMap* camp = runCamp();
+    place(camp, kCastle, 25, 25);
+    camp->setMovingMode(25, 25, false);
+    engine::TouchDispatcher* dispatcher = engine::TouchDispatcher::getInstance();
+    int id = 1;
+    engine::Point p = screenOf(camp, 25, 25);
+    dispatcher->touchesBegan(1, &id, &p.x, &p.y);
+    std::vector<engine::Point> path;
+    for (int x = 20; x <= 30; ++x) path.push_back(screenOf(camp, x, 25));
+    for (int x = 30; x >= 20; --x) path.push_back(screenOf(camp, x, 24));
+    std::size_t step = 0;
+    {
+        bench::AllocationCounter counter(state);
+        for (auto _ : state) {
+            engine::Point at = path[step++ % path.size()];
+            dispatcher->touchesMoved(1, &id, &at.x, &at.y);
+        }
+    }
+    dispatcher->touchesCancelled(1, &id, &p.x, &p.y);
+    engine::Director::destroyInstance();
+}
+BENCHMARK(BM_DragOverlayByTouch);
 
 void BM_FindClosestEmptyTileOnAFullMap(benchmark::State& state) {
     engine::ScopedManualClock clock;
