@@ -316,6 +316,12 @@ TEST_F(CampEditTest, PlacingRefusesInOrderAndCreatesNothing) {
     home->getUIManager()->clearUI(false);
     busy->cancelUpgrade();
 
+    add(kCannon, 1, 20, 20, "taken");
+    camp->setSettingMode(kCannon, {20, 20});
+    overlay->pushOKMenu(nullptr);
+    EXPECT_EQ(home->getUIManager()->getTopUILayer(), nullptr) << "a taken footprint is refused silently";
+    camp->removeStaticObject(KXTileMap::tileIndex(20, 20));
+
     status()->setCoin(0);
     camp->setSettingMode(kCannon, {20, 20});
     overlay->pushOKMenu(nullptr);
@@ -480,6 +486,19 @@ TEST_F(WeedsTest, RemovalTakesTheCostOpensNoMenuAndPaysTheRewardWhenTheWaitEnds)
     EXPECT_EQ(status()->getCoin(), coin - 60);
     EXPECT_EQ(at(20, 20), nullptr);
     weeds->release();
+}
+
+TEST_F(WeedsTest, ARemovalWithoutAGainPlaysTheRidSound) {
+    KXWeeds* weeds = grow(20, 20);
+    weeds->retain();
+    gameServer.enqueue(CannedResponse::ok(R"({"beforeCoin":10,"coin":10})"));
+    weeds->preformRemove();
+    stepUntil([] { return false; }, 12.0, 0.25f);
+    EXPECT_EQ(weeds->getRewardType(), 0);
+    weeds->release();
+    EXPECT_TRUE(played("weeds_rid"));
+    EXPECT_FALSE(played("weeds_harvest"));
+    EXPECT_EQ(at(20, 20), nullptr);
 }
 
 TEST_F(WeedsTest, LeavingTheCampDiscardsThePendingRemoval) {
