@@ -12,12 +12,17 @@
 #include "Hero/HeroDataManager.h"
 #include "ServerGame.h"
 #include "camp/KXBaseCampMap.h"
+#include "camp/KXEditedTile.h"
 #include "camp/KXFortress.h"
 #include "camp/KXHeroCamp.h"
 #include "camp/KXMainGameLayer.h"
 #include "camp/KXResourceGenerator.h"
+#include "camp/KXSettingTile.h"
 #include "camp/KXStaticObject.h"
 #include "camp/KXTileGeneratorView.h"
+#include "camp/KXWall.h"
+#include "camp/KXWallEditedTile.h"
+#include "camp/KXWeeds.h"
 #include "core/KXApi.h"
 #include "core/KXApiUser.h"
 #include "core/KXGameParameter.h"
@@ -222,6 +227,55 @@ TEST_F(HomeAgainstServerTest, AnInjuredHeroIsHealedForGems) {
     ASSERT_TRUE(stepUntil([&] { return !home()->isConnecting(); }));
     EXPECT_TRUE(camp->getHero()->isRecovered());
     EXPECT_EQ(status()->getGem(), 240);
+}
+
+// Placing, moving, a wall line turned and moved, weeds cleared: each request answered by the server's fixtures.
+TEST_F(HomeAgainstServerTest, PlacingAndEditingTheCampReachTheServer) {
+    enterHome();
+    KXBaseCampMap* camp = home()->getBaseCampMap();
+    // Both builders are busy in the user data; one construction is finished with gems to free one.
+    building("cannon-1")->menuEventHandler(KXStaticObject::kMenuInstantUpgrade);
+    confirm();
+    ASSERT_TRUE(stepUntil([] { return status()->hasSleepingConstructor(); }));
+
+    const KXTileCoord spot = camp->findClosestEmptyTile(1, 1);
+    camp->setSettingMode(11, spot);
+    camp->getSettingTile()->pushOKMenu(nullptr);
+    KXStaticObject* wall = camp->getStaticObjectFromTileCoordinate(spot, nullptr);
+    ASSERT_NE(wall, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return wall->getTileID() == "srv-new-1"; }));
+    EXPECT_TRUE(served("POST /build/new 200"));
+    camp->setDefaultMode();
+
+    KXStaticObject* cannon = building("cannon-2");
+    ASSERT_NE(cannon, nullptr);
+    camp->setMovingMode(cannon->getTileX(), cannon->getTileY(), false);
+    const KXTileCoord free = camp->findClosestEmptyTile(3, 3);
+    camp->getEditedTile()->updateTileCoord(free.x, free.y);
+    ASSERT_TRUE(camp->getEditedTile()->tryMove());
+    camp->setDefaultMode();
+    ASSERT_TRUE(stepUntil([&] { return served("POST /build/move 200"); }));
+    EXPECT_EQ(cannon->getTileX(), free.x);
+
+    auto* origin = dynamic_cast<KXWall*>(building("wall-22-33"));
+    ASSERT_NE(origin, nullptr);
+    origin->selectLine(camp);
+    ASSERT_EQ(camp->getWallEditedTile()->getWalls().size(), 5u);
+    camp->rotateWall();
+    ASSERT_TRUE(camp->getWallEditedTile()->tryMove()) << "turned about its origin, dropped in place";
+    camp->setDefaultMode();
+    ASSERT_TRUE(stepUntil([&] { return served("POST /build/bulk_move 200"); }));
+    EXPECT_EQ(building("wall-24-33")->getTileY(), 35);
+    EXPECT_EQ(building("wall-24-33")->getTileX(), 22);
+
+    auto* weeds = dynamic_cast<KXWeeds*>(building("weed-0"));
+    ASSERT_NE(weeds, nullptr);
+    const int coin = status()->getCoin();
+    weeds->menuEventHandler(KXStaticObject::kMenuOwnFirst);
+    ASSERT_TRUE(stepUntil([&] { return served("DELETE /weeds/weed-0 200") && weeds->getPendingRequest() == -1; }));
+    EXPECT_EQ(weeds->getRewardAmount(), 100);
+    EXPECT_TRUE(stepUntil([&] { return building("weed-0") == nullptr; }, 200));
+    EXPECT_EQ(status()->getCoin(), coin - 100 + 100);
 }
 
 }  // namespace
