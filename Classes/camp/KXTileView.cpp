@@ -106,17 +106,38 @@ float KXTileView::progressPercent(int64_t elapsedMicros, int64_t spanMicros) {
 }
 
 void KXTileView::update() {
-    m_bar->setVisible(true);
     if (!m_building->hasFlag(KXStaticObject::kFlagBuilding)) {
         m_bar->setVisible(false);
         return;
     }
-    const KXTimeStamp finish = m_building->calcFinishBuilding(m_building->getType(), m_building->getGrade() + 1);
-    const KXTimeStamp& start = m_building->getTileData().time;
-    m_timeLabel->setString(KXTimeStamp::formatTimeWithTimeStamp(finish, 2));
-    KXTimeStamp now;
+    showProgress(m_building->getTileData().time,
+                 m_building->calcFinishBuilding(m_building->getType(), m_building->getGrade() + 1));
+}
+
+void KXTileView::showProgress(const KXTimeStamp& start, const KXTimeStamp& finish) {
+    m_bar->setVisible(true);
+    std::string text = KXTimeStamp::formatTimeWithTimeStamp(finish, 2);
+    if (text != m_timeLabel->getString()) m_timeLabel->setString(text);
+    const KXTimeStamp now;
     m_bar->setPercentage(
         progressPercent(now.microseconds() - start.microseconds(), finish.microseconds() - start.microseconds()));
+}
+
+void KXTileView::prepareBalloon() {
+    if (!m_balloon) {
+        m_balloon = KXUtil::sprite("popup_build.png");
+        m_balloon->setPosition(Point(48.0f, static_cast<float>(m_width) * 72.0f));
+        addChild(m_balloon, 5);
+        setPopupLabel();
+    }
+    m_balloon->setVisible(false);
+}
+
+void KXTileView::showBalloon(const char* image, const char* textKey) {
+    KXUtil::replaceSprite(image, m_balloon);
+    const std::string& text = KXLocalizedString::get(textKey);
+    if (text != m_balloonLabel->getString()) m_balloonLabel->setString(text);
+    m_balloon->setVisible(true);
 }
 
 void KXTileView::setPopupLabel() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "camp/KXMapObject.h"
+#include "core/KXTimeStamp.h"
 
 namespace engine {
 class LabelTTF;
@@ -48,6 +49,12 @@ public:
     static float progressPercent(int64_t elapsedMicros, int64_t spanMicros);
 
 protected:
+    // Shows the bar and the time left of a span; the label is touched only when its text changes.
+    void showProgress(const KXTimeStamp& start, const KXTimeStamp& finish);
+    // The balloon of idle training and research buildings, made on first use; hidden.
+    void prepareBalloon();
+    void showBalloon(const char* image, const char* textKey);
+
     KXStaticObject* m_building = nullptr;  // the parent; not retained
     engine::LabelTTF* m_timeLabel = nullptr;
     engine::ProgressTimer* m_bar = nullptr;
