@@ -14,6 +14,8 @@ public:
     // Joins the wall with the walls beside it, or, called again before it leaves its tile, separates them.
     void setProperDirection(KXBaseCampMap* map);
     int getJoint() const { return m_joint; }
+    // A map that is not the home camp sets the joints from its own walls.
+    void setJoint(int bits) { m_joint = bits; }
 
 private:
     void toggleJoint(int bit) { m_joint ^= bit; }
