@@ -78,6 +78,8 @@ KXOthersMap* KXOthersMap::create() {
     return map;
 }
 
+KXOthersMap::KXOthersMap() : KXScrollableLayer(kDefaultMenuZOrder) {}
+
 KXOthersMap::~KXOthersMap() = default;
 
 bool KXOthersMap::init() {
@@ -440,9 +442,11 @@ void KXOthersMapLayer::addPlayerPlate(int level, const std::string& name, int cu
     const float my = getOffsetY() * getInverseRootScale();
     engine::Scale9Sprite* back = engine::Scale9Sprite::create("gray_back.png", engine::Rect(0.0f, 0.0f, 64.0f, 64.0f),
                                                               engine::Rect(24.0f, 24.0f, 16.0f, 16.0f));
-    back->setContentSize(engine::Size(368.0f, 120.0f));
-    back->setPosition(Point(196.0f - mx, my + 720.0f - 74.0f));
-    addChild(back);
+    if (back) {
+        back->setContentSize(engine::Size(368.0f, 120.0f));
+        back->setPosition(Point(196.0f - mx, my + 720.0f - 74.0f));
+        addChild(back);
+    }
 
     engine::Sprite* icon = KXUtil::sprite("icon_level.png");
     const engine::Size size = icon->getContentSize();

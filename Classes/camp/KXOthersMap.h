@@ -55,7 +55,7 @@ public:
     KXStaticObject* getHighlighted() const { return m_highlighted; }
 
 private:
-    KXOthersMap() : KXScrollableLayer(kDefaultMenuZOrder) {}
+    KXOthersMap();
     bool init() override;
     void loadHeroes(engine::Array* heroes);
     engine::Point touchTile(engine::Touch* touch) const;
