@@ -84,6 +84,7 @@ KXUIInfoLayer* KXUIInfoLayer::create(int priority, KXStaticObject* building) {
 bool KXUIInfoLayer::init() {
     if (!m_building || !KXUILayer::init()) return false;
     m_picture = KXUtil::sprite(m_building->getSpriteName(m_building->getGrade()));
+    addChild(m_picture, 1);
     if (m_building->getType() == kFortressType && KXUserStatus::sharedStatus()->isFortressUpdateNeeded()) {
         if (KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer()) home->startConnect();
         KXApiGuild::getFortressUnits(
@@ -113,7 +114,6 @@ void KXUIInfoLayer::buildInterface() {
     m_picture->setPosition(Point(410.0f, 455.0f));
     if (m_building->getType() != kArmyCampType && size.height > 0.0f)
         m_picture->setScale(std::min(1.0f, 288.0f / size.height));
-    addChild(m_picture);
     m_line = KXUtil::createPlaneLine(1000.0f, engine::Color3B::WHITE);
     m_line->setPosition(Point(640.0f, 285.0f));
     addChild(m_line);
@@ -204,6 +204,7 @@ KXUIGradeUpLayer* KXUIGradeUpLayer::create(KXStaticObject* building) {
 bool KXUIGradeUpLayer::init() {
     if (!m_building || !KXUILayer::init()) return false;
     m_picture = KXUtil::sprite(m_building->getSpriteName(m_building->getGrade() + 1));
+    addChild(m_picture, 1);
     fill(true);
     return true;
 }
