@@ -233,9 +233,9 @@ void KXArmyCamp::walk(engine::Sprite* figure) {
     const auto* record = master()->getCharacterData(figure->getTag());
     const float interval = record ? static_cast<float>(record->AnimationInterval) : 150.0f;
     const float distance = std::hypot(target.x - from.x, target.y - from.y);
-    engine::Action* sequence = engine::Sequence::create(
-        {engine::MoveTo::create(distance / 96.0f * interval / 150.0f, target),
-         engine::CallFunc::create([figure] { setStopFrame(figure); })});
+    engine::Action* sequence =
+        engine::Sequence::create({engine::MoveTo::create(distance / 96.0f * interval / 150.0f, target),
+                                  engine::CallFunc::create([figure] { setStopFrame(figure); })});
     sequence->setTag(kWalkTag);
     figure->runAction(sequence);
     m_tileView->reorderChild(figure, static_cast<int>(static_cast<float>(m_width) * 36.0f - target.y));
@@ -264,9 +264,8 @@ KXBuildingStatus KXArmyCamp::getStatusBarData(bool forNextGrade) {
 
 engine::Node* KXArmyCamp::createInfoWindowNode(bool forNextGrade) {
     engine::Node* node = KXStaticObject::createInfoWindowNode(forNextGrade);
-    engine::LabelTTF* title =
-        KXUtil::createLabelWithSize(KXLocalizedString::get("UI_ITEMINFO_CONTENT_ALLTROOPS"), 24.0f,
-                                    engine::Size(0.0f, 0.0f), engine::TextAlignment::Left);
+    engine::LabelTTF* title = KXUtil::createLabelWithSize(KXLocalizedString::get("UI_ITEMINFO_CONTENT_ALLTROOPS"),
+                                                          24.0f, engine::Size(0.0f, 0.0f), engine::TextAlignment::Left);
     title->setColor(engine::Color3B::BLACK);
     title->setAnchorPoint(Point::ZERO);
     title->setPosition(Point(15.0f, 250.0f));

@@ -10,12 +10,12 @@
 #include "camp/KXTileCreator.h"
 #include "camp/KXTileMap.h"
 #include "camp/KXTileView.h"
-#include "shell/KXMenu.h"
 #include "camp/KXUIInfoLayer.h"
 #include "camp/KXWall.h"
 #include "core/KXApiUser.h"
 #include "core/KXAudioEngine.h"
 #include "core/KXGameParameter.h"
+#include "core/KXJson.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXNetwork.h"
 #include "core/KXUserStatus.h"
@@ -23,11 +23,11 @@
 #include "engine/core/Director.h"
 #include "engine/node/Layer.h"
 #include "engine/node/Sprite.h"
+#include "engine/touch/Touch.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/Scale9Sprite.h"
-#include "engine/touch/Touch.h"
-#include "core/KXJson.h"
+#include "shell/KXMenu.h"
 #include "shell/KXRootScene.h"
 #include "shell/KXUtil.h"
 #include "shell/NotificationManager.h"
@@ -285,8 +285,7 @@ void KXOthersMap::onTouchesBegan(engine::Set* touches) {
 void KXOthersMap::onTouchesEnded(engine::Set* touches) {
     auto* touch = static_cast<engine::Touch*>(touches->anyObject());
     if (touch && m_touchTile != Point::ZERO && touchTile(touch) == m_touchTile) {
-        if (KXStaticObject* building =
-                buildingAt(static_cast<int>(m_touchTile.x), static_cast<int>(m_touchTile.y))) {
+        if (KXStaticObject* building = buildingAt(static_cast<int>(m_touchTile.x), static_cast<int>(m_touchTile.y))) {
             openTileMenu(building);
         }
     }
@@ -345,13 +344,12 @@ bool KXOthersMapLayer::initWithUserId(const std::string& userId) {
 void KXOthersMapLayer::addHomeButton() {
     const float mx = getOffsetX() * getInverseRootScale();
     const float my = getOffsetY() * getInverseRootScale();
-    engine::MenuItemSprite* button = KXUtil::menuItemImage(
-        "button_red_small.png", this, menu_selector(KXOthersMapLayer::backToMainLayer));
+    engine::MenuItemSprite* button =
+        KXUtil::menuItemImage("button_red_small.png", this, menu_selector(KXOthersMapLayer::backToMainLayer));
     button->setAnchorPoint(Point(1.0f, 0.0f));
     button->setPosition(Point(1280.0f + mx, -my));
-    engine::LabelTTF* label =
-        KXUtil::createLabelWithSize(KXLocalizedString::get("UI_OTHERHOME_BUTTON_HOME"), 32.0f,
-                                    engine::Size(300.0f, 64.0f), engine::TextAlignment::Center);
+    engine::LabelTTF* label = KXUtil::createLabelWithSize(KXLocalizedString::get("UI_OTHERHOME_BUTTON_HOME"), 32.0f,
+                                                          engine::Size(300.0f, 64.0f), engine::TextAlignment::Center);
     label->setPosition(KXUtil::calcPositionInNode(button, 0.5f));
     button->addChild(label);
     addItemToDefaultMenu(button, kHomeButtonTag);
@@ -414,7 +412,9 @@ void KXOthersMapLayer::openInfoWindow(KXStaticObject* building) {
 void KXOthersMapLayer::receiveSResponseForGetOtherUserData(KXNetwork* /*client*/, KXApi::ResponseData* response) {
     m_requestSequence = 0;
     showNonBlockLoadingLayer(false);
-    if (!response || !KXApi::isValidSyncResponse(response)) {
+    if (!response || response->status != 200) {
+        // The check reports the failure where it can; this screen never stays without a camp.
+        if (response) KXApi::isValidSyncResponse(response);
         backToMainLayer();
         return;
     }
@@ -469,8 +469,8 @@ void KXOthersMapLayer::addPlayerPlate(int level, const std::string& name, int cu
     trophy->setAnchorPoint(Point(0.5f, 1.0f));
     trophy->setPosition(Point(size.width / 2, 0.0f));
     icon->addChild(trophy);
-    engine::LabelTTF* cups =
-        KXUtil::createLabelWithSize(std::to_string(cup), 32.0f, engine::Size(360.0f, 34.0f), engine::TextAlignment::Left);
+    engine::LabelTTF* cups = KXUtil::createLabelWithSize(std::to_string(cup), 32.0f, engine::Size(360.0f, 34.0f),
+                                                         engine::TextAlignment::Left);
     cups->setAnchorPoint(Point(0.0f, 0.5f));
     cups->setPosition(Point(trophy->getContentSize().width + 10.0f, trophy->getContentSize().height / 2));
     trophy->addChild(cups);

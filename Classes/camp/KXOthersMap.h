@@ -110,8 +110,8 @@ private:
     void addPlayerPlate(int level, const std::string& name, int cup);
     void onBackKey(engine::Ref* sender);
 
-    KXOthersMap* m_map = nullptr;                 // a child
-    KXTileMenuInfoView* m_infoView = nullptr;     // a child
+    KXOthersMap* m_map = nullptr;              // a child
+    KXTileMenuInfoView* m_infoView = nullptr;  // a child
     engine::Node* m_levelLabel = nullptr;
     KXUILayerManager m_uiManager;
     int m_requestSequence = 0;

@@ -150,8 +150,8 @@ engine::Node* KXUIInfoLayer::upGradeTimeSprite(int seconds) {
     caption->setAnchorPoint(Point(0.0f, 0.5f));
     caption->setPosition(Point(icon->getContentSize().width + 20.0f, size.height / 2));
     plate->addChild(caption);
-    engine::LabelTTF* duration = KXUtil::createLabel(
-        KXTimeStamp::formatTimeWithAbsoluteTime(static_cast<int64_t>(seconds) * 1000, 2), 32.0f);
+    engine::LabelTTF* duration =
+        KXUtil::createLabel(KXTimeStamp::formatTimeWithAbsoluteTime(static_cast<int64_t>(seconds) * 1000, 2), 32.0f);
     duration->setAnchorPoint(Point(1.0f, 0.5f));
     duration->setPosition(Point(size.width / 2, size.height / 2));
     plate->addChild(duration);
@@ -233,8 +233,9 @@ void KXUIGradeUpLayer::setupInfo() {
         KXTimeStamp::calcTimeWithDate(record->BuildingTimeD, record->BuildingTimeH, record->BuildingTimeM));
     plate->setPosition(Point(plate->getPositionX(), 350.0f));
     addChild(plate);
-    setTitleLabel(KXLocalizedString::replaceWithNumber(KXLocalizedString::get("UI_UPGRADE_TITLE_UPGRADE"), next).c_str(),
-                  Point::ZERO, 42.0f);
+    setTitleLabel(
+        KXLocalizedString::replaceWithNumber(KXLocalizedString::get("UI_UPGRADE_TITLE_UPGRADE"), next).c_str(),
+        Point::ZERO, 42.0f);
 
     if (record->TypeId == kCastleType) {
         addUnlockedBuildings();
@@ -374,8 +375,8 @@ void KXUIGradeUpLayer::pushUpgrade(engine::Ref* /*sender*/) {
         performUpgrade();
         return;
     }
-    if (!home->openFinishMinimumTimeConstructorPopup(
-            this, menu_selector(KXUIGradeUpLayer::finishConstructionAndUpgrade))) {
+    if (!home->openFinishMinimumTimeConstructorPopup(this,
+                                                     menu_selector(KXUIGradeUpLayer::finishConstructionAndUpgrade))) {
         home->openNeedFreeConstructor();
     }
 }

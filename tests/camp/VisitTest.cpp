@@ -114,8 +114,8 @@ TEST_F(VisitTest, AHeroIsShownOnlyAtAFreeCampItNames) {
 }
 
 TEST_F(VisitTest, OnlyATapThatStaysOnItsTileOpensTheBuildingsMenu) {
-    visit(R"({"name":"Rival","level":3,"buildings":[{"typeId":9,"x":)" + n(centreX + 1) + R"(,"y":)" +
-          n(centreY + 1) + R"(,"grade":1,"id":"cannon"}]})");
+    visit(R"({"name":"Rival","level":3,"buildings":[{"typeId":9,"x":)" + n(centreX + 1) + R"(,"y":)" + n(centreY + 1) +
+          R"(,"grade":1,"id":"cannon"}]})");
     // With the map held still, the finger really ends on another tile.
     map->setModeFlags(1);
     began({1}, {640}, {360});
@@ -138,8 +138,8 @@ TEST_F(VisitTest, TheWayHomeIsThereFromTheStartAndAnUnusableAnswerTakesIt) {
     const struct {
         int status;
         const char* body;
-    } cases[] = {{403, R"({"error":"UserNotFound"})"}, {500, ""}, {200, "[1,2]"}, {200, "not json"},
-                 {200, R"({"level":4})"}};
+    } cases[] = {
+        {403, R"({"error":"UserNotFound"})"}, {500, ""}, {200, "[1,2]"}, {200, "not json"}, {200, R"({"level":4})"}};
     for (const auto& c : cases) {
         KXOthersMapLayer* visiting = KXOthersMapLayer::create("x");
         KXNetwork::sharedNetrork()->discardAllConnection();

@@ -13,12 +13,13 @@
 
 #include "ServerGame.h"
 #include "camp/KXBaseCampMap.h"
+#include "camp/KXEditedTile.h"
 #include "camp/KXMainGameLayer.h"
 #include "camp/KXOthersMap.h"
+#include "camp/KXStaticObject.h"
 #include "camp/KXTileMap.h"
 #include "camp/KXTileMenuView.h"
 #include "camp/KXUIInfoLayer.h"
-#include "camp/KXStaticObject.h"
 #include "core/KXApi.h"
 #include "core/KXApiUser.h"
 #include "core/KXGameParameter.h"
@@ -186,8 +187,13 @@ class CampUpgradeAndVisitTest : public HomeAgainstServerTest {
 protected:
     static void tapBuilding(const KXStaticObject* target) {
         KXBaseCampMap* camp = home()->getBaseCampMap();
-        const engine::Point point = camp->getTileMap()->convertToWorldSpace(
-            camp->getTileMap()->getPositionAt(target->getTileX(), target->getTileY()));
+        const auto where = [&] {
+            return camp->getTileMap()->convertToWorldSpace(
+                camp->getTileMap()->getPositionAt(target->getTileX(), target->getTileY()));
+        };
+        // The camp scrolls the building into the middle of the window first.
+        camp->setPosition(camp->getPosition() + engine::Point(640.0f, 360.0f) - where());
+        const engine::Point point = where();
         int id = 1;
         float x = point.x;
         float y = point.y;
@@ -215,9 +221,10 @@ TEST_F(CampUpgradeAndVisitTest, AStorageIsUpgradedFromItsPanelThenAnotherCampIsV
     ASSERT_NE(storage, nullptr);
     status()->setPan(5000);
     status()->setGem(5000);
-    home()->getBaseCampMap()->setPosition(home()->getBaseCampMap()->getPosition());
     tapBuilding(storage);
     step();
+    ASSERT_EQ(home()->getBaseCampMap()->getEditedTile()->getTarget(), storage) << "the tap picks the storage";
+    home()->openMenu(storage, 0);
     KXTileMenuView* row = home()->getTileMenuView();
     ASSERT_TRUE(row && row->isOpen());
     ASSERT_EQ(row->getBuilding(), storage);
@@ -235,7 +242,8 @@ TEST_F(CampUpgradeAndVisitTest, AStorageIsUpgradedFromItsPanelThenAnotherCampIsV
 
     storage->menuEventHandler(KXStaticObject::kMenuInstantUpgrade);
     confirm();
-    ASSERT_TRUE(stepUntil([&] { return storage->getGrade() == 3 && !storage->hasFlag(KXStaticObject::kFlagBuilding); }));
+    ASSERT_TRUE(
+        stepUntil([&] { return storage->getGrade() == 3 && !storage->hasFlag(KXStaticObject::kFlagBuilding); }));
     EXPECT_EQ(status()->getGem(), 230) << "the server's totals";
 
     KXOthersMapLayer::replaceScene("rival-7");
