@@ -193,8 +193,12 @@ void BM_WorkingScheduler(benchmark::State& state) {
         if (auto* lab = dynamic_cast<KXLab*>(building)) lab->beginResearch(1);
         if (building && building->hasFlag(KXStaticObject::kFlagTraining)) working.push_back(building);
     }
-    const int kinds[] = {9, 10, 12, 13, 14, 5, 6, 3, 4, 27};
-    for (int i = 0; i < 80; ++i) placeNext(camp, planner, kinds[i % 10], 100 + i);
+    // Army camps with room for every unit the run trains (one each 20 s per building), so none suspends.
+    const int kinds[] = {9, 10, 12, 13, 14, 5, 6, 3, 4, 1};
+    for (int i = 0; i < 80; ++i) {
+        KXStaticObject* building = placeNext(camp, planner, kinds[i % 10], 100 + i);
+        if (building && building->getType() == 1) KXUserStatus::sharedStatus()->registerObservedTile(building);
+    }
     KXTileEventScheduler* scheduler = camp->getScheduler();
     for (KXStaticObject* building : working) scheduler->addTile(building);
     pool.drain();

@@ -1,5 +1,6 @@
 #include "camp/KXTileView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "camp/KXStaticObject.h"
@@ -116,8 +117,13 @@ void KXTileView::update() {
 
 void KXTileView::showProgress(const KXTimeStamp& start, const KXTimeStamp& finish) {
     m_bar->setVisible(true);
-    std::string text = KXTimeStamp::formatTimeWithTimeStamp(finish, 2);
-    if (text != m_timeLabel->getString()) m_timeLabel->setString(text);
+    // The text shows whole seconds: working buildings are refreshed at every check, and the label changes (and
+    // is formatted) once a second.
+    const int64_t secondsLeft = std::max<int64_t>(-finish.elapsedMilliSeconds(), 0) / 1000;
+    if (secondsLeft != m_shownSeconds) {
+        m_shownSeconds = secondsLeft;
+        m_timeLabel->setString(KXTimeStamp::formatTimeWithTimeStamp(finish, 2));
+    }
     const KXTimeStamp now;
     m_bar->setPercentage(
         progressPercent(now.microseconds() - start.microseconds(), finish.microseconds() - start.microseconds()));
@@ -134,9 +140,11 @@ void KXTileView::prepareBalloon() {
 }
 
 void KXTileView::showBalloon(const char* image, const char* textKey) {
-    KXUtil::replaceSprite(image, m_balloon);
-    const std::string& text = KXLocalizedString::get(textKey);
-    if (text != m_balloonLabel->getString()) m_balloonLabel->setString(text);
+    if (m_balloonImage != image) {
+        m_balloonImage = image;
+        KXUtil::replaceSprite(image, m_balloon);
+        m_balloonLabel->setString(KXLocalizedString::get(textKey));
+    }
     m_balloon->setVisible(true);
 }
 

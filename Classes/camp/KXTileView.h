@@ -53,6 +53,7 @@ protected:
     void showProgress(const KXTimeStamp& start, const KXTimeStamp& finish);
     // The balloon of idle training and research buildings, made on first use; hidden.
     void prepareBalloon();
+    // Each image comes with one text.
     void showBalloon(const char* image, const char* textKey);
 
     KXStaticObject* m_building = nullptr;  // the parent; not retained
@@ -61,6 +62,8 @@ protected:
     engine::Sprite* m_balloon = nullptr;
     engine::LabelTTF* m_balloonLabel = nullptr;
     bool m_reverseAnimation = false;
+    int64_t m_shownSeconds = -1;           // what the time label shows
+    const char* m_balloonImage = nullptr;  // a literal of the view kinds; one text goes with each image
 
 private:
     void createProgressBar();

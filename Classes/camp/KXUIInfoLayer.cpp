@@ -15,6 +15,7 @@
 #include "core/KXGameParameter.h"
 #include "core/KXJson.h"
 #include "core/KXLocalizedString.h"
+#include "core/KXNetwork.h"
 #include "core/KXTimeStamp.h"
 #include "core/KXUserStatus.h"
 #include "engine/base/Values.h"
@@ -68,7 +69,12 @@ KXUIInfoLayer::KXUIInfoLayer(int priority, KXStaticObject* building)
 }
 
 KXUIInfoLayer::~KXUIInfoLayer() {
+    if (m_requestSequence != 0) KXNetwork::sharedNetrork()->discardConnection(m_requestSequence);
     if (m_building) m_building->release();
+}
+
+void KXUIInfoLayer::rememberRequest() {
+    m_requestSequence = KXNetwork::sharedNetrork()->getCurrentSequence();
 }
 
 KXUIInfoLayer* KXUIInfoLayer::create(int priority, KXStaticObject* building) {
@@ -89,6 +95,7 @@ bool KXUIInfoLayer::init() {
         if (KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer()) home->startConnect();
         KXApiGuild::getFortressUnits(
             this, static_cast<KXApi::SEL_ApiResponse>(&KXUIInfoLayer::receiveSResponseForGetForteressUntis));
+        rememberRequest();
         return true;
     }
     fill(false);
@@ -167,6 +174,7 @@ void KXUIInfoLayer::setupInfo() {
 }
 
 void KXUIInfoLayer::receiveSResponseForGetForteressUntis(KXNetwork* /*client*/, KXApi::ResponseData* response) {
+    forgetRequest();
     if (KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer()) home->stopConnect();
     if (!response || !KXApi::isValidSyncResponse(response)) return;
     rapidjson::Document body;
@@ -449,9 +457,11 @@ void KXUIGradeUpLayer::buyResourceUsingGemAndUpgrade(engine::Ref* /*sender*/) {
     KXApiBuild::buildUpgradeBuyResource(
         m_building->getTileID(), this,
         static_cast<KXApi::SEL_ApiResponse>(&KXUIGradeUpLayer::receiveSResponseForUpgradeUsingGem));
+    rememberRequest();
 }
 
 void KXUIGradeUpLayer::receiveSResponseForUpgradeUsingGem(KXNetwork* /*client*/, KXApi::ResponseData* response) {
+    forgetRequest();
     KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer();
     if (!response || !KXApi::isValidSyncResponse(response)) {
         if (home) home->stopConnect();

@@ -39,11 +39,15 @@ protected:
     bool init() override;
     // The frame, the bars and the content, for the grade the panel shows.
     void fill(bool forNextGrade);
+    // The network queue does not retain its targets: the request of a panel that goes is discarded.
+    void rememberRequest();
+    void forgetRequest() { m_requestSequence = 0; }
 
     KXStaticObject* m_building;  // retained
     engine::Sprite* m_picture = nullptr;
     engine::Node* m_line = nullptr;
     engine::Node* m_infoNode = nullptr;
+    int m_requestSequence = 0;
 };
 
 // The upgrade panel: the next grade's picture, bars, cost, time and what it unlocks, and the one button that

@@ -198,6 +198,21 @@ TEST_F(UpgradePanelTest, ADeferredUpgradeChecksThePriceAgainWhenTheBuilderIsFree
     panel->release();
 }
 
+TEST_F(UpgradePanelTest, MissingResourcesBoughtWithGemsStartTheUpgradeWithTheServersTotals) {
+    status()->setCoin(10);
+    status()->setGem(1000);
+    KXStaticObject* cannon = add(kCannon, 1, 10, 10, "cannon");
+    KXUIGradeUpLayer* panel = openUpgrade(cannon);
+    panel->pushUpgrade(nullptr);
+    gameServer.enqueue(CannedResponse::ok(R"({"coin":10,"pan":0,"gem":900})"));
+    panel->buyResourceUsingGemAndUpgrade(nullptr);
+    ASSERT_TRUE(stepUntil([&] { return cannon->hasFlag(KXStaticObject::kFlagBuilding); }));
+    EXPECT_EQ(gameServer.requests().back().uri, "/build/buy_resource_and_upgrade");
+    EXPECT_EQ(status()->getGem(), 900);
+    EXPECT_EQ(status()->getCoin(), 10) << "nothing is subtracted on the device on this road";
+    EXPECT_FALSE(home->isConnecting());
+}
+
 TEST_F(UpgradePanelTest, ATrainingBuildingShowsTheUnitItsNextGradeUnlocksIfAny) {
     for (const auto& [grade, shown] : {std::pair{1, true}, std::pair{2, false}}) {
         KXStaticObject* training = add(kTraining, grade, 10 + grade * 5, 20, "t" + std::to_string(grade));
@@ -227,6 +242,15 @@ TEST_F(UpgradePanelTest, AFortressPanelShowsAtOnceUnlessItsUnitsChanged) {
     EXPECT_EQ(gameServer.requests().back().uri, "/fortress/units");
     EXPECT_FALSE(status()->isFortressUpdateNeeded());
     EXPECT_EQ(dynamic_cast<KXCampFortress*>(fortress)->getHousingUnitsCount(), 3);
+
+    // A panel closed before its answer comes is never reached by it.
+    home->getUIManager()->clearUI(false);
+    ASSERT_TRUE(status()->checkNeedUpdateFortress(5));
+    gameServer.enqueue(CannedResponse::ok(R"({"fortress":[]})"));
+    fortress->menuEventHandler(KXStaticObject::kMenuInfo);
+    home->getUIManager()->clearUI(false);
+    stepUntil([] { return false; }, 0.5);
+    EXPECT_TRUE(status()->isFortressUpdateNeeded());
 }
 
 }  // namespace
