@@ -311,6 +311,8 @@ KXOthersMapLayer* KXOthersMapLayer::create(const std::string& userId) {
 }
 
 KXOthersMapLayer::~KXOthersMapLayer() {
+    // A layer that never entered the scene has never left it either.
+    if (m_requestSequence != 0) KXNetwork::sharedNetrork()->discardConnection(m_requestSequence);
     m_uiManager.setTarget(nullptr);
 }
 
@@ -366,6 +368,7 @@ void KXOthersMapLayer::onExit() {
     Tovin::NotificationManager::instance()->popBackButtonHandler(this);
     // The network queue does not retain its targets: an answer still on its way must not reach a layer that left.
     if (m_requestSequence != 0) KXNetwork::sharedNetrork()->discardConnection(m_requestSequence);
+    m_requestSequence = 0;
     KXUILayer::onExit();
 }
 
