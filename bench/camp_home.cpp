@@ -193,7 +193,7 @@ void BM_WorkingScheduler(benchmark::State& state) {
         if (auto* lab = dynamic_cast<KXLab*>(building)) lab->beginResearch(1);
         if (building && building->hasFlag(KXStaticObject::kFlagTraining)) working.push_back(building);
     }
-    // Army camps with room for every unit the run trains (one each 20 s per building), so none suspends.
+    // Army camps, so the trained units have somewhere to go.
     const int kinds[] = {9, 10, 12, 13, 14, 5, 6, 3, 4, 1};
     for (int i = 0; i < 80; ++i) {
         KXStaticObject* building = placeNext(camp, planner, kinds[i % 10], 100 + i);
@@ -214,6 +214,14 @@ void BM_WorkingScheduler(benchmark::State& state) {
         allocations += bench::allocations() - before;
         ++checks;
         state.PauseTiming();
+        // The army marches off and the queues are refilled, so every building keeps working however long the run.
+        if (checks % 400 == 0) KXUserStatus::sharedStatus()->removeCampunits();
+        for (KXStaticObject* building : working)
+            if (auto* centre = dynamic_cast<KXMercenaryCenter*>(building); centre && centre->isQueueEmpty()) {
+                // Without a home layer the building cannot register itself again.
+                centre->addTraining(1, 1000);
+                scheduler->addTile(centre);
+            }
         for (std::size_t i = 0; i < working.size(); ++i) {
             const std::string& text = working[i]->getTileView()->getTimeLabel()->getString();
             if (text != labels[i]) ++labelChanges;
@@ -221,6 +229,10 @@ void BM_WorkingScheduler(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
+    int suspended = 0;
+    for (KXStaticObject* building : working)
+        if (auto* centre = dynamic_cast<KXMercenaryCenter*>(building); centre && centre->isSuspend()) ++suspended;
+    state.counters["suspended"] = suspended;
     state.counters["working"] = static_cast<double>(working.size());
     state.counters["label_changes_per_check"] = static_cast<double>(labelChanges) / static_cast<double>(checks);
     state.counters["allocs_per_check"] = static_cast<double>(allocations) / static_cast<double>(checks);
