@@ -35,11 +35,13 @@ const char* const kBuildings = R"({"buildings":[
     {"TypeId":8,"Grade":2,"Type":"Laboratory","ImageGrade":2,"Width":4,"Height":4,"BuildingTimeH":1},
     {"TypeId":16,"Grade":1,"Type":"BuilderHut","ImageGrade":1,"Width":2,"Height":2}]})";
 
-// A and B train in 20 and 30 s; A researches its grade 2 in an hour; C (type 14) is no unit of the camps.
+// A and B train in 20 and 30 s, type 3 at once; A researches its grade 2 in an hour; type 14 is no unit of the
+// camps.
 const char* const kUnits = R"({"units":[
     {"TypeId":1,"Grade":1,"Type":"Warrior","HousingCost":2,"TrainingTime":20,"TrainingLevel":1,"TrainingCostType":1},
     {"TypeId":1,"Grade":2,"Type":"Warrior","HousingCost":2,"TrainingTime":20,"LabTime":1,"LabLevel":1},
     {"TypeId":2,"Grade":1,"Type":"Archer","HousingCost":1,"TrainingTime":30,"TrainingLevel":1,"TrainingCostType":1},
+    {"TypeId":3,"Grade":1,"Type":"Sprite","HousingCost":1,"TrainingTime":0,"TrainingLevel":1,"TrainingCostType":1},
     {"TypeId":14,"Grade":1,"Type":"Ghost","HousingCost":1,"TrainingTime":5,"TrainingLevel":1}]})";
 
 constexpr int kA = 1;
@@ -201,13 +203,13 @@ TEST_F(TrainingTest, AnUpgradePausesTheWorkWhichResumesWithItsProgress) {
     EXPECT_EQ(lab->getResearchType(), 0);
 }
 
-TEST_F(TrainingTest, AZeroSpanOfTrainingShowsAFullBar) {
-    const struct {
-        int64_t elapsed;
-        int64_t span;
-        float shown;
-    } cases[] = {{0, 0, 100.0f}, {5, 20, 25.0f}, {30, 20, 100.0f}};
-    for (const auto& c : cases) EXPECT_EQ(KXTileView::progressPercent(c.elapsed, c.span), c.shown);
+TEST_F(TrainingTest, AUnitTrainedInNoTimeShowsAFullBar) {
+    status()->setCharacterGrade(3, 1);
+    KXMercenaryCenter* building = centre();
+    ASSERT_TRUE(building->submitTraining(3));
+    EXPECT_EQ(building->getProgressPercentage(), 100.0f);
+    building->updateTimeLabel();
+    EXPECT_EQ(building->getTileView()->getProgressBar()->getPercentage(), 100.0f);
 }
 
 // --- Army camps

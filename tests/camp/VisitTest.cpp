@@ -10,6 +10,7 @@
 #include "camp/KXArmyCamp.h"
 #include "camp/KXOthersMap.h"
 #include "camp/KXTileMap.h"
+#include "camp/KXUIInfoLayer.h"
 #include "camp/KXWall.h"
 #include "core/KXJson.h"
 #include "core/KXNetwork.h"
@@ -131,6 +132,10 @@ TEST_F(VisitTest, OnlyATapThatStaysOnItsTileOpensTheBuildingsMenu) {
     ended({1}, {640}, {360});
     EXPECT_TRUE(layer->getInfoView()->isOpen());
     EXPECT_EQ(map->getHighlighted(), map->buildingAt(centreX, centreY));
+    layer->getInfoView()->openInfoWindow(nullptr);
+    auto* panel = dynamic_cast<KXUIInfoLayer*>(layer->getUIManager()->getTopUILayer());
+    ASSERT_NE(panel, nullptr) << "the row's information button opens the panel on the screen's own stack";
+    EXPECT_EQ(panel->getBuilding(), map->getHighlighted());
 }
 
 TEST_F(VisitTest, TheWayHomeIsThereFromTheStartAndAnUnusableAnswerTakesIt) {
