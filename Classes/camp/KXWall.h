@@ -29,6 +29,8 @@ public:
     void selectLine(KXBaseCampMap* map);
     int getJoint() const { return m_joint; }
     bool isLineSelected() const { return m_lineSelected != 0; }
+    // A map that is not the home camp sets the joints from its own walls.
+    void setJoint(int bits) { m_joint = static_cast<unsigned char>(bits); }
 
 private:
     void refreshSprite();

@@ -1,7 +1,9 @@
 // The home scene against the local game server: the load sequence over the signed road, then a building finished
-// with gems and an upgrade cancelled through their menu actions and the confirmations.
+// with gems and an upgrade cancelled through their menu actions and the confirmations, a storage upgraded from its
+// panel and a visit of another player's camp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -16,10 +18,14 @@
 #include "camp/KXFortress.h"
 #include "camp/KXHeroCamp.h"
 #include "camp/KXMainGameLayer.h"
+#include "camp/KXOthersMap.h"
 #include "camp/KXResourceGenerator.h"
 #include "camp/KXSettingTile.h"
 #include "camp/KXStaticObject.h"
 #include "camp/KXTileGeneratorView.h"
+#include "camp/KXTileMap.h"
+#include "camp/KXTileMenuView.h"
+#include "camp/KXUIInfoLayer.h"
 #include "camp/KXWall.h"
 #include "camp/KXWallEditedTile.h"
 #include "camp/KXWeeds.h"
@@ -37,6 +43,9 @@
 #include "engine/node/Sprite.h"
 #include "engine/notify/NotificationCounter.h"
 #include "engine/storage/UserDefault.h"
+#include "engine/touch/TouchDispatcher.h"
+#include "engine/ui/MenuItem.h"
+#include "shell/KXMenu.h"
 #include "shell/KXMessageLayer.h"
 #include "shell/KXRootScene.h"
 #include "shell/KXUIBattleHistory.h"
@@ -279,3 +288,84 @@ TEST_F(HomeAgainstServerTest, PlacingAndEditingTheCampReachTheServer) {
 }
 
 }  // namespace
+
+// A storage upgraded from its tap, menu row and upgrade panel, finished with gems; then a visit of another
+// player's camp and the way back home, and a visit the server refuses.
+class CampUpgradeAndVisitTest : public HomeAgainstServerTest {
+protected:
+    static void tapBuilding(const KXStaticObject* target) {
+        KXBaseCampMap* camp = home()->getBaseCampMap();
+        const auto where = [&] {
+            return camp->getTileMap()->convertToWorldSpace(
+                camp->getTileMap()->getPositionAt(target->getTileX(), target->getTileY()));
+        };
+        // The camp scrolls the building into the middle of the window first.
+        camp->setPosition(camp->getPosition() + engine::Point(640.0f, 360.0f) - where());
+        const engine::Point point = where();
+        int id = 1;
+        float x = point.x;
+        float y = point.y;
+        engine::TouchDispatcher::getInstance()->touchesBegan(1, &id, &x, &y);
+        engine::TouchDispatcher::getInstance()->touchesEnded(1, &id, &x, &y);
+    }
+    static KXOthersMapLayer* visiting() {
+        engine::Scene* running = director()->getRunningScene();
+        if (!running) return nullptr;
+        for (engine::Node* child : running->getChildren())
+            if (auto* layer = dynamic_cast<KXOthersMapLayer*>(child)) return layer;
+        return nullptr;
+    }
+};
+
+TEST_F(CampUpgradeAndVisitTest, AStorageIsUpgradedFromItsPanelThenAnotherCampIsVisited) {
+    enterHome();
+    KXStaticObject* cannon = building("cannon-1");
+    ASSERT_NE(cannon, nullptr);
+    cannon->menuEventHandler(KXStaticObject::kMenuInstantUpgrade);
+    confirm();
+    ASSERT_TRUE(stepUntil([&] { return !cannon->hasFlag(KXStaticObject::kFlagBuilding); })) << "a builder is free";
+
+    KXStaticObject* storage = building("pan-store");
+    ASSERT_NE(storage, nullptr);
+    status()->setPan(5000);
+    status()->setGem(5000);
+    tapBuilding(storage);
+    step();
+    ASSERT_EQ(home()->getBaseCampMap()->getEditedTile()->getTarget(), storage) << "the tap picks the storage";
+    home()->openMenu(storage, 0);
+    KXTileMenuView* row = home()->getTileMenuView();
+    ASSERT_TRUE(row && row->isOpen());
+    ASSERT_EQ(row->getBuilding(), storage);
+    auto* upgradeItem = dynamic_cast<engine::MenuItem*>(row->getMenu()->getChildByTag(KXStaticObject::kMenuUpgrade));
+    ASSERT_NE(upgradeItem, nullptr);
+    upgradeItem->activate();
+    auto* panel = dynamic_cast<KXUIGradeUpLayer*>(top());
+    ASSERT_NE(panel, nullptr);
+    panel->pushUpgrade(nullptr);
+    EXPECT_EQ(status()->getPan(), 5000 - storage->getBuildingData(3)->BuildingCost);
+    ASSERT_TRUE(stepUntil([&] { return served("POST /build/upgrade 200"); }));
+    const bool dispatched = std::any_of(status()->getConstructors().begin(), status()->getConstructors().end(),
+                                        [&](KXCampBuilder* hut) { return hut->getTarget() == storage; });
+    EXPECT_TRUE(dispatched) << "a builder works on the storage";
+
+    storage->menuEventHandler(KXStaticObject::kMenuInstantUpgrade);
+    confirm();
+    ASSERT_TRUE(
+        stepUntil([&] { return storage->getGrade() == 3 && !storage->hasFlag(KXStaticObject::kFlagBuilding); }));
+    EXPECT_EQ(status()->getGem(), 230) << "the server's totals";
+
+    KXOthersMapLayer::replaceScene("rival-7");
+    ASSERT_TRUE(stepUntil([] { return visiting() && !visiting()->getOthersMap()->getArmyCamps().empty(); }));
+    EXPECT_TRUE(served("GET /user/rival-7 200"));
+    EXPECT_EQ(home(), nullptr);
+    EXPECT_EQ(status()->getGuildData().name, "Night Owls") << "the fortress shows the visited guild";
+    visiting()->backToMainLayer();
+    ASSERT_TRUE(stepUntil([] { return home() && home()->isLoaded() && home()->getPendingCount() == 0; }));
+    EXPECT_NE(status()->getGuildData().name, "Night Owls") << "the next user data restores the player's own";
+
+    home()->getUIManager()->clearUI(false);
+    KXOthersMapLayer::replaceScene("nobody");
+    ASSERT_TRUE(stepUntil([] { return visiting() != nullptr; }));
+    ASSERT_TRUE(stepUntil([] { return home() && home()->isLoaded(); }));
+    EXPECT_TRUE(served("GET /user/nobody 403"));
+}
