@@ -12,6 +12,7 @@
 #include "camp/KXTileMap.h"
 #include "camp/KXUIInfoLayer.h"
 #include "camp/KXWall.h"
+#include "camp/KXWeeds.h"
 #include "core/KXJson.h"
 #include "core/KXNetwork.h"
 #include "core/KXUserStatus.h"
@@ -88,7 +89,8 @@ TEST_F(VisitTest, WallsJoinOnlyWithWallsAndWeedsTakeTheirKindFromTheirType) {
     KXStaticObject* bush = map->buildingAt(9, 39);
     ASSERT_NE(bush, nullptr) << "a 2 x 2 bush covers the tiles behind its anchor";
     EXPECT_EQ(bush->getType(), KXOthersMap::kWeedsType);
-    EXPECT_EQ(bush->getGrade(), 2);
+    ASSERT_NE(dynamic_cast<KXWeeds*>(bush), nullptr);
+    EXPECT_EQ(dynamic_cast<KXWeeds*>(bush)->getKind(), 2);
 }
 
 TEST_F(VisitTest, UnitsThatDoNotFitAndTypesThatAreNoUnitsAreNotShown) {
