@@ -15,7 +15,9 @@ public:
 
     KXBattleCutInLayer() : KXUILayer(kTouchPriority, kDefaultMenuZOrder) {}
 
-    void setCardType(int /*cardTypeId*/) { scheduleOnce(schedule_selector(KXBattleCutInLayer::finishEffect), kCardSeconds); }
+    void setCardType(int /*cardTypeId*/) {
+        scheduleOnce(schedule_selector(KXBattleCutInLayer::finishEffect), kCardSeconds);
+    }
     void setHeroSkill(int /*heroTypeId*/) {
         scheduleOnce(schedule_selector(KXBattleCutInLayer::finishEffect), kHeroSkillSeconds);
     }

@@ -63,8 +63,7 @@ KXUILayer* KXBattleMenuLayer::create(MenuType type, const std::string& id) {
         layer->autorelease();
         return layer;
     }
-    const auto mode =
-        type == kMenuReplay ? KXBattleTransitionLayer::kModeReplay : KXBattleTransitionLayer::kModeMatch;
+    const auto mode = type == kMenuReplay ? KXBattleTransitionLayer::kModeReplay : KXBattleTransitionLayer::kModeMatch;
     return KXBattleTransitionLayer::create(mode, id);
 }
 
@@ -113,12 +112,12 @@ bool KXBattleMenuLayer::init(const std::string& id) {
     KXTextureCache::loadCache(KXTextureCache::UnitIconsDefault);
     KXUtil::checkSpriteFrameCacheOfBattleMenu();
 
+    // Without its field a battle screen has nothing to show or tap on: the scene goes back to the title.
     m_fieldLayer = KXBattleMapLayer::create(this, m_state);
-    if (m_fieldLayer != nullptr) {
-        addChild(m_fieldLayer, 1);
-        // The turn engine runs while it is in the scene, and it carries the time label of the screen.
-        addChild(&m_fieldLayer->getField().getScheduler(), kSchedulerZOrder);
-    }
+    if (m_fieldLayer == nullptr) return false;
+    addChild(m_fieldLayer, 1);
+    // The turn engine runs while it is in the scene, and it carries the time label of the screen.
+    addChild(&m_fieldLayer->getField().getScheduler(), kSchedulerZOrder);
     buildEndButton();
     buildDestructionPanel();
     engine::Sprite* banner = KXUtil::sprite("battle_start_banner.png");
@@ -157,7 +156,8 @@ void KXBattleMenuLayer::buildDestructionPanel() {
         m_destructionPanel->addChild(back);
     }
     const float middle = backSize.width * 0.5f;
-    m_destructionLabel = KXUtil::createLabel(KXStringBuffer<16>("%d %%", m_state->getDestroyPercentage()).c_str(), 40.0f);
+    m_destructionLabel =
+        KXUtil::createLabel(KXStringBuffer<16>("%d %%", m_state->getDestroyPercentage()).c_str(), 40.0f);
     m_destructionLabel->setPosition(Point(middle, 25.0f));
     m_destructionLabel->setScale(1.1f);
     m_destructionPanel->addChild(m_destructionLabel);
@@ -291,12 +291,23 @@ void KXBattleMenuLayer::cleanForReplaceScene() {
     }
     engine::TextureCache::getInstance()->removeUnusedTextures();
     removeFieldLayer();
-    removeAllChildrenWithCleanup(true);
+    removeChildrenButHeader();
+}
+
+// The status layer keeps updating its header until the layer goes, so the header stays, out of sight.
+void KXBattleMenuLayer::removeChildrenButHeader() {
+    engine::Node* header = getContainer();
+    const std::vector<engine::Node*> children = getChildren();
+    for (engine::Node* child : children) {
+        if (child != header) removeChild(child, true);
+    }
+    if (header != nullptr) header->setVisible(false);
     m_defaultMenu = nullptr;
     m_destructionPanel = nullptr;
     m_destructionLabel = nullptr;
     m_endButtonLabel = nullptr;
     for (engine::Sprite*& star : m_stars) star = nullptr;
+    onChildrenRemoved();
 }
 
 void KXBattleMenuLayer::replaceOpeningScene() {
@@ -343,7 +354,8 @@ int KXBattleMenuLayer::getDestructionStarCount() const {
     return m_state->getDestructionStarCount();
 }
 
-void KXBattleMenuLayer::onUpdateDestroyRatio(engine::Ref*) {
+void KXBattleMenuLayer::onUpdateDestroyRatio(engine::Ref* sender) {
+    if (sender != m_state) return;
     if (m_destructionLabel != nullptr) {
         m_destructionLabel->setString(KXStringBuffer<16>("%d %%", m_state->getDestroyPercentage()).c_str());
     }
@@ -361,7 +373,8 @@ void KXBattleMenuLayer::onUpdateDestroyRatio(engine::Ref*) {
     updateDestroyedRatio();
 }
 
-void KXBattleMenuLayer::onBattleStart(engine::Ref*) {
+void KXBattleMenuLayer::onBattleStart(engine::Ref* sender) {
+    if (sender != m_state) return;
     removeChildByTag(kPreloadBannerTag, true);
     engine::Sprite* banner = KXUtil::sprite("battle_start_banner.png");
     const float width = banner->getContentSize().width;
@@ -384,8 +397,10 @@ void KXBattleMenuLayer::onBattleStart(engine::Ref*) {
     startBattle();
 }
 
-void KXBattleMenuLayer::onBattleFinished(engine::Ref*) {
-    if (KXUILayer* confirm = m_panelManager.getTopUILayer(); confirm != nullptr && confirm->getTag() == kEndConfirmTag) {
+void KXBattleMenuLayer::onBattleFinished(engine::Ref* sender) {
+    if (sender != m_state) return;
+    if (KXUILayer* confirm = m_panelManager.getTopUILayer();
+        confirm != nullptr && confirm->getTag() == kEndConfirmTag) {
         m_panelManager.popUILayer(false);
     }
     finishBattle();
@@ -484,10 +499,9 @@ void KXBattleMenuLayer::setHeroResult(engine::Array* heroes) {
         if (entry == nullptr) continue;
         const Tovin::HeroData* hero = manager->getHeroByUniqueId(entry->valueForKey("id")->getCString());
         if (hero == nullptr) continue;
-        const Tovin::HeroData record =
-            Tovin::HeroDataManager::createData(entry->valueForKey("typeId")->intValue(),
-                                               entry->valueForKey("beforeLevel")->intValue(), hero->gradeLimit,
-                                               hero->heroCampGrade);
+        const Tovin::HeroData record = Tovin::HeroDataManager::createData(entry->valueForKey("typeId")->intValue(),
+                                                                          entry->valueForKey("beforeLevel")->intValue(),
+                                                                          hero->gradeLimit, hero->heroCampGrade);
         view->pushData(record, entry->valueForKey("xp")->intValue());
     }
     if (view->getRowCount() == 0) return;
@@ -547,9 +561,7 @@ engine::Sprite* KXBattleMenuLayer::createResultBackImage() {
 void KXBattleMenuLayer::beginResult() {
     engine::Sprite* back = createResultBackImage();
     removeFieldLayer();
-    removeAllChildrenWithCleanup(true);
-    m_defaultMenu = nullptr;
-    m_endButtonLabel = nullptr;
+    removeChildrenButHeader();
     if (back != nullptr) addChild(back, 1);
     auto* result = dynamic_cast<KXBattleResultLayer*>(Tovin::LayoutLoader::createNodeByLayoutName("BattleResult"));
     if (result == nullptr) return;

@@ -132,6 +132,9 @@ protected:
     void returnHome() { prepareReplaceMainGameScene(); }
     // A screen that leaves drops its own requests still out first: the queue does not retain its targets.
     virtual void discardOwnRequests() {}
+    // Every child but the status header is gone; the subclasses forget what they pointed at.
+    virtual void onChildrenRemoved() {}
+    void removeChildrenButHeader();
 
 private:
     void buildEndButton();

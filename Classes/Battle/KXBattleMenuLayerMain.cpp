@@ -198,9 +198,9 @@ void KXBattleMenuLayerMain::buildLootRows(engine::Node* panel) {
 void KXBattleMenuLayerMain::buildNextButton() {
     engine::MenuItemSprite* button =
         KXUtil::menuItemImage("button_green.png", this, menu_selector(KXBattleMenuLayerMain::pushNext));
-    const std::string caption = KXLocalizedString::replaceTextWithTag(
-        text("UI_ATTACKFIND_BUTTON_NEXT"), "<number>",
-        std::to_string(KXGameParameter::sharedParameter()->getMatchCost()));
+    const std::string caption =
+        KXLocalizedString::replaceTextWithTag(text("UI_ATTACKFIND_BUTTON_NEXT"), "<number>",
+                                              std::to_string(KXGameParameter::sharedParameter()->getMatchCost()));
     engine::LabelTTF* label = KXUtil::createLabel(caption, 30.0f);
     const engine::Size size = button->getContentSize();
     label->setPosition(Point(size.width * 0.5f, size.height * 0.5f));
@@ -219,8 +219,8 @@ void KXBattleMenuLayerMain::buildHintAndCountdown() {
     engine::LabelTTF* hint = KXUtil::createLabel(text(getBattleHint()), 32.0f);
     hint->setPosition(Point(640.0f, topEdge() - 100.0f));
     const engine::Size size = hint->getContentSize();
-    engine::LayerColor* shade = engine::LayerColor::create(engine::Color4B(0, 0, 0, 64), size.width + 40.0f,
-                                                           size.height + 10.0f);
+    engine::LayerColor* shade =
+        engine::LayerColor::create(engine::Color4B(0, 0, 0, 64), size.width + 40.0f, size.height + 10.0f);
     shade->setPosition(Point(-20.0f, -5.0f));
     hint->addChild(shade, -1);
     addChild(hint, 9, kHintTag);
@@ -289,7 +289,8 @@ void KXBattleMenuLayerMain::selectPaletteEntry(unsigned index) {
     if (entry.cell != nullptr) entry.cell->selectCell(true);
 }
 
-void KXBattleMenuLayerMain::onUpdateUnitIcon(engine::Ref*) {
+void KXBattleMenuLayerMain::onUpdateUnitIcon(engine::Ref* sender) {
+    if (sender != m_state || m_fieldLayer == nullptr) return;
     if (m_selectedIndex >= 0 && static_cast<std::size_t>(m_selectedIndex) < m_palette.size()) {
         m_palette[m_selectedIndex].updateData(m_state);
     }
@@ -353,7 +354,8 @@ void KXBattleMenuLayerMain::dropCard(const KXBattleUnitCellData& entry, const KX
 }
 
 void KXBattleMenuLayerMain::dropUnit(const KXBattleUnitCellData& entry, int x, int y, const KXiVec2& tile) {
-    if (!m_fieldLayer->getField().isValidTileCoord(tile.x, tile.y) || m_fieldLayer->isViolateTerritory(tile.x, tile.y)) {
+    if (!m_fieldLayer->getField().isValidTileCoord(tile.x, tile.y) ||
+        m_fieldLayer->isViolateTerritory(tile.x, tile.y)) {
         alert(text("UI_BATTLE_CONTENT_INVALIDPLACEMENT"));
         m_fieldLayer->territoryFadeout();
         return;
@@ -377,7 +379,7 @@ void KXBattleMenuLayerMain::dropUnit(const KXBattleUnitCellData& entry, int x, i
     }
     if (accepted) return;
     alert(text(entry.kind == KXBattleUnitCellData::kHero ? "UI_HERO_BATTLE_ALREADY_PUT"
-                                                           : "UI_BATTLE_CONTENT_ALLTROOPSUSED"));
+                                                         : "UI_BATTLE_CONTENT_ALLTROOPSUSED"));
     m_fieldLayer->stopScheduleToGenerateCharacter();
 }
 
@@ -488,7 +490,11 @@ void KXBattleMenuLayerMain::finishBattle() {
         return;
     }
     if (m_defaultMenu != nullptr) m_defaultMenu->removeAllChildrenWithCleanup(true);
-    if (engine::Node* header = getContainer()) header->removeFromParentAndCleanup(true);
+    // The status layer keeps its header for its own updates: the header goes out of sight, the panel on it goes.
+    if (engine::Node* header = getContainer()) {
+        header->removeChildByTag(kInfoPanelTag, true);
+        header->setVisible(false);
+    }
     m_coinLabel = m_panLabel = m_elixirLabel = m_winCupLabel = m_lostCupLabel = nullptr;
     if (m_fieldLayer != nullptr) m_fieldLayer->disableLayer();
     if (KXBattleEventScheduler* engine = getTurnEngine()) engine->unscheduleAllSelectors();
@@ -506,7 +512,7 @@ void KXBattleMenuLayerMain::sendBattleResult() {
         m_state->finishBattle();
     }
     KXApiBattle::result(this, api_response_selector(KXBattleMenuLayerMain::receiveResultAPI), m_state->getResultJson());
-    m_resultSequence = KXNetwork::sharedNetrork()->getCurrentSequence();
+    m_resultSequences.push_back(KXNetwork::sharedNetrork()->getCurrentSequence());
     addConnectingLayer();
 }
 
@@ -515,7 +521,10 @@ int KXBattleMenuLayerMain::getElapsedSeconds() const {
 }
 
 void KXBattleMenuLayerMain::receiveResultAPI(KXNetwork*, KXApi::ResponseData* response) {
-    m_resultSequence = 0;
+    if (response != nullptr) {
+        const auto answered = std::find(m_resultSequences.begin(), m_resultSequences.end(), response->request.sequence);
+        if (answered != m_resultSequences.end()) m_resultSequences.erase(answered);
+    }
     m_resultState = kResultAnswered;
     removeConnectingLayer();
     const int status = response != nullptr ? response->status : KXApi::kNoAnswer;
@@ -600,9 +609,13 @@ void KXBattleMenuLayerMain::beginResult() {
         m_unitTable->setTouchEnabled(false);
         m_unitTable->setVisible(false);
     }
+    KXBattleMenuLayer::beginResult();
+}
+
+void KXBattleMenuLayerMain::onChildrenRemoved() {
     m_strip = nullptr;
     m_unitTable = nullptr;
-    KXBattleMenuLayer::beginResult();
+    m_coinLabel = m_panLabel = m_elixirLabel = m_winCupLabel = m_lostCupLabel = nullptr;
 }
 
 void KXBattleMenuLayerMain::pushResultMenu() {
@@ -742,5 +755,6 @@ void KXBattleMenuLayerMain::discardRequest(int& sequence) {
 
 void KXBattleMenuLayerMain::discardOwnRequests() {
     discardRequest(m_startSequence);
-    discardRequest(m_resultSequence);
+    for (int& sequence : m_resultSequences) discardRequest(sequence);
+    m_resultSequences.clear();
 }

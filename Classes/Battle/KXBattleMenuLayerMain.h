@@ -100,6 +100,7 @@ protected:
     void tableCellTouched(engine::TableView* table, engine::TableViewCell* cell) override;
 
     void discardOwnRequests() override;
+    void onChildrenRemoved() override;
 
     bool m_showStartCountdown = true;
 
@@ -145,6 +146,7 @@ private:
     std::vector<KXBattleUnitCellData> m_palette;
     // The start and result requests still out: the queue does not retain its targets, so a screen that leaves
     // discards them first.
+    // Several resends can be out at once.
     int m_startSequence = 0;
-    int m_resultSequence = 0;
+    std::vector<int> m_resultSequences;
 };

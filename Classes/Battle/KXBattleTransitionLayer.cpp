@@ -106,8 +106,7 @@ void KXBattleTransitionLayer::onExit() {
 void KXBattleTransitionLayer::onBattleMatch(engine::Ref* sender) {
     if (m_state == nullptr || sender != m_state) return;
     m_loadSequence = 0;
-    if (m_state->isRaid() && !m_state->isContinuedRaid() &&
-        m_state->getRaidMatchType() != KXBattleState::kRaidHelp) {
+    if (m_state->isRaid() && !m_state->isContinuedRaid() && m_state->getRaidMatchType() != KXBattleState::kRaidHelp) {
         beginRaidAppearance();
         return;
     }

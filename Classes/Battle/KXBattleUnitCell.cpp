@@ -213,9 +213,8 @@ void KXBattleUnitCell::setupCard() {
     const int rarity = card != nullptr ? card->Rarity : 1;
     placeIcon(KXStringBuffer<64>("%s_%d.png", card != nullptr ? card->Img.c_str() : "", rarity));
     const engine::Size size = m_icon->getContentSize();
-    const float scale = size.width > 0.0f && size.height > 0.0f
-                            ? std::min(kWidth / size.width, kHeight / size.height)
-                            : 1.0f;
+    const float scale =
+        size.width > 0.0f && size.height > 0.0f ? std::min(kWidth / size.width, kHeight / size.height) : 1.0f;
     m_icon->setScale(scale);
     const int shared = frameRarity(rarity);
     engine::Sprite* frame = KXUtil::sprite(KXStringBuffer<32>("Card%dFrame.png", shared).c_str());
