@@ -91,7 +91,8 @@ bool parseOptions(int argc, char** argv, RunnerOptions& options, std::string& er
             return fail("unknown argument: " + std::string(arg));
         }
     }
-    if (options.battle && options.seconds < RunnerOptions::kBattleSeconds) options.seconds = RunnerOptions::kBattleSeconds;
+    if (options.battle && options.seconds < RunnerOptions::kBattleSeconds)
+        options.seconds = RunnerOptions::kBattleSeconds;
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Battle/KXBattleCutInLayer.h"
 #include "Battle/KXBattleEventScheduler.h"
 #include "Battle/KXBattleHero.h"
 #include "Battle/KXBattleMenuLayerMain.h"
@@ -501,6 +502,29 @@ TEST_F(BattleScreenTest, APauseAdvancesNoTurnAndIsNotCaughtUp) {
     screen()->resumeBattle();
     stepFrame(kFrame);
     EXPECT_LE(state->getCurrentTurn(), held + 2);
+}
+
+TEST_F(BattleScreenTest, QueuedCutInsPlayOneAfterTheOtherAndHoldTheBattleMeanwhile) {
+    openBattle();
+    start();
+    auto* root = static_cast<KXRootScene*>(running());
+    KXBattleEventScheduler* engine = screen()->getTurnEngine();
+    screen()->queueCutIn(0, 1001);
+    screen()->queueCutIn(1, 3001);
+    EXPECT_EQ(1u, screen()->getCutInQueue().size());
+    EXPECT_TRUE(engine->isPaused());
+    EXPECT_EQ(KXRootScene::kAppFlagModal, root->getAppFlag());
+    stepSeconds(KXBattleCutInLayer::kCardSeconds + 0.1f);
+    EXPECT_TRUE(screen()->isCutInPlaying());
+    EXPECT_TRUE(screen()->getCutInQueue().empty());
+    EXPECT_TRUE(engine->isPaused());
+    const int held = screen()->getBattleState()->getCurrentTurn();
+    ASSERT_TRUE(stepUntil([] { return !screen()->isCutInPlaying(); }, kWait, kFrame));
+    EXPECT_EQ(held, screen()->getBattleState()->getCurrentTurn());
+    EXPECT_FALSE(engine->isPaused());
+    EXPECT_EQ(0, root->getAppFlag());
+    stepFrame(kFrame);
+    EXPECT_LE(screen()->getBattleState()->getCurrentTurn(), held + 2);
 }
 
 // ---- palette
