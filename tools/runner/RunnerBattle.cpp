@@ -15,9 +15,9 @@ namespace runner {
 
 namespace {
 
-constexpr double kTapInterval = 0.25;
+constexpr double kTapInterval = 0.1;
 constexpr double kPictureDelay = 3.0;
-constexpr int kDrops = 24;
+constexpr int kDrops = 64;
 
 KXBattleMenuLayerMain* battleScreen() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
@@ -28,11 +28,10 @@ KXBattleMenuLayerMain* battleScreen() {
     return nullptr;
 }
 
-// Tiles along the camp's lower edges, where nothing stands.
+// A few tiles off the camp's lower corner, where nothing stands: the army arrives together.
 void tileOfTap(int n, int& x, int& y) {
-    const int along = 8 + (n * 3) % 32;
-    x = n % 2 == 0 ? along : 5;
-    y = n % 2 == 0 ? 5 : along;
+    x = n % 2 == 0 ? 14 + n % 8 / 2 : 13;
+    y = n % 2 == 0 ? 13 : 14 + n % 8 / 2;
 }
 
 }  // namespace
