@@ -94,8 +94,7 @@ private:
     CannedResponse answer(const RecordedRequest& request) {
         std::lock_guard<std::mutex> lock(m_mutex);
         const std::string& uri = request.uri;
-        if (uri == "/battle/match" || uri == "/battle/spy" || uri == "/raidboss/help")
-            return m_match;
+        if (uri == "/battle/match" || uri == "/battle/spy" || uri == "/raidboss/help") return m_match;
         if (uri == "/battle/start" || uri == "/battle/revenge") return m_start;
         if (uri == "/battle/result") {
             if (m_results.empty()) return CannedResponse::ok("{}");
