@@ -92,6 +92,8 @@ bool parseOptions(int argc, char** argv, RunnerOptions& options, std::string& er
             if (!value(text) || !parseBack(text, options)) return fail("--back needs SECONDS");
         } else if (arg == "--tap-when-ready") {
             options.tapWhenReady = true;
+        } else if (arg == "--battle") {
+            options.battle = true;
         } else if (arg == "--picture") {
             if (!value(options.picture)) return fail("--picture needs a file name");
         } else if (arg == "--size") {
@@ -100,6 +102,8 @@ bool parseOptions(int argc, char** argv, RunnerOptions& options, std::string& er
             return fail("unknown argument: " + std::string(arg));
         }
     }
+    if (options.battle && options.seconds < RunnerOptions::kBattleSeconds)
+        options.seconds = RunnerOptions::kBattleSeconds;
     return true;
 }
 
@@ -118,7 +122,9 @@ std::string usage() {
            "  --tap S[@X,Y]    tap at S seconds of game time, at window pixel X,Y (default the centre); may repeat\n"
            "  --back S         press the phone's back key at S seconds of game time; may repeat\n"
            "  --tap-when-ready tap the title once as soon as it takes touches\n"
-           "  --picture FILE   write a PNG of the last frame\n";
+           "  --picture FILE   write a PNG of the last frame\n"
+           "  --battle         play a matched battle from the home screen through scripted taps to the result card,\n"
+           "                   print the result document; --picture then shows a frame of the battle\n";
 }
 
 }  // namespace runner

@@ -33,8 +33,11 @@ struct RunnerOptions {
     // Scripted input: taps and back-key presses at game times, and one tap as soon as the title takes touches.
     std::vector<ScriptedTap> taps;
     bool tapWhenReady = false;
-    // A PNG of the last frame.
+    // A PNG of the last frame (of a battle frame with --battle).
     std::string picture;
+    // Plays a matched battle from the home screen to its result card; the run lasts at least kBattleSeconds.
+    bool battle = false;
+    static constexpr double kBattleSeconds = 240.0;
 };
 
 // Fills options from the command line; false with a message on a bad argument.
