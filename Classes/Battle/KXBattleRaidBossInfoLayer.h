@@ -3,6 +3,8 @@
 #include "shell/KXLayoutClass.h"
 #include "shell/KXUILayer.h"
 
+class KXBattleState;
+
 // The raid boss encounter.
 class KXBattleRaidBossInfoLayer : public KXUILayer {
 public:
@@ -11,6 +13,8 @@ public:
     static KXBattleRaidBossInfoLayer* create() { return engine::createWithInit<KXBattleRaidBossInfoLayer>(); }
 
     KXBattleRaidBossInfoLayer() : KXUILayer(kTouchPriority, kDefaultMenuZOrder) {}
+    // Shows the boss of the record.
+    void updateInfo(const KXBattleState* /*state*/) {}
 };
 
 KX_LAYOUT_LOADER(KXBattleRaidBossInfoLayerLoader, KXBattleRaidBossInfoLayer, engine::LayerLoader)

@@ -230,6 +230,8 @@ public:
     // The camp and its people.
     const std::string& getRivalUserId() const { return m_rivalUserId; }
     int getWinCup() const { return m_winCup; }
+    // The result answer says how many trophies the attack won.
+    void setWinCup(int cups) { m_winCup = cups; }
     int getLostCup() const { return m_lostCup; }
     const std::vector<BuildingData>& getBuildings() const { return m_buildings; }
     const std::string& getBattleId() const { return m_battleId; }

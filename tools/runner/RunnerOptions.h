@@ -11,6 +11,7 @@ struct ScriptedTap {
     double seconds = 0.0;
     float x = -1.0f;
     float y = -1.0f;
+    bool backKey = false;  // the phone's back key instead of a tap
 };
 
 // What the host application would decide: the window, where the packaged assets are, where the game may
@@ -29,11 +30,14 @@ struct RunnerOptions {
     // What the phone tells the game about itself.
     std::string deviceName = "Emberfall Runner";
     std::string osVersion = "13";
-    // Scripted input: taps at game times, and one tap as soon as the title takes touches.
+    // Scripted input: taps and back-key presses at game times, and one tap as soon as the title takes touches.
     std::vector<ScriptedTap> taps;
     bool tapWhenReady = false;
-    // A PNG of the last frame.
+    // A PNG of the last frame (of a battle frame with --battle).
     std::string picture;
+    // Plays a matched battle from the home screen to its result card; the run lasts at least kBattleSeconds.
+    bool battle = false;
+    static constexpr double kBattleSeconds = 240.0;
 };
 
 // Fills options from the command line; false with a message on a bad argument.

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "RunnerBattle.h"
 #include "RunnerHost.h"
 #include "RunnerInput.h"
 #include "RunnerOptions.h"
@@ -63,7 +64,7 @@ bool prepareDirectories(const runner::RunnerOptions& options) {
 // Frames as the renderer delivers them: 60 a second in real time, or back to back on a manual clock that each
 // frame moves on by one interval.
 void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace, runner::ScriptedInput& input,
-               runner::RunnerHost& phone) {
+               runner::RunnerHost& phone, runner::RunnerBattle* battle) {
     const auto frames = static_cast<long long>(options.seconds * 60.0 + 0.5);
     std::unique_ptr<engine::ScopedManualClock> manualClock;
     if (options.fast) manualClock = std::make_unique<engine::ScopedManualClock>(engine::SystemClock().nowMicros());
@@ -80,6 +81,10 @@ void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace,
         trace.afterFrame();
         phone.afterFrame();
         input.afterFrame(static_cast<double>(i + 1) / 60.0);
+        if (battle != nullptr) {
+            battle->afterFrame(static_cast<double>(i + 1) / 60.0);
+            if (battle->isDone()) break;
+        }
     }
     std::printf("ran %llu frames (%.2f s of game time, %s)\n",
                 static_cast<unsigned long long>(engine::Director::getInstance()->getTotalFrames()),
@@ -94,11 +99,14 @@ void run(const runner::RunnerOptions& options) {
         KXApi::setServerUrls(options.server, options.staticHost);
 
     runner::RunnerTrace trace;
-    runner::ScriptedInput input(options);
+    runner::ScriptedInput input(options, host.env());
     engine::EngineHostEntries::surfaceCreated(options.width, options.height);
-    runFrames(options, trace, input, phone);
+    std::unique_ptr<runner::RunnerBattle> battle;
+    if (options.battle) battle = std::make_unique<runner::RunnerBattle>(options.width, options.height, options.picture);
+    runFrames(options, trace, input, phone, battle.get());
     trace.printEnd();
-    if (!options.picture.empty()) runner::writePicture(options.picture, options.width, options.height);
+    // A battle run takes its picture during the battle.
+    if (!options.picture.empty() && !battle) runner::writePicture(options.picture, options.width, options.height);
     engine::Director::destroyInstance();
     // As the host's stop does: nothing the game stored may be lost with the process.
     engine::UserDefault::destroyInstance();
