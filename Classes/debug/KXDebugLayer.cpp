@@ -1,6 +1,7 @@
 #include "debug/KXDebugLayer.h"
 
 #include "UILayer/Guild/KXSelectBox.h"
+#include "camp/KXCharacterUnit.h"
 #include "core/KXApi.h"
 #include "core/KXAudioEngine.h"
 #include "core/KXDevice.h"
@@ -18,6 +19,7 @@
 #include "shell/EffectManager.h"
 #include "shell/KXLoadingLayer.h"
 #include "shell/KXMenu.h"
+#include "shell/KXPullDownMenu.h"
 #include "shell/KXRootScene.h"
 #include "shell/KXUtil.h"
 #include "shell/KXWebView.h"
@@ -43,6 +45,7 @@ const Button kButtons[] = {
     {KXDebugLayer::kDebugNoticeTag, "おしらせ\n(debug)"},
     {KXDebugLayer::kLoadingTag, "Loading"},
     {KXDebugLayer::kBuildingLoadTag, "Building\nLoad"},
+    {KXDebugLayer::kUnitLoadTag, "Unit\nLoad"},
     {KXDebugLayer::kReleaseTexturesTag, "release"},
     {KXDebugLayer::kTextureDumpTag, "Texture\nInfo\nDump"},
     {KXDebugLayer::kUserPickerTag, "User\nID"},
@@ -103,6 +106,7 @@ void KXDebugLayer::quitLayer() {
 void KXDebugLayer::enableLayer() {
     KXUILayer::enableLayer();
     m_buttonMenu->setEnabled(true);
+    m_numberBox->setTouchEnable(true);
     m_effectBox->setTouchEnable(true);
     m_soundBox->setTouchEnable(true);
 }
@@ -110,6 +114,7 @@ void KXDebugLayer::enableLayer() {
 void KXDebugLayer::disableLayer() {
     KXUILayer::disableLayer();
     m_buttonMenu->setEnabled(false);
+    m_numberBox->setTouchEnable(false);
     m_effectBox->setTouchEnable(false);
     m_soundBox->setTouchEnable(false);
 }
@@ -162,6 +167,11 @@ void KXDebugLayer::addButtons() {
 }
 
 void KXDebugLayer::addSelectBoxes() {
+    m_numberBox = KXPullDownMenuBox::createWithSize(engine::Size(64.0f, 64.0f));
+    m_numberBox->setRange(0, 10, 1, false);
+    m_numberBox->setTouchPriority(kTouchPriority - 1);
+    m_numberBox->setPosition(Point(64.0f, 64.0f));
+    addChild(m_numberBox, kDefaultMenuZOrder);
     const engine::Size size(kSelectBoxWidth, kSelectBoxHeight);
     m_effectBox = KXSelectBox::create(KXSelectBox::kValueString, size);
     m_soundBox = KXSelectBox::create(KXSelectBox::kValueString, size);
@@ -179,7 +189,8 @@ void KXDebugLayer::addSelectBoxes() {
 void KXDebugLayer::playChosenEffect() const {
     const char* name = m_effectBox->getCString();
     if (!name) return;
-    Tovin::EffectManager::Instance()->effectWithPosition(name, Point(640.0f, 360.0f), 0, 0.0f, 0.0f);
+    Tovin::EffectManager::Instance()->effectWithPosition(name, Point(640.0f, 360.0f), m_numberBox->getValue(), 0.0f,
+                                                         0.0f);
 }
 
 void KXDebugLayer::playChosenSound() {
@@ -219,6 +230,9 @@ void KXDebugLayer::onButton(engine::Ref* sender) {
             break;
         case kBuildingLoadTag:
             loadBuildingTextures();
+            break;
+        case kUnitLoadTag:
+            loadUnitTextures();
             break;
         case kReleaseTexturesTag:
             KXUtil::removeSpriteFrameCacheOfBattleMenu();
@@ -279,6 +293,20 @@ void KXDebugLayer::loadBuildingTextures() {
             if (!building) break;
             KXUtil::loadTextureCache(building, true, true);
             KXUtil::loadTextureCache(building, false, true);
+        }
+    }
+    dumpTextures();
+}
+
+void KXDebugLayer::loadUnitTextures() {
+    KXGameParameter* master = KXGameParameter::sharedParameter();
+    for (int type = 1; type <= kLastUnitType; ++type) {
+        for (int grade = 1; grade <= kLastGrade; ++grade) {
+            if (!master->getCharacterData(type, grade)) break;
+            if (KXCharacterUnit* figure = KXCharacterUnit::create(type, grade)) {
+                addChild(figure);
+                figure->removeFromParentAndCleanup(true);
+            }
         }
     }
     dumpTextures();

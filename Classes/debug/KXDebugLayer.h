@@ -6,6 +6,7 @@
 #include "shell/KXUILayerManager.h"
 
 class KXMenu;
+class KXPullDownMenuBox;
 class KXRootScene;
 class KXSelectBox;
 
@@ -26,6 +27,7 @@ public:
     static constexpr int kWebViewZOrder = 1000;
     static constexpr float kSelectBoxWidth = 500.0f;
     static constexpr float kSelectBoxHeight = 75.0f;
+    static constexpr int kLastUnitType = 13;
 
     enum ButtonTag {
         kTutorialTag = 1,
@@ -37,6 +39,7 @@ public:
         kDebugNoticeTag = 10,
         kLoadingTag = 11,
         kBuildingLoadTag = 13,
+        kUnitLoadTag = 14,
         kReleaseTexturesTag = 15,
         kTextureDumpTag = 16,
         kUserPickerTag = 18,
@@ -60,6 +63,7 @@ public:
     engine::MenuItemToggle* getTutorialSkipToggle() const { return m_tutorialSkip; }
     KXSelectBox* getEffectBox() const { return m_effectBox; }
     KXSelectBox* getSoundBox() const { return m_soundBox; }
+    KXPullDownMenuBox* getNumberBox() const { return m_numberBox; }
     KXUILayerManager* getPanelStack() { return &m_panels; }
     int getLoadingCountdown() const { return m_loadingCountdown; }
 
@@ -78,6 +82,8 @@ private:
     void onLoadingStarted(float dt);
     void loadingRound(float dt);
     void loadBuildingTextures();
+    // Makes and drops the walking figure of every unit record, so that their sheets are loaded.
+    void loadUnitTextures();
     static void dumpTextures();
 
     KXUILayerManager m_panels;
@@ -85,5 +91,6 @@ private:
     engine::MenuItemToggle* m_tutorialSkip = nullptr;
     KXSelectBox* m_effectBox = nullptr;
     KXSelectBox* m_soundBox = nullptr;
+    KXPullDownMenuBox* m_numberBox = nullptr;
     int m_loadingCountdown = 0;
 };

@@ -12,9 +12,11 @@
 #include "debug/UserIDPicker.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/resource/TextureCache.h"
 #include "engine/storage/UserDefault.h"
 #include "shell/EffectManager.h"
 #include "shell/KXMenu.h"
+#include "shell/KXPullDownMenu.h"
 #include "shell/KXTableView.h"
 #include "support/LoopbackRoad.h"
 
@@ -107,11 +109,23 @@ TEST_F(KXDebugLayerTest, TheEffectAndSoundButtonsPlayWhatTheirBoxesChose) {
     auto* toast = m_scene->getChildByTag(KXRootScene::kToastTag);
     ASSERT_NE(toast, nullptr) << "the file name shows as a toast";
 
+    EXPECT_EQ(m_layer->getNumberBox()->getPosition(), engine::Point(64, 64));
+    EXPECT_EQ(m_layer->getNumberBox()->getValue(), 0) << "the effect size runs from 0 to 10";
     m_layer->disableLayer();
     EXPECT_FALSE(effects->getMenu()->isEnabled());
     EXPECT_FALSE(sounds->getMenu()->isEnabled());
     m_layer->enableLayer();
     EXPECT_TRUE(sounds->getMenu()->isEnabled());
+}
+
+TEST_F(KXDebugLayerTest, TheUnitLoadButtonLoadsEveryUnitsSheetAndKeepsNoFigure) {
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    textures->removeAllTextures();
+    const std::size_t children = m_layer->getChildren().size();
+    pressButton(KXDebugLayer::kUnitLoadTag);
+    EXPECT_NE(textures->textureForKey("Footman_1.png"), nullptr);
+    EXPECT_NE(textures->textureForKey("Bowman_3.png"), nullptr) << "every grade of a unit";
+    EXPECT_EQ(m_layer->getChildren().size(), children);
 }
 
 TEST_F(KXDebugLayerTest, TheLoadingTestRunsTenRoundsThenRemovesTheLoadingLayer) {
