@@ -14,6 +14,7 @@
 #include "core/KXApiDeco.h"
 #include "core/KXApiHero.h"
 #include "core/KXApiShop.h"
+#include "core/KXBuildingType.h"
 #include "core/KXJson.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXUserStatus.h"
@@ -31,23 +32,6 @@ namespace {
 
 constexpr uint8_t kOverlayOpacity = 220;
 constexpr const char* kSetBuilding = "SetBuilding";
-
-bool isDefence(int type) {
-    switch (type) {
-        case 9:
-        case 10:
-        case 12:
-        case 13:
-        case 14:
-        case 20:
-        case 25:
-        case 26:
-        case 27:
-            return true;
-        default:
-            return false;
-    }
-}
 
 // The traps that are laid one after another; the air mine (28) ends placing like a building.
 bool isRepeatedTrap(int type) {
@@ -108,7 +92,7 @@ bool KXSettingTile::setItem(int type, int x, int y) {
     m_heroId.clear();
     setSize(static_cast<int16_t>(record->Width), static_cast<int16_t>(record->Height));
     m_lastWall = KXTileCoord{0, 0};
-    KXUtil::loadTextureCache(record, isDefence(type), true);
+    KXUtil::loadTextureCache(record, KXBuildingType::hasAttackFrames(type), true);
     char name[128];
     KXUtil::getBuildingSpriteName(record, record->ImageGrade, 1, 1, name, sizeof(name));
     replaceSprite(name);
