@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "camp/KXBaseCampMap.h"
+#include "camp/KXConstructor.h"
 #include "camp/KXLab.h"
 #include "camp/KXMainGameLayer.h"
 #include "camp/KXMercenaryCenter.h"
@@ -424,21 +425,12 @@ void KXUIGradeUpLayer::startUpgrade() {
     home->getUIManager()->clearUI(true);
 }
 
-// Finishes, with gems, the construction that ends first; false when the player cannot pay for it.
-static bool finishShortestConstruction() {
-    KXCampBuilder* builder = KXUserStatus::sharedStatus()->getMinimumTimeConstructor();
-    auto* target = builder ? dynamic_cast<KXStaticObject*>(builder->getTarget()) : nullptr;
-    if (!target || !target->isEnableInstantUpgrade()) return false;
-    target->pushInstantUpgrade(nullptr);
-    return true;
-}
-
 void KXUIGradeUpLayer::finishConstructionAndUpgrade(engine::Ref* /*sender*/) {
     if (KXUserStatus::sharedStatus()->hasSleepingConstructor()) {
         performUpgrade();
         return;
     }
-    if (!finishShortestConstruction()) {
+    if (!KXConstructor::finishMinimumTimeConstruction()) {
         if (KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer()) home->openNeedGemPopup();
         return;
     }
