@@ -382,6 +382,7 @@ void KXUIGradeUpLayer::pushUpgrade(engine::Ref* /*sender*/) {
     }
     if (idleBuilder) {
         performUpgrade();
+        home->checkReviewed(record->TypeId, next);
         return;
     }
     if (!home->openFinishMinimumTimeConstructorPopup(this,
@@ -461,11 +462,15 @@ void KXUIGradeUpLayer::receiveSResponseForUpgradeUsingGem(KXNetwork* /*client*/,
     }
     KXUserStatus::sharedStatus()->adjustResource(response->body);
     KXStaticObject* building = m_building;
+    const int type = building->getType();
+    const int next = building->getGrade() + 1;
     building->retain();
     startUpgrade();
     building->registerLocalNotification();
     building->release();
-    if (home) home->stopConnect();
+    if (!home) return;
+    home->stopConnect();
+    home->checkReviewed(type, next);
 }
 
 void KXUIGradeUpLayer::cannotUpgrade(engine::Ref* /*sender*/) {
