@@ -115,10 +115,9 @@ bool KXArmyCamp::removeUnit(int type) {
 }
 
 void KXArmyCamp::removeAllUnit() {
-    for (KXCharacterUnit* figure : m_figures) {
-        --m_counts[figure->getType()];
-        figure->removeFromParent();
-    }
+    // Every unit goes, also one housed without a figure.
+    std::fill(std::begin(m_counts), std::end(m_counts), 0);
+    for (KXCharacterUnit* figure : m_figures) figure->removeFromParent();
     m_figures.clear();
     m_wanderList.clear();
 }
