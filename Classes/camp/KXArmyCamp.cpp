@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "camp/KXCharacterUnit.h"
 #include "camp/KXStatusRows.h"
 #include "camp/KXTileView.h"
 #include "core/KXLocalizedString.h"
@@ -32,23 +33,6 @@ KXGameParameter* master() {
 
 int randomDraw() {
     return static_cast<int>(engine::Random::next() & 0x7fffffff);
-}
-
-// Until the camp figures are their own kind, a unit is its standing picture tagged with its type; these calls are
-// all the camp asks of a figure.
-engine::Sprite* createFigure(int type, int grade) {
-    const auto* record = master()->getCharacterData(type, grade);
-    engine::Sprite* figure = KXUnitUtil::createUnitSprite(record ? record->Type.c_str() : nullptr, grade);
-    figure->setTag(type);
-    return figure;
-}
-
-void faceFigure(engine::Sprite* figure, const Point& target) {
-    figure->setFlipX(target.x < figure->getPositionX());
-}
-
-void setStopFrame(engine::Sprite* figure) {
-    figure->stopActionByTag(KXArmyCamp::kWalkTag);
 }
 
 bool insideInclusive(const Rect& rect, int a, int b) {
@@ -108,10 +92,12 @@ int KXArmyCamp::addUnit(int type, int n) {
 void KXArmyCamp::addUnitIgnoreCost(int type, int n) {
     if (!isUnitType(type) || n <= 0) return;
     m_counts[type] += n;
-    engine::Sprite* figure = createFigure(type, KXUserStatus::sharedStatus()->getCharacterGrade(type));
+    // A unit whose pictures are missing is housed all the same; it is only not seen.
+    KXCharacterUnit* figure = KXCharacterUnit::create(type, KXUserStatus::sharedStatus()->getCharacterGrade(type));
+    if (!figure) return;
     figure->setPosition(randomPosition());
     m_tileView->addChild(figure, static_cast<int>(static_cast<float>(m_width) * 36.0f - figure->getPositionY()));
-    faceFigure(figure, randomPosition());
+    figure->moveTo(randomPosition());
     m_figures.push_back(figure);
 }
 
@@ -119,7 +105,7 @@ bool KXArmyCamp::removeUnit(int type) {
     if (!isUnitType(type) || m_counts[type] < 1) return false;
     --m_counts[type];
     const auto found =
-        std::find_if(m_figures.begin(), m_figures.end(), [type](engine::Sprite* f) { return f->getTag() == type; });
+        std::find_if(m_figures.begin(), m_figures.end(), [type](KXCharacterUnit* f) { return f->getType() == type; });
     if (found != m_figures.end()) {
         (*found)->removeFromParent();
         m_figures.erase(found);
@@ -129,10 +115,9 @@ bool KXArmyCamp::removeUnit(int type) {
 }
 
 void KXArmyCamp::removeAllUnit() {
-    for (engine::Sprite* figure : m_figures) {
-        if (isUnitType(figure->getTag())) --m_counts[figure->getTag()];
-        figure->removeFromParent();
-    }
+    // Every unit goes, also one housed without a figure.
+    std::fill(std::begin(m_counts), std::end(m_counts), 0);
+    for (KXCharacterUnit* figure : m_figures) figure->removeFromParent();
     m_figures.clear();
     m_wanderList.clear();
 }
@@ -214,35 +199,35 @@ void KXArmyCamp::update(float dt) {
 void KXArmyCamp::wanderStep() {
     const std::size_t n = (m_figures.size() + 2) / 3;
     for (std::size_t k = 0; k < n && !m_wanderList.empty(); ++k) {
-        engine::Sprite* figure = m_wanderList.back();
+        KXCharacterUnit* figure = m_wanderList.back();
         m_wanderList.pop_back();
         if (figure->getActionByTag(kWalkTag)) continue;
         if (randomDraw() % 3 == 1) {
-            setStopFrame(figure);
+            figure->setStopFrame();
             continue;
         }
         walk(figure);
     }
 }
 
-void KXArmyCamp::walk(engine::Sprite* figure) {
+void KXArmyCamp::walk(KXCharacterUnit* figure) {
     const Point from = figure->getPosition();
     const Point target = randomPosition(avoidedRectangle(from));
-    faceFigure(figure, Point(2.0f * from.x - target.x, 2.0f * from.y - target.y));
-    faceFigure(figure, target);
-    const auto* record = master()->getCharacterData(figure->getTag());
+    figure->moveTo(Point(2.0f * from.x - target.x, 2.0f * from.y - target.y));
+    figure->moveTo(target);
+    const auto* record = master()->getCharacterData(figure->getType());
     const float interval = record ? static_cast<float>(record->AnimationInterval) : 150.0f;
     const float distance = std::hypot(target.x - from.x, target.y - from.y);
     engine::Action* sequence =
         engine::Sequence::create({engine::MoveTo::create(distance / 96.0f * interval / 150.0f, target),
-                                  engine::CallFunc::create([figure] { setStopFrame(figure); })});
+                                  engine::CallFunc::create([figure] { figure->setStopFrame(); })});
     sequence->setTag(kWalkTag);
     figure->runAction(sequence);
     m_tileView->reorderChild(figure, static_cast<int>(static_cast<float>(m_width) * 36.0f - target.y));
 }
 
 void KXArmyCamp::beginUnitsAnimation() {
-    for (engine::Sprite* figure : m_figures) faceFigure(figure, randomPosition());
+    for (KXCharacterUnit* figure : m_figures) figure->beginAnimationWalk();
 }
 
 // --- Panels

@@ -6,9 +6,7 @@
 #include "core/KXCharacterType.h"
 #include "engine/base/Geometry.h"
 
-namespace engine {
-class Sprite;
-}
+class KXCharacterUnit;
 
 // An army camp: houses trained units up to its grade's "HousingSize" and shows each unit as a small figure
 // wandering around the building.
@@ -43,7 +41,7 @@ public:
     // Moves a third of the figures; the camp's per-frame update calls it once a second.
     void wanderStep();
     void beginUnitsAnimation();
-    const std::vector<engine::Sprite*>& getFigures() const { return m_figures; }
+    const std::vector<KXCharacterUnit*>& getFigures() const { return m_figures; }
 
     KXBuildingStatus getStatusBarData(bool forNextGrade) override;
     engine::Node* createInfoWindowNode(bool forNextGrade) override;
@@ -51,10 +49,10 @@ public:
 private:
     static bool isUnitType(int type) { return type >= 1 && type <= kMaxUnitType; }
     engine::Rect avoidedRectangle(const engine::Point& position) const;
-    void walk(engine::Sprite* figure);
+    void walk(KXCharacterUnit* figure);
 
     int m_counts[kMaxUnitType + 1] = {};
-    std::vector<engine::Sprite*> m_figures;  // children of the view
-    std::vector<engine::Sprite*> m_wanderList;
+    std::vector<KXCharacterUnit*> m_figures;  // children of the view
+    std::vector<KXCharacterUnit*> m_wanderList;
     float m_wanderTimer = 0.0f;
 };

@@ -3,6 +3,7 @@
 #include "camp/KXBuildingStatusRows.h"
 #include "camp/KXFairy.h"
 #include "camp/KXTileMap.h"
+#include "core/KXUserStatus.h"
 
 KXConstructor::~KXConstructor() {
     if (m_fairy) m_fairy->release();
@@ -85,4 +86,9 @@ bool KXConstructor::finishByInstanceConstruction() {
     if (!m_target || !m_target->isEnableInstantUpgrade()) return false;
     m_target->pushInstantUpgrade(nullptr);
     return true;
+}
+
+bool KXConstructor::finishMinimumTimeConstruction() {
+    auto* hut = dynamic_cast<KXConstructor*>(KXUserStatus::sharedStatus()->getMinimumTimeConstructor());
+    return hut && hut->finishByInstanceConstruction();
 }

@@ -30,6 +30,8 @@ public:
     KXTimeStamp getConstructionTargetTime() const override;
     // Starts buying the target's end with gems when the player can pay; answers whether it did.
     bool finishByInstanceConstruction();
+    // The same for the builder whose work ends first; false when every builder is idle or it cannot be paid.
+    static bool finishMinimumTimeConstruction();
 
     bool isBusy() const override { return m_busy; }
     KXStaticObject* getTarget() const override { return m_target; }

@@ -1,6 +1,7 @@
 #include "camp/KXEditedTile.h"
 
 #include "camp/KXBaseCampMap.h"
+#include "camp/KXConstructor.h"
 #include "camp/KXMainGameLayer.h"
 #include "camp/KXStaticObject.h"
 #include "camp/KXTileMenuView.h"
@@ -197,6 +198,8 @@ void KXEditedTile::doMove() {
     building->release();
     if (oldX == m_tileX && oldY == m_tileY) return;
     KXApiBuild::buildMove(m_tileX, m_tileY, building->getTileID(), nullptr, nullptr);
+    // The hut stands elsewhere now; a builder left by the old spot flies to the new one.
+    if (auto* hut = dynamic_cast<KXConstructor*>(building); hut && !hut->isBusy()) hut->fairyBack();
 }
 
 // --- Touches

@@ -21,6 +21,7 @@
 #include "camp/KXMainGameLayer.h"
 #include "camp/KXMainGameLayerMenuProtocol.h"
 #include "camp/KXMainSideMenu.h"
+#include "camp/KXSettingTile.h"
 #include "camp/KXStaticObject.h"
 #include "camp/KXTileMenuView.h"
 #include "camp/KXUIMarketLayer.h"
@@ -932,6 +933,8 @@ void KXMainGameLayer::startTutorialMagic() {
 void KXMainGameLayer::finishTutorialMagic() {
     if (isBuilt(KXBuildingType::kWitchLab)) return;
     setMenuHandler(std::make_unique<TutorialMenuHandlerForMagic>());
+    // The laboratory the tutorial leads to must be placed: placing it cannot be cancelled.
+    if (m_campMap && m_campMap->getSettingTile()) m_campMap->getSettingTile()->setEnableCancelMenu(false);
     KXTextureCache::loadCache(KXTextureCache::TutorialCommon);
     pointArrowAt(kMenuShop, Point(100.0f, 0.0f), 90.0f, 1000);
 }

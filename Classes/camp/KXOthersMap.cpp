@@ -4,6 +4,7 @@
 
 #include "Hero/HeroData.h"
 #include "camp/KXArmyCamp.h"
+#include "camp/KXCityHero.h"
 #include "camp/KXHeroCamp.h"
 #include "camp/KXMainGameLayer.h"
 #include "camp/KXStaticObject.h"
@@ -37,6 +38,8 @@ using engine::Point;
 namespace {
 
 constexpr int kTrapTypes[] = {17, 18, 19};
+constexpr int kHeroCampSize = 3;
+constexpr float kStrollInterval = 1.0f;
 
 const engine::String* stringOf(engine::Dictionary* entry, const char* key) {
     return entry ? entry->valueForKey(key) : nullptr;
@@ -217,15 +220,24 @@ void KXOthersMap::loadHeroes(engine::Array* heroes) {
                                        [&campId](const KXStaticObject* c) { return c->getTileID() == campId; });
         if (camp == m_heroCamps.end()) continue;
         if (auto* heroCamp = dynamic_cast<KXHeroCamp*>(*camp)) heroCamp->setHeroId(heroId);
-        // Until the camp figures are their own kind, the hero stands as its picture at the camp.
-        const KXHeroData* record = KXGameParameter::sharedParameter()->getHeroData(heroType);
-        engine::Sprite* figure = KXUtil::sprite(record ? record->Name + "_stop.png" : std::string());
-        figure->setTag(heroType);
-        figure->setPosition(m_tileMap->getPositionAt((*camp)->getTileX(), (*camp)->getTileY() - 1));
-        m_tileMap->addChild(figure);
-        m_heroFigures.push_back(figure);
+        KXCityHero* figure = KXCityHero::create(heroType, 1);
+        if (figure) {
+            figure->updateDepthOffset();
+            figure->setPosition(m_tileMap->getPositionAt((*camp)->getTileX(), (*camp)->getTileY() - 1));
+            const Point home = (*camp)->getPosition();
+            figure->setDefaultPosition(static_cast<int>(home.x), static_cast<int>(home.y), kHeroCampSize,
+                                       kHeroCampSize);
+            m_tileMap->addChild(figure);
+            m_heroFigures.push_back(figure);
+        }
         m_heroCamps.erase(camp);
     }
+    if (!m_heroFigures.empty())
+        schedule(static_cast<engine::SEL_SCHEDULE>(&KXOthersMap::strollHeroes), kStrollInterval);
+}
+
+void KXOthersMap::strollHeroes(float /*dt*/) {
+    for (KXCityHero* hero : m_heroFigures) hero->updatePosition();
 }
 
 void KXOthersMap::updateWallDirection(KXWall* wall) {

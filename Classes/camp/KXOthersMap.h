@@ -12,6 +12,7 @@
 #include "shell/KXUILayerManager.h"
 
 class KXArmyCamp;
+class KXCityHero;
 class KXNetwork;
 class KXStaticObject;
 class KXTileMap;
@@ -51,13 +52,14 @@ public:
     const std::vector<KXArmyCamp*>& getArmyCamps() const { return m_armyCamps; }
     std::size_t getHeroCount() const { return m_heroes.size(); }
     // The hero figures shown, one per camp that got a hero.
-    const std::vector<engine::Sprite*>& getHeroFigures() const { return m_heroFigures; }
+    const std::vector<KXCityHero*>& getHeroFigures() const { return m_heroFigures; }
     KXStaticObject* getHighlighted() const { return m_highlighted; }
 
 private:
     KXOthersMap();
     bool init() override;
     void loadHeroes(engine::Array* heroes);
+    void strollHeroes(float dt);
     engine::Point touchTile(engine::Touch* touch) const;
 
     KXTileMap* m_tileMap = nullptr;  // a child
@@ -65,7 +67,7 @@ private:
     std::unordered_map<int, KXStaticObject*> m_buildings;  // by anchor index; children of the grid
     std::unordered_map<int, int> m_cells;                  // footprint cell -> anchor index
     std::vector<KXStaticObject*> m_heroCamps;
-    std::vector<engine::Sprite*> m_heroFigures;
+    std::vector<KXCityHero*> m_heroFigures;  // children of the grid
     engine::Point m_touchTile;
     KXStaticObject* m_highlighted = nullptr;
     std::vector<std::unique_ptr<Tovin::HeroData>> m_heroes;

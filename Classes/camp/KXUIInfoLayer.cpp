@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "camp/KXBaseCampMap.h"
+#include "camp/KXConstructor.h"
 #include "camp/KXLab.h"
 #include "camp/KXMainGameLayer.h"
 #include "camp/KXMercenaryCenter.h"
@@ -381,6 +382,7 @@ void KXUIGradeUpLayer::pushUpgrade(engine::Ref* /*sender*/) {
     }
     if (idleBuilder) {
         performUpgrade();
+        home->checkReviewed(record->TypeId, next);
         return;
     }
     if (!home->openFinishMinimumTimeConstructorPopup(this,
@@ -424,21 +426,12 @@ void KXUIGradeUpLayer::startUpgrade() {
     home->getUIManager()->clearUI(true);
 }
 
-// Finishes, with gems, the construction that ends first; false when the player cannot pay for it.
-static bool finishShortestConstruction() {
-    KXCampBuilder* builder = KXUserStatus::sharedStatus()->getMinimumTimeConstructor();
-    auto* target = builder ? dynamic_cast<KXStaticObject*>(builder->getTarget()) : nullptr;
-    if (!target || !target->isEnableInstantUpgrade()) return false;
-    target->pushInstantUpgrade(nullptr);
-    return true;
-}
-
 void KXUIGradeUpLayer::finishConstructionAndUpgrade(engine::Ref* /*sender*/) {
     if (KXUserStatus::sharedStatus()->hasSleepingConstructor()) {
         performUpgrade();
         return;
     }
-    if (!finishShortestConstruction()) {
+    if (!KXConstructor::finishMinimumTimeConstruction()) {
         if (KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer()) home->openNeedGemPopup();
         return;
     }
@@ -469,11 +462,15 @@ void KXUIGradeUpLayer::receiveSResponseForUpgradeUsingGem(KXNetwork* /*client*/,
     }
     KXUserStatus::sharedStatus()->adjustResource(response->body);
     KXStaticObject* building = m_building;
+    const int type = building->getType();
+    const int next = building->getGrade() + 1;
     building->retain();
     startUpgrade();
     building->registerLocalNotification();
     building->release();
-    if (home) home->stopConnect();
+    if (!home) return;
+    home->stopConnect();
+    home->checkReviewed(type, next);
 }
 
 void KXUIGradeUpLayer::cannotUpgrade(engine::Ref* /*sender*/) {

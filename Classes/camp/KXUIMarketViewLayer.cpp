@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "camp/KXBaseCampMap.h"
+#include "camp/KXConstructor.h"
 #include "camp/KXMainGameLayer.h"
 #include "camp/KXStaticObject.h"
 #include "core/KXApiDeco.h"
@@ -391,14 +392,11 @@ void KXUIMarketViewLayer::finishConstructionAndSetting(engine::Ref*) {
         changeSettingMode(m_pendingIndex);
         return;
     }
-    KXCampBuilder* builder = status->getMinimumTimeConstructor();
-    auto* building = builder ? dynamic_cast<KXStaticObject*>(builder->getTarget()) : nullptr;
-    if (!building || !building->isEnableInstantUpgrade()) {
+    if (!KXConstructor::finishMinimumTimeConstruction()) {
         m_pendingIndex = -1;
         if (KXMainGameLayer* main = home()) main->openNeedGemPopup();
         return;
     }
-    building->pushInstantUpgrade(nullptr);
     unschedule(schedule_selector(KXUIMarketViewLayer::observeConstructor));
     schedule(schedule_selector(KXUIMarketViewLayer::observeConstructor), kConstructorPollSeconds);
 }

@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include "camp/KXBaseCampMap.h"
+#include "camp/KXConstructor.h"
 #include "camp/KXMainGameLayer.h"
 #include "camp/KXWeedsView.h"
 #include "core/KXApiBuild.h"
@@ -119,15 +120,11 @@ void KXWeeds::preformRemove() {
 }
 
 void KXWeeds::finishConstructionAndRemoveWeed(engine::Ref* /*sender*/) {
-    KXUserStatus* status = KXUserStatus::sharedStatus();
-    if (status->hasSleepingConstructor()) {
+    if (KXUserStatus::sharedStatus()->hasSleepingConstructor()) {
         preformRemove();
         return;
     }
-    KXCampBuilder* builder = status->getMinimumTimeConstructor();
-    auto* target = builder ? dynamic_cast<KXStaticObject*>(builder->getTarget()) : nullptr;
-    if (target && target->isEnableInstantUpgrade()) {
-        target->pushInstantUpgrade(nullptr);
+    if (KXConstructor::finishMinimumTimeConstruction()) {
         const auto observe = static_cast<engine::SEL_SCHEDULE>(&KXWeeds::observeConstructor);
         unschedule(observe);
         schedule(observe, kObserveInterval);

@@ -122,6 +122,8 @@ TEST_F(FortressTest, TheInformationShowsOneIconForEachDonatedKind) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->getContainer()->getChildrenCount(), 2u) << "the empty entry shows no icon";
     EXPECT_EQ(row->getTouchPriority(), KXFortress::kUnitRowPriority);
+    EXPECT_GT(node->getContentSize().width, 330.0f) << "the frame gives the row its room";
+    EXPECT_GT(row->getViewSize().width, 0.0f);
 }
 
 // Aldric (2001) and a hero of type 1005 that the camp keeps standing, both on camp 10001.

@@ -9,6 +9,7 @@
 #include "HomeTestSupport.h"
 #include "camp/KXArmyCamp.h"
 #include "camp/KXBaseCampMap.h"
+#include "camp/KXCharacterUnit.h"
 #include "camp/KXLab.h"
 #include "camp/KXMercenaryCenter.h"
 #include "camp/KXTileCreator.h"
@@ -38,9 +39,9 @@ const char* const kBuildings = R"({"buildings":[
 // A and B train in 20 and 30 s, type 3 at once; A researches its grade 2 in an hour; type 14 is no unit of the
 // camps.
 const char* const kUnits = R"({"units":[
-    {"TypeId":1,"Grade":1,"Type":"Warrior","HousingCost":2,"TrainingTime":20,"TrainingLevel":1,"TrainingCostType":1},
-    {"TypeId":1,"Grade":2,"Type":"Warrior","HousingCost":2,"TrainingTime":20,"LabTime":1,"LabLevel":1},
-    {"TypeId":2,"Grade":1,"Type":"Archer","HousingCost":1,"TrainingTime":30,"TrainingLevel":1,"TrainingCostType":1},
+    {"TypeId":1,"Grade":1,"Type":"Footman","ImageGrade":1,"HousingCost":2,"TrainingTime":20,"TrainingLevel":1,"TrainingCostType":1},
+    {"TypeId":1,"Grade":2,"Type":"Footman","ImageGrade":2,"HousingCost":2,"TrainingTime":20,"LabTime":1,"LabLevel":1},
+    {"TypeId":2,"Grade":1,"Type":"Bowman","ImageGrade":1,"HousingCost":1,"TrainingTime":30,"TrainingLevel":1,"TrainingCostType":1},
     {"TypeId":3,"Grade":1,"Type":"Sprite","HousingCost":1,"TrainingTime":0,"TrainingLevel":1,"TrainingCostType":1},
     {"TypeId":14,"Grade":1,"Type":"Ghost","HousingCost":1,"TrainingTime":5,"TrainingLevel":1}]})";
 
@@ -224,7 +225,9 @@ TEST_F(TrainingTest, AddingUnitsStopsAtTheFirstOverflowAndTakesOnlyTheCampsUnitT
     for (const auto& c : cases) EXPECT_EQ(camp->addUnit(c.type, c.asked), c.added) << c.type;
     camp->addUnitIgnoreCost(14, 1);
     camp->addUnitIgnoreCost(0, 1);
-    EXPECT_EQ(camp->getFigures().size(), 2u);
+    ASSERT_EQ(camp->getFigures().size(), 2u);
+    for (const KXCharacterUnit* figure : camp->getFigures())
+        EXPECT_EQ(figure->getAnimationTag(), KXCharacterUnit::kWalkTag) << "a new figure walks in place";
     EXPECT_EQ(camp->getHousingCount(), 4);
     EXPECT_TRUE(camp->removeUnit(kA));
     EXPECT_FALSE(camp->removeUnit(kB));
@@ -246,7 +249,7 @@ TEST_F(TrainingTest, FiguresOfCampsThreeFourAndFiveTilesWideAlwaysFindWhereToGo)
             director()->advanceSeconds(1.2);
             camp->wanderStep();
         }
-        for (engine::Sprite* figure : camp->getFigures()) {
+        for (const KXCharacterUnit* figure : camp->getFigures()) {
             EXPECT_LE(std::abs(figure->getPositionX()), width * 48.0f + 10.0f) << width;
             EXPECT_LE(figure->getPositionY(), width * 72.0f + 32.0f) << width;
         }

@@ -8,6 +8,7 @@
 
 #include "../core/CoreTestSupport.h"
 #include "camp/KXArmyCamp.h"
+#include "camp/KXCityHero.h"
 #include "camp/KXOthersMap.h"
 #include "camp/KXTileMap.h"
 #include "camp/KXUIInfoLayer.h"
@@ -16,6 +17,7 @@
 #include "core/KXJson.h"
 #include "core/KXNetwork.h"
 #include "core/KXUserStatus.h"
+#include "engine/base/Random.h"
 #include "engine/base/Values.h"
 #include "engine/file/FileUtils.h"
 #include "engine/touch/TouchDispatcher.h"
@@ -113,7 +115,13 @@ TEST_F(VisitTest, AHeroIsShownOnlyAtAFreeCampItNames) {
                   {"id":"h3","typeId":2001,"grade":1,"gradeLimit":10,"heroCampGrade":1,"buildingId":"nowhere"},
                   {"id":"h4","typeId":2001,"grade":1,"gradeLimit":10,"heroCampGrade":1,"buildingId":""}]})");
     EXPECT_EQ(map->getHeroCount(), 4u);
-    EXPECT_EQ(map->getHeroFigures().size(), 1u);
+    ASSERT_EQ(map->getHeroFigures().size(), 1u);
+    const KXCityHero* hero = map->getHeroFigures().front();
+    const Point start = hero->getPosition();
+    engine::Random::seed(11);
+    for (int second = 0; second < 20 && hero->getPosition().x == start.x && hero->getPosition().y == start.y; ++second)
+        director()->advanceSeconds(1.0);
+    EXPECT_TRUE(hero->getPosition().x != start.x || hero->getPosition().y != start.y) << "it strolls by its camp";
 }
 
 TEST_F(VisitTest, OnlyATapThatStaysOnItsTileOpensTheBuildingsMenu) {

@@ -15,9 +15,11 @@
 #include "LoginBonus/LoginBonusManager.h"
 #include "UILayer/KXUIGiftBoxLayer.h"
 #include "UILayer/KXUIQuestLayer.h"
+#include "camp/KXBaseCampMap.h"
 #include "camp/KXHomeMenuCalls.h"
 #include "camp/KXMainGameLayer.h"
 #include "camp/KXMainGameLayerMenuProtocol.h"
+#include "camp/KXSettingTile.h"
 #include "camp/KXStaticObject.h"
 #include "camp/KXTileCreator.h"
 #include "camp/KXUIGemLayer.h"
@@ -40,6 +42,7 @@
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ProgressTimer.h"
 #include "shell/KXHomeScreen.h"
+#include "shell/KXMenu.h"
 #include "shell/KXMessageLayer.h"
 #include "shell/KXProgressBar.h"
 #include "shell/KXRootScene.h"
@@ -592,6 +595,21 @@ TEST_F(HomeChromeTest, CheckStoryStartsTheHeroThenTheCardTutorial) {
     panels()->pushUILayer(KXMessageLayer::create("open", "panel", "message_base.png"), false);
     save->resetOnGameTutorial(3);
     EXPECT_FALSE(home()->checkStory()) << "never over an open panel";
+}
+
+TEST_F(HomeChromeTest, AfterTheCardStoryTheLaboratoryCannotBeLeftUnplaced) {
+    load();
+    KXGameParameter::sharedParameter()->resetBuildCount();
+    KXSettingTile* setting = home()->getBaseCampMap()->getSettingTile();
+    ASSERT_NE(setting, nullptr);
+    home()->finishTutorialMagic();
+    EXPECT_NE(dynamic_cast<TutorialMenuHandlerForMagic*>(home()->getMenuHandler()), nullptr);
+    auto* cancel = dynamic_cast<engine::MenuItem*>(setting->getMenu()->getChildByTag(KXSettingTile::kCancelTag));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_NE(setting->getMenu()->getChildByTag(KXSettingTile::kOKTag)->getChildByTag(KXSettingTile::kTutorialArrowTag),
+              nullptr)
+        << "the arrow points at OK instead";
 }
 
 }  // namespace

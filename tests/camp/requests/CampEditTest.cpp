@@ -8,8 +8,10 @@
 #include "../HomeTestSupport.h"
 #include "VqSoundTest.h"
 #include "camp/KXBaseCampMap.h"
+#include "camp/KXConstructor.h"
 #include "camp/KXEditedTile.h"
 #include "camp/KXEtherBlaster.h"
+#include "camp/KXFairy.h"
 #include "camp/KXMainGameLayer.h"
 #include "camp/KXSettingTile.h"
 #include "camp/KXStaticObject.h"
@@ -247,6 +249,28 @@ TEST_F(CampEditTest, DraggingMovesTheBuildingAndTellsTheServerOnce) {
     ASSERT_EQ(uris, std::vector<std::string>{"/build/move"});
     EXPECT_NE(gameServer.requests()[0].body.find(R"("buildingId":"cannon-1")"), std::string::npos);
     EXPECT_NE(gameServer.requests()[0].body.find(R"("x":25)"), std::string::npos);
+}
+
+TEST_F(CampEditTest, AMovedIdleHutCallsItsBuilderToTheNewSpotABusyOneLeavesItAtWork) {
+    auto* hut = dynamic_cast<KXConstructor*>(at(40, 40));
+    ASSERT_NE(hut, nullptr);
+    ASSERT_NE(hut->getFairy(), nullptr);
+    KXStaticObject* cannon = add(kCannon, 1, 20, 20, "cannon-1");
+    for (const bool busy : {false, true}) {
+        hut->submitConstruction(cannon, true);
+        if (!busy) hut->freeConstruction();
+        const Point target = hut->getFairy()->getWorkTarget();
+        const int from = hut->getTileX();
+        camp->setMovingMode(from, hut->getTileY(), false);
+        drag({from, hut->getTileY()}, {from - 2, hut->getTileY()});
+        ASSERT_EQ(hut->getTileX(), from - 3) << busy;
+        if (busy) {
+            EXPECT_EQ(hut->getFairy()->getWorkTarget(), target) << "still at work";
+        } else {
+            EXPECT_EQ(hut->getFairy()->getWorkTarget(), hut->getPosition()) << "home is the new spot";
+        }
+        hut->freeConstruction();
+    }
 }
 
 TEST_F(CampEditTest, ADropOnTheOldSpotSendsNothingAndARedSpotKeepsTheSelection) {

@@ -16,6 +16,7 @@
 #include "core/KXUserStatus.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/storage/UserDefault.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItem.h"
 #include "shell/KXMessageLayer.h"
@@ -251,6 +252,37 @@ TEST_F(UpgradePanelTest, AFortressPanelShowsAtOnceUnlessItsUnitsChanged) {
     home->getUIManager()->clearUI(false);
     stepUntil([] { return false; }, 0.5);
     EXPECT_TRUE(status()->isFortressUpdateNeeded());
+}
+
+TEST_F(UpgradePanelTest, StartingACastleUpgradeAsksForAReviewOnBothRoads) {
+    engine::UserDefault::getInstance()->setBoolForKey("isReviewFinished", false);
+    status()->setGem(1000);
+    const struct {
+        const char* road;
+        int coin;
+    } cases[] = {{"paid on the device", 5000}, {"missing coin bought with gems", 10}};
+    int x = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        home->getUIManager()->clearUI(false);
+        status()->setCoin(c.coin);
+        KXStaticObject* castle = add(2, 1, x, 20, "castle" + std::to_string(x));
+        x += 10;
+        KXUIGradeUpLayer* panel = openUpgrade(castle);
+        ASSERT_NE(panel, nullptr);
+        panel->retain();
+        gameServer.enqueue(CannedResponse::ok(R"({"coin":10,"pan":0,"gem":900})"));
+        panel->pushUpgrade(nullptr);
+        if (!castle->hasFlag(KXStaticObject::kFlagBuilding)) {
+            EXPECT_NE(topTitle(), text("UI_RATE_TITLE_RATE")) << "not before the upgrade starts";
+            panel->buyResourceUsingGemAndUpgrade(nullptr);
+            EXPECT_TRUE(stepUntil([&] { return castle->hasFlag(KXStaticObject::kFlagBuilding); }));
+        }
+        EXPECT_EQ(topTitle(), text("UI_RATE_TITLE_RATE"));
+        panel->release();
+        castle->cancelUpgrade();
+        home->getBaseCampMap()->setDefaultMode();
+    }
 }
 
 }  // namespace

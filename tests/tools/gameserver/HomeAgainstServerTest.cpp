@@ -332,16 +332,17 @@ TEST_F(CampUpgradeAndVisitTest, AStorageIsUpgradedFromItsPanelThenAnotherCampIsV
     tapBuilding(storage);
     step();
     ASSERT_EQ(home()->getBaseCampMap()->getEditedTile()->getTarget(), storage) << "the tap picks the storage";
-    home()->openMenu(storage, 0);
     KXTileMenuView* row = home()->getTileMenuView();
-    ASSERT_TRUE(row && row->isOpen());
+    ASSERT_TRUE(row && row->isOpen()) << "the tap opens the storage's menu row";
     ASSERT_EQ(row->getBuilding(), storage);
     auto* upgradeItem = dynamic_cast<engine::MenuItem*>(row->getMenu()->getChildByTag(KXStaticObject::kMenuUpgrade));
     ASSERT_NE(upgradeItem, nullptr);
     upgradeItem->activate();
     auto* panel = dynamic_cast<KXUIGradeUpLayer*>(top());
     ASSERT_NE(panel, nullptr);
-    panel->pushUpgrade(nullptr);
+    auto* upgradeButton = dynamic_cast<engine::MenuItem*>(panel->getMenuItemByTag(KXUIGradeUpLayer::kUpgradeButtonTag));
+    ASSERT_NE(upgradeButton, nullptr);
+    upgradeButton->activate();
     EXPECT_EQ(status()->getPan(), 5000 - storage->getBuildingData(3)->BuildingCost);
     ASSERT_TRUE(stepUntil([&] { return served("POST /build/upgrade 200"); }));
     const bool dispatched = std::any_of(status()->getConstructors().begin(), status()->getConstructors().end(),
