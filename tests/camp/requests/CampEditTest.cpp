@@ -260,9 +260,10 @@ TEST_F(CampEditTest, AMovedIdleHutCallsItsBuilderToTheNewSpotABusyOneLeavesItAtW
         hut->submitConstruction(cannon, true);
         if (!busy) hut->freeConstruction();
         const Point target = hut->getFairy()->getWorkTarget();
-        const int from = hut->getTileX();
-        camp->setMovingMode(from, hut->getTileY(), false);
-        drag({from, hut->getTileY()}, {from - 2, hut->getTileY()});
+        const int16_t from = static_cast<int16_t>(hut->getTileX());
+        const int16_t row = static_cast<int16_t>(hut->getTileY());
+        camp->setMovingMode(from, row, false);
+        drag({from, row}, {static_cast<int16_t>(from - 2), row});
         ASSERT_EQ(hut->getTileX(), from - 3) << busy;
         if (busy) {
             EXPECT_EQ(hut->getFairy()->getWorkTarget(), target) << "still at work";
