@@ -274,9 +274,18 @@ float KXBattleBuilding::getMissileSpeedPerTurn() const {
     return m_master != nullptr ? static_cast<float>(m_master->MissileSpeed) / 30.0f : 0.0f;
 }
 
+void KXBattleBuilding::showAttack() {
+    if (m_view != nullptr) {
+        m_view->beginAttack();
+    }
+}
+
 void KXBattleBuilding::onAttack() {
     if (m_target == nullptr || m_master == nullptr) {
         return;
+    }
+    if (m_view != nullptr) {
+        m_view->updateView();
     }
     const KXVec2 aim = m_target->getPosition();
     const KXVec2 fire = getFirePoint(aim);
@@ -338,16 +347,25 @@ void KXBattleBuilding::onDestroy() {
 void KXBattleBuilding::addCurrentAttackValue(float value) {
     const int base = m_master != nullptr ? m_master->AttackValue : 0;
     m_attackValue = clampAttack(m_attackValue + static_cast<int>(static_cast<float>(base) * value));
+    if (m_view != nullptr) {
+        m_view->beginAttackValueChangedEffect(m_attackValue, base);
+    }
 }
 
 void KXBattleBuilding::addCurrentAttackRange(float value) {
     const int base = m_master != nullptr ? m_master->MaxAttackRange : 0;
     m_attackRange = std::max(1, m_attackRange + static_cast<int>(static_cast<float>(base) * value));
+    if (m_view != nullptr) {
+        m_view->beginAttackRangeChangedEffect(m_attackRange, base);
+    }
 }
 
 void KXBattleBuilding::addAttackFrequency(float value) {
     const int base = m_master != nullptr ? m_master->AttackInterval : 0;
     m_interval = std::max(1, m_interval + turnsOf(static_cast<int>(static_cast<float>(base) * value)));
+    if (m_view != nullptr) {
+        m_view->beginAttackFrequencyChangedEffect(m_interval, 0);
+    }
 }
 
 void KXBattleBuilding::addMaxHitPoint(float value) {
@@ -362,10 +380,24 @@ void KXBattleBuilding::addMaxHitPoint(float value) {
         }
     }
     m_maxHitPoint = m_record.maxHitPoint;
+    if (m_view != nullptr) {
+        m_view->beginMaxHPChangedEffect(m_maxHitPoint, base);
+    }
 }
 
 void KXBattleBuilding::updateParameter() {
     m_maxHitPoint = m_record.maxHitPoint;
+    showParameters();
+}
+
+void KXBattleBuilding::showParameters() {
+    if (m_view == nullptr || m_master == nullptr) {
+        return;
+    }
+    m_view->beginAttackValueChangedEffect(m_attackValue, m_master->AttackValue);
+    m_view->beginAttackRangeChangedEffect(m_attackRange, m_master->MaxAttackRange);
+    m_view->beginMaxHPChangedEffect(m_maxHitPoint, m_master->Hp);
+    m_view->beginAttackFrequencyChangedEffect(m_interval, 0);
 }
 
 void KXBattleBuilding::hideEffect(bool on) {
@@ -381,11 +413,17 @@ void KXBattleBuilding::hideEffect(bool on) {
         clearState(kStateHidden);
     }
     KXBattleUnit::hideEffect(on);
+    if (m_view != nullptr && isAlive()) {
+        m_view->beginHideEffect(on);
+    }
 }
 
 void KXBattleBuilding::flyingEffect(bool on) {
     setFlyingFilter(on);
     KXBattleUnit::flyingEffect(on);
+    if (m_view != nullptr) {
+        m_view->beginFlyingEffect(on);
+    }
 }
 
 KXBattleUnitViewProtocol* KXBattleBuilding::createView() {

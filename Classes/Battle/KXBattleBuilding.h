@@ -62,6 +62,9 @@ protected:
     // Where a missile aimed at that point leaves the building.
     KXVec2 getFirePoint(const KXVec2& aim) const;
     float getMissileSpeedPerTurn() const;
+    // The view's attack animation and shot effect; the shot itself is the kind's.
+    void showAttack();
+    void showParameters();
 
     const KXBattleState::BuildingData& m_record;
     const KXGameParameter::BuildingData* m_master;

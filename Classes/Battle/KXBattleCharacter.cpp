@@ -184,7 +184,17 @@ void KXBattleCharacter::flyingEffect(bool on) {
     }
     setFlyingFilter(on);
     m_target = nullptr;
+    if (m_view != nullptr) {
+        m_view->beginFlyingEffect(on);
+    }
     KXBattleUnit::flyingEffect(on);
+}
+
+void KXBattleCharacter::setGenerateIndex(int index) {
+    m_generateIndex = index;
+    if (m_view != nullptr) {
+        m_view->updatePseudoRandomOffset();
+    }
 }
 
 void KXBattleCharacter::jumpEffect(bool on) {
@@ -298,6 +308,9 @@ void KXBattleCharacter::closestSearch() {
         m_target = closest(0x0b);
     }
     findPath();
+    if (m_target != nullptr && m_target->getView() != nullptr) {
+        m_target->getView()->beginTargetedEffect();
+    }
 }
 
 void KXBattleCharacter::findPath() {
@@ -381,6 +394,9 @@ void KXBattleCharacter::checkAttack() {
     }
     if (turn >= m_lastActionTurn + m_interval) {
         changeDirection(m_target->getPosition() - m_position);
+        if (m_view != nullptr) {
+            m_view->beginAttack();
+        }
         setState(kStateWindUp);
         m_lastActionTurn = turn;
     }
@@ -389,6 +405,9 @@ void KXBattleCharacter::checkAttack() {
 void KXBattleCharacter::onAttack() {
     if (m_target == nullptr) {
         return;
+    }
+    if (m_view != nullptr) {
+        m_view->beginHitAnimation();
     }
     if (m_master.AttackRadius > 0 &&
         rangeAttack(m_target->getClosestTilePos(m_position), static_cast<float>(m_splashRadius))) {

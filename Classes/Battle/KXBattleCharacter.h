@@ -41,7 +41,8 @@ public:
     void checkAttack();
     // True when the blow hit at least one unit inside radius around the centre.
     bool rangeAttack(const KXVec2& centre, float radius);
-    void setGenerateIndex(int index) { m_generateIndex = index; }
+    // The view spreads a crowd by its deployment order.
+    void setGenerateIndex(int index);
     int getGenerateIndex() const { return m_generateIndex; }
     KXBattleUnitViewProtocol* getCharacterView() const { return m_view; }
     const KXGameParameter::CharacterData& getMaster() const { return m_master; }

@@ -7,6 +7,7 @@
 #include "Battle/KXBattleFieldProtocol.h"
 #include "Battle/KXBattleState.h"
 #include "Battle/KXBattleUnitManager.h"
+#include "Battle/KXBattleUnitViewProtocol.h"
 #include "Battle/KXBattleWallCluster.h"
 #include "Battle/KXPathFinder.h"
 
@@ -423,6 +424,9 @@ bool KXBattleCharacterAssassin::init() {
 void KXBattleCharacterAssassin::onAdvanceTurn() {
     if (m_stealthTurns > 0 && --m_stealthTurns == 0 && m_hideTurn == m_stealthStart) {
         hideEffect(false);
+        if (m_view != nullptr) {
+            m_view->stealthExpired();
+        }
     }
     KXBattleCharacter::onAdvanceTurn();
 }

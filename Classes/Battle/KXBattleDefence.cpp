@@ -7,6 +7,7 @@
 #include "Battle/KXBattleEventScheduler.h"
 #include "Battle/KXBattleFieldProtocol.h"
 #include "Battle/KXBattleUnitManager.h"
+#include "Battle/KXBattleUnitViewProtocol.h"
 
 namespace {
 
@@ -23,6 +24,29 @@ void KXBattleGunMan::onAdvanceTurn() {
 
 void KXBattleGunMan::onAttack() {
     setState(kStateWindUp);
+    showAttack();
+}
+
+void KXBattleSniper::onAttack() {
+    showAttack();
+    setState(kStateWindUp);
+}
+
+void KXBattleSniper::onDestroy() {
+    KXBattleGunMan::onDestroy();
+    if (m_view != nullptr) {
+        m_view->updateView();
+    }
+}
+
+void KXBattleHighSniper::onAttack() {
+    KXBattleBuilding::onAttack();
+    showAttack();
+}
+
+void KXBattleAirDefencer::onAttack() {
+    showAttack();
+    KXBattleBuilding::onAttack();
 }
 
 void KXBattleCatapult::onAdvanceTurn() {
@@ -37,6 +61,7 @@ void KXBattleCatapult::onAttack() {
     closestSearch();
     if (m_target != nullptr) {
         setState(kStateWindUp);
+        showAttack();
         m_aimPoint = m_target->getPosition();
     }
 }
@@ -129,6 +154,9 @@ void KXBattleGolem::onAdvanceTurn() {
         }
     } else if (++m_awakeCounter == kAwakeTurns) {
         clearState(kStateHidden);
+        if (m_view != nullptr) {
+            m_view->setProperSprite();
+        }
     }
 }
 
@@ -140,6 +168,7 @@ void KXBattleGolem::onAttack() {
     }
     KXBattleBuilding::onAttack();
     m_attackValue = attackValue;
+    showAttack();
 }
 
 // Waking is the golem's only way out of hiding; it stays marked hidden while it rises.
@@ -151,6 +180,9 @@ void KXBattleGolem::hideEffect(bool on) {
         m_util.manager->removeHiddenBuilding(this);
     }
     m_awakeCounter = 1;
+    if (m_view != nullptr) {
+        m_view->setProperSprite();
+    }
     if (m_util.field != nullptr) {
         m_util.field->showBuilding(this);
     }
@@ -166,6 +198,7 @@ void KXBattleEtherionBlaster::onAttack() {
     if (m_util.state != nullptr) {
         m_util.state->consumeAmmo(m_record);
     }
+    showAttack();
     KXBattleBuilding::onAttack();
 }
 
@@ -180,6 +213,7 @@ void KXBattleSmasher::onAdvanceTurn() {
 
 void KXBattleSmasher::onAttack() {
     setState(kStateWindUp);
+    showAttack();
 }
 
 void KXBattleSmasher::closestSearch() {
@@ -234,4 +268,5 @@ void KXBattleStoryGolem::onAdvanceTurn() {
 
 void KXBattleStoryGolem::onAttack() {
     setState(kStateWindUp);
+    showAttack();
 }

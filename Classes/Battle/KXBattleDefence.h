@@ -14,22 +14,29 @@ public:
     void onAttack() override;
 };
 
-// Wind-up fire like the gun man; its view differs.
+// Wind-up fire like the gun man; its animation starts before the wind-up does.
 class KXBattleSniper : public KXBattleGunMan {
 public:
     using KXBattleGunMan::KXBattleGunMan;
+
+    void onAttack() override;
+    void onDestroy() override;
 };
 
-// Fires at once with the base shot.
+// Fires at once with the base shot, then shows it.
 class KXBattleHighSniper : public KXBattleBuilding {
 public:
     using KXBattleBuilding::KXBattleBuilding;
+
+    void onAttack() override;
 };
 
-// Fires at once with the base shot.
+// Shows the shot, then fires at once.
 class KXBattleAirDefencer : public KXBattleBuilding {
 public:
     using KXBattleBuilding::KXBattleBuilding;
+
+    void onAttack() override;
 };
 
 // Lobs its shot at the point where the target stood when the attack began, so a unit that walks on escapes.

@@ -41,6 +41,7 @@ public:
     virtual bool isValidTileCoord(int x, int y) const = 0;
     // Holds the wall costs and the usable tile range.
     virtual KXPathFinder& getPathFinder() = 0;
-    // A hidden building that reveals itself; a field that hides nothing has nothing to show.
+    // A building that hides or reveals itself; a field that draws nothing has nothing to hide or show.
+    virtual void hideBuilding(KXBattleBuilding*) {}
     virtual void showBuilding(KXBattleBuilding*) {}
 };

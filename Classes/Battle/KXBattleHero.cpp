@@ -246,6 +246,9 @@ void KXBattleHero::flyingEffect(bool on) {
     setFlyingFilter(on);
     changeState(getTargetFindState());
     KXBattleUnit::flyingEffect(on);
+    if (m_view != nullptr) {
+        m_view->beginFlyingEffect(on);
+    }
 }
 
 void KXBattleHero::jumpEffect(bool on) {
@@ -326,23 +329,27 @@ void KXBattleHero::beginAttack() {
     if (m_target != nullptr) {
         changeDirection(m_target->getCenterPositioin() - m_position);
     }
+    if (m_view != nullptr) {
+        m_view->beginAttack();
+    }
 }
 
 void KXBattleHero::beginHit() {
     if (m_view != nullptr) {
         m_view->setHitFlag(true);
+        m_view->beginHitAnimation();
     }
 }
 
 void KXBattleHero::beginSkill() {
     if (m_view != nullptr) {
-        m_view->updateDirection();
+        m_view->beginSkillAnimation();
     }
 }
 
 void KXBattleHero::beginDying() {
     if (m_view != nullptr) {
-        m_view->updateDirection();
+        m_view->beginDyingAnimation();
     }
 }
 

@@ -115,6 +115,9 @@ void KXBattleMagic::onAdvanceTurn() {
     if ((m_flags & kStarted) == 0) {
         m_finder->findTarget();
         m_flags |= kStarted;
+        if (m_view != nullptr) {
+            m_view->startEffect();
+        }
     }
     m_duration->update();
     if (m_duration->isEnable()) {
@@ -127,7 +130,13 @@ void KXBattleMagic::onAttack() {
         KXBattleUnit* target = m_finder->getTarget(i);
         if (m_effector->isValidTarget(target)) {
             m_effector->apply(target);
+            if (m_view != nullptr) {
+                m_view->durationEffect(target);
+            }
         }
+    }
+    if (m_view != nullptr && (m_finder->count() > 0 || !m_card.Hit.empty())) {
+        m_view->durationEffect();
     }
 }
 

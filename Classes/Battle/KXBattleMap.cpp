@@ -333,11 +333,17 @@ void KXBattleMap::hideBuilding(KXBattleBuilding* building) {
         std::find(m_hiddenBuildings.begin(), m_hiddenBuildings.end(), building) == m_hiddenBuildings.end()) {
         m_hiddenBuildings.push_back(building);
     }
+    if (m_drawing != nullptr && building != nullptr) {
+        m_drawing->drawBuildingHidden(building, true);
+    }
 }
 
 void KXBattleMap::showBuilding(KXBattleBuilding* building) {
     m_hiddenBuildings.erase(std::remove(m_hiddenBuildings.begin(), m_hiddenBuildings.end(), building),
                             m_hiddenBuildings.end());
+    if (m_drawing != nullptr && building != nullptr) {
+        m_drawing->drawBuildingHidden(building, false);
+    }
 }
 
 void KXBattleMap::generateCharacterUnit(float x, float y) {

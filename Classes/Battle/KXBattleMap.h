@@ -26,6 +26,13 @@ public:
 // runs it alone; the drawn field (the scroll layer with the tile map) owns one and forwards to it.
 class KXBattleMap : public KXBattleFieldProtocol {
 public:
+    // The drawn field: the map under a building follows its view hiding and showing.
+    class DrawingProtocol {
+    public:
+        virtual ~DrawingProtocol() = default;
+        virtual void drawBuildingHidden(KXBattleBuilding* building, bool hidden) = 0;
+    };
+
     static constexpr int kWallCost = 1800;
     static constexpr int kValidLowest = 3;
     static constexpr int kValidHighest = 47;
@@ -61,9 +68,10 @@ public:
     // card counts one use. The type ids go to cast for the decks asked for.
     void invokeAutomaticMagicCard(std::vector<int>& cast, bool listDefence, bool listAttack);
 
-    // The drawn field hides and shows a building's view; the logic only keeps which ones are hidden.
-    void hideBuilding(KXBattleBuilding* building);
+    // The logic only keeps which buildings are hidden; the drawn field, when there is one, shows it.
+    void hideBuilding(KXBattleBuilding* building) override;
     void showBuilding(KXBattleBuilding* building) override;
+    void setDrawing(DrawingProtocol* drawing) { m_drawing = drawing; }
     const std::vector<KXBattleBuilding*>& getHiddenBuildings() const { return m_hiddenBuildings; }
     const std::vector<int>& getHiddenTypes() const { return m_hiddenTypes; }
 
@@ -89,6 +97,7 @@ private:
     void own(KXBattleUnit* unit);
 
     KXBattleMapTouchProtocol* m_receiver = nullptr;
+    DrawingProtocol* m_drawing = nullptr;
     KXBattleMenuLayer* m_screen;
     KXBattleState& m_state;
     int m_deploymentCount = 0;

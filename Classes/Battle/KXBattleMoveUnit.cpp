@@ -70,6 +70,9 @@ void KXBattleMoveUnit::knockbackEffect(const KXVec2& velocity, int turns) {
     clearState(kStateWindUp | kStateSearchAgain | kStateKnockedBack);
     setState(kStateKnockedBack);
     m_knockbackVelocity = velocity;
+    if (m_view != nullptr) {
+        m_view->stopAllFrameAnimation();
+    }
 }
 
 // The last turn of a knockback only hands the unit back to its search; a step that would land on a wall or
@@ -101,12 +104,18 @@ void KXBattleMoveUnit::updateKnockBack() {
 void KXBattleMoveUnit::addCurrentAttackValue(float value) {
     const int next = m_attackValue + scaled(getBaseAttackValue(), value);
     m_attackValue = next > 0 ? std::max(1, next) : std::min(-1, next);
+    if (m_view != nullptr) {
+        m_view->beginAttackValueChangedEffect(m_attackValue, getBaseAttackValue());
+    }
 }
 
 void KXBattleMoveUnit::addCurrentAttackRange(float value) {
     m_attackRange = std::max(1, m_attackRange + scaled(getBaseAttackRange(), value));
     if (m_splashRadius != 0) {
         m_splashRadius = std::max(1, m_splashRadius + scaled(getBaseAttackRadius(), value));
+    }
+    if (m_view != nullptr) {
+        m_view->beginAttackRangeChangedEffect(m_attackRange, getBaseAttackRange());
     }
 }
 
@@ -121,6 +130,9 @@ void KXBattleMoveUnit::addMaxHitPoint(float value) {
             m_view->beginDamageEffect(amount, 0, false);
         }
     }
+    if (m_view != nullptr) {
+        m_view->beginMaxHPChangedEffect(m_maxHitPoint, getBaseMaxHP());
+    }
 }
 
 // Whole pixels per turn only: a small bonus on a slow unit changes nothing, as on every device.
@@ -128,19 +140,45 @@ void KXBattleMoveUnit::addMoveSpeed(float value) {
     const float change =
         static_cast<float>(static_cast<int>(static_cast<float>(scaled(getBaseMoveSpeed(), value)) * kPerTurn));
     m_moveSpeed = std::max(kMinimumSpeed, m_moveSpeed + change);
+    if (m_view != nullptr) {
+        m_view->beginMoveSpeedChangedEffect(m_moveSpeed, static_cast<float>(getBaseMoveSpeed()) * kPerTurn);
+    }
 }
 
 void KXBattleMoveUnit::addAttackFrequency(float value) {
     m_interval = std::max(1, m_interval + turnsOf(scaled(getBaseAttackInterval(), value)));
+    showAttackFrequency();
 }
 
 void KXBattleMoveUnit::setAttackFrequency(float value) {
     m_interval = std::max(1, turnsOf(scaled(getBaseAttackInterval(), value)));
+    showAttackFrequency();
+}
+
+void KXBattleMoveUnit::updateParameter() {
+    if (m_view == nullptr) {
+        return;
+    }
+    m_view->beginAttackValueChangedEffect(m_attackValue, getBaseAttackValue());
+    m_view->beginAttackRangeChangedEffect(m_attackRange, getBaseAttackRange());
+    m_view->beginMaxHPChangedEffect(m_maxHitPoint, getBaseMaxHP());
+    m_view->beginMoveSpeedChangedEffect(m_moveSpeed, static_cast<float>(getBaseMoveSpeed()) * kPerTurn);
+    showAttackFrequency();
+}
+
+void KXBattleMoveUnit::showAttackFrequency() const {
+    if (m_view != nullptr) {
+        m_view->beginAttackFrequencyChangedEffect(
+            m_interval, static_cast<int>(static_cast<double>(getBaseAttackInterval()) * 30 / 1000.0));
+    }
 }
 
 void KXBattleMoveUnit::hideEffect(bool on) {
     on ? setState(kStateHidden) : clearState(kStateHidden);
     KXBattleUnit::hideEffect(on);
+    if (m_view != nullptr) {
+        m_view->beginHideEffect(on);
+    }
 }
 
 void KXBattleMoveUnit::jumpEffect(bool on) {
@@ -149,6 +187,9 @@ void KXBattleMoveUnit::jumpEffect(bool on) {
     }
     on ? setState(kStateAirborne) : clearState(kStateAirborne);
     KXBattleUnit::jumpEffect(on);
+    if (m_view != nullptr) {
+        m_view->beginJumpEffect(on);
+    }
 }
 
 bool KXBattleMoveUnit::isInsideAttackRange(const KXVec2& p, float r, const KXVec2& q, float s) {
@@ -186,8 +227,16 @@ int KXBattleMoveUnit::calcDirectionID(const KXVec2& from, const KXVec2& to) {
     return calcDirectionID((to - from).normalized());
 }
 
-void KXBattleMoveUnit::changeDirection(const KXVec2&) {
+void KXBattleMoveUnit::changeDirection(const KXVec2& heading) {
     if (m_view != nullptr) {
-        m_view->updateDirection();
+        m_view->changeDirection(heading);
     }
+}
+
+// A unit pushed back or held by a trap is carried, not walking.
+void KXBattleMoveUnit::updatePosition() {
+    if (m_view != nullptr && !hasState(kStateKnockedBack | kStateHeld)) {
+        m_view->moveTo(m_position);
+    }
+    KXBattleUnit::updatePosition();
 }

@@ -27,6 +27,9 @@ public:
     void setAttackFrequency(float value) override;
     void hideEffect(bool on) override;
     void jumpEffect(bool on) override;
+    void updatePosition() override;
+    // Shows the current values against the kind's; changes nothing.
+    void updateParameter() override;
 
     virtual int getBaseAttackValue() const = 0;
     virtual int getBaseAttackRange() const = 0;
@@ -57,6 +60,8 @@ public:
     const std::vector<KXiVec2>& getPath() const { return m_path; }
 
 protected:
+    void showAttackFrequency() const;
+
     int m_hitPoint = 1;
     float m_moveSpeed = 0.01f;
     KXVec2 m_targetPosition;

@@ -113,6 +113,7 @@ void KXBattleRaid_Dragon::onAdvanceTurn() {
 void KXBattleRaid_Dragon::onAttack() {
     setState(kStateWindUp);
     calcTargetDirection();
+    showAttack();
 }
 
 KXVec2 KXBattleRaid_Dragon::getAttackCenter() const {
@@ -276,6 +277,7 @@ void KXBattleRaid_Amon::onAttack() {
         return;
     }
     getAttackCenter();
+    showAttack();
     m_util.manager->getKNearestNeighbor(*this, m_aimPoint, m_filter.targetMask, m_filter.exclusionMask, 0.0f,
                                         static_cast<float>(m_master->AttackRadius), m_hitUnits);
     for (KXBattleUnit* unit : m_hitUnits) {

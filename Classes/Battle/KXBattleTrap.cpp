@@ -45,6 +45,9 @@ void KXBattleTrap::advanceArmed() {
 void KXBattleTrap::activate() {
     m_trapFlags |= kArmed;
     m_lastActionTurn = getCurrentTurn();
+    if (m_view != nullptr) {
+        m_view->show();
+    }
 }
 
 void KXBattleTrap::onAttack() {
@@ -64,6 +67,9 @@ void KXBattleTrap::seize() {
         return;
     }
     m_target->onDestroy();
+    if (m_view != nullptr) {
+        m_view->trapEffect(m_target->getView());
+    }
     m_target->setPosition(m_position);
     m_target->updatePosition();
     m_target->setState(kStateHeld);
@@ -79,6 +85,9 @@ void KXBattleTrap::blast() {
     for (KXBattleUnit* unit : m_victims) {
         addDamageDealt(unit->onDamage(m_attackValue, m_filter.targetMask, 1));
     }
+    if (m_view != nullptr) {
+        m_view->trapEffect(nullptr);
+    }
 }
 
 int KXBattleTrap::onDamage(int, unsigned, int) {
@@ -93,9 +102,11 @@ void KXBattleTrap::onDestroy() {
     if (m_util.state != nullptr) {
         m_util.state->consumeTrap(m_record);
     }
+    if (m_view != nullptr) {
+        m_view->hide();
+    }
 }
 
-// The trap's own look comes with the unit views; until then it is the field's view of the building.
 KXBattleUnitViewProtocol* KXBattleTrap::createView() {
     return KXBattleBuilding::createView();
 }

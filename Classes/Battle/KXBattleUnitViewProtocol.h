@@ -2,6 +2,8 @@
 
 #include "Battle/KXVec2.h"
 
+class KXBattleUnit;
+
 // What the simulation asks of a unit's view. The view only shows what the simulation decides and never
 // changes it, so a battle runs the same with the null view as with the drawn one.
 class KXBattleUnitViewProtocol {
@@ -21,6 +23,41 @@ public:
     // Cleared when a lobbed shot lands on nothing, so that the view plays no hit.
     virtual void setHitFlag(bool hit) = 0;
     virtual bool isRunningAnimation() const = 0;
+
+    // What the units show of their turns. Each answers nothing the unit reads, so a view that shows one of them
+    // differently (or not at all, as below) leaves the battle as it is.
+    virtual void beginAttack() {}
+    virtual void beginAttackValueChangedEffect(int /*current*/, int /*base*/) {}
+    virtual void beginAttackRangeChangedEffect(int /*current*/, int /*base*/) {}
+    virtual void beginMaxHPChangedEffect(int /*current*/, int /*base*/) {}
+    virtual void beginMoveSpeedChangedEffect(float /*current*/, float /*base*/) {}
+    virtual void beginAttackFrequencyChangedEffect(int /*current*/, int /*base*/) {}
+    virtual void beginDefenseChangedEffect(float /*multiplier*/) {}
+    virtual void beginHideEffect(bool /*on*/) {}
+    virtual void beginFlyingEffect(bool /*on*/) {}
+    virtual void beginTargetedEffect() {}
+    virtual bool setProperSprite() { return true; }
+    virtual void updateView() {}
+    virtual void hide() {}
+    virtual void show() {}
+    // A trap going off on `victim`'s view (null when the victim has none).
+    virtual void trapEffect(KXBattleUnitViewProtocol* /*victim*/) {}
+
+    // Moving units.
+    virtual void changeDirection(const KXVec2& /*heading*/) {}
+    virtual void moveTo(const KXVec2& /*position*/) {}
+    virtual void stopAllFrameAnimation() {}
+    virtual void beginHitAnimation() {}
+    virtual void beginJumpEffect(bool /*on*/) {}
+    virtual void updatePseudoRandomOffset() {}
+    virtual void stealthExpired() {}
+    virtual void beginSkillAnimation() {}
+    virtual void beginDyingAnimation() {}
+
+    // Magic: the cast, each unit it reaches on a turn, and the turn itself.
+    virtual void startEffect() {}
+    virtual void durationEffect(KXBattleUnit* /*unit*/) {}
+    virtual void durationEffect() {}
 };
 
 // The view of a unit when the battle runs without views (the simulator, the benchmarks): it always

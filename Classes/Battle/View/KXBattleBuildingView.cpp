@@ -4,12 +4,17 @@
 #include <cstdio>
 
 #include "Battle/KXBattleBuilding.h"
+#include "Battle/KXBattleDefence.h"
+#include "Battle/KXBattleFieldProtocol.h"
+#include "Battle/KXBattleRaidBoss.h"
 #include "Battle/KXBattleUnitManager.h"
 #include "core/KXAudioEngine.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animate.h"
 #include "engine/node/Sprite.h"
+#include "engine/resource/Animation.h"
+#include "engine/resource/AnimationCache.h"
 #include "engine/resource/ParticleSystem.h"
 #include "engine/ui/ProgressTimer.h"
 #include "shell/EffectManager.h"
@@ -214,11 +219,7 @@ void KXBattleBuildingView::beginDamageEffect(int damage, unsigned attackerMask, 
             std::snprintf(name, sizeof name, "Demon_Die_%d", m_master->ImageGrade);
             effects->effectWithPosition(name, getPosition() + m_sprite->getPosition(), 5, 0.0f, 0.0f);
         } else {
-            replaceBrokenBuilding();
-            if (m_base != nullptr) m_base->removeFromParent();
-            if (m_top != nullptr) m_top->removeFromParent();
-            m_base = m_top = nullptr;
-            m_sprite->setVisible(true);
+            leaveRubble();
             effects->effectWithPosition("Building_Break", getIconCenter(), m_width, 0.0f, 0.0f);
             playSound("Building_Broken");
         }
@@ -257,6 +258,24 @@ void KXBattleBuildingView::beginDamageEffect(int damage, unsigned attackerMask, 
         beginHealingEffect();
     }
     if (!unit.hasState(KXBattleUnit::kStateHidden)) KXBattleUnitView::beginDamageEffect(damage, attackerMask, flag);
+}
+
+// The standing picture sinks into the ground while the rubble appears under it.
+void KXBattleBuildingView::leaveRubble() {
+    if (engine::SpriteFrame* frame = m_sprite->displayFrame()) {
+        engine::Sprite* copy = engine::Sprite::createWithSpriteFrame(frame);
+        copy->setAnchorPoint(m_sprite->getAnchorPoint());
+        copy->setPosition(m_sprite->getPosition());
+        copy->setScale(m_sprite->getScale());
+        copy->setFlipX(m_sprite->isFlipX());
+        addChild(copy, 1);
+        copy->runAction(engine::Sequence::create({engine::ScaleTo::create(0.2f, 0.75f, 0.5f), engine::Hide::create()}));
+    }
+    replaceBrokenBuilding();
+    if (m_base != nullptr) m_base->removeFromParent();
+    if (m_top != nullptr) m_top->removeFromParent();
+    m_base = m_top = nullptr;
+    m_sprite->runAction(engine::Sequence::create({engine::DelayTime::create(0.2f), engine::Show::create()}));
 }
 
 void KXBattleBuildingView::replaceBrokenBuilding() {
@@ -356,13 +375,16 @@ void KXBattleBuildingView::beginIdle() {
 
 void KXBattleBuildingView::beginHideEffect(bool on) {
     if (!m_unit->isAlive()) return;
+    KXBattleFieldProtocol* field = m_unit->getBattleUtil().field;
     if (on) {
         if (m_base != nullptr) m_base->setOpacity(0);
         if (m_top != nullptr) m_top->setOpacity(0);
+        if (field != nullptr) field->hideBuilding(&building());
     } else {
         for (engine::Sprite* sprite : {m_base, m_top, m_sprite}) {
             if (sprite != nullptr) animationShow(sprite, 3);
         }
+        if (field != nullptr) field->showBuilding(&building());
     }
 }
 
@@ -481,9 +503,12 @@ void KXBattleTrapView::onEnter() {
     setVisible(false);
 }
 
-void KXBattleTrapView::trapEffect(KXBattleUnitView* victim) {
+void KXBattleTrapView::trapEffect(KXBattleUnitViewProtocol* victim) {
     setVisible(true);
-    if (m_master->TypeId == 18 && victim != nullptr) victim->getIcon()->runAction(engine::FadeOut::create(1.5f));
+    auto* victimView = dynamic_cast<KXBattleUnitView*>(victim);
+    if (m_master->TypeId == 18 && victimView != nullptr) {
+        victimView->getIcon()->runAction(engine::FadeOut::create(1.5f));
+    }
     if (isSafeName(m_master->EffectHit) && m_master->EffectHit != "None") {
         Tovin::EffectManager::Instance()->effectWithPosition(m_master->EffectHit, getIconCenter(), m_width, 0.0f, 0.0f);
     }
@@ -531,4 +556,140 @@ bool KXBattleStoryDragonView::setProperSprite() {
     const bool found = KXBattleBuildingView::setProperSprite();
     scaleBoss(m_sprite, m_master->ImageGrade == 6 ? 2.0f : 1.0f, m_master->Height);
     return found;
+}
+
+KXBattleGolemView* KXBattleGolemView::create(KXBattleBuilding& golem) {
+    auto* view = new KXBattleGolemView(golem);
+    view->autorelease();
+    return view;
+}
+
+engine::SpriteFrame* KXBattleGolemView::lastAttackFrame(int direction, bool prepare) const {
+    char name[128];
+    std::snprintf(name, sizeof name, "%s_%d_attack_%d", m_master->Type.c_str(), m_master->ImageGrade, direction);
+    if (!isSafeName(name)) return nullptr;
+    engine::AnimationCache* cache = engine::AnimationCache::getInstance();
+    if (prepare && cache->animationByName(name) == nullptr) {
+        KXUtil::loadTextureCache(m_master, false, true);
+        KXUtil::createBuildingAnimation(kGolem, m_master->Grade, 1, 5);
+    }
+    const engine::Animation* animation = cache->animationByName(name);
+    if (animation == nullptr || animation->getFrames().empty()) return nullptr;
+    return animation->getFrames().back()->getSpriteFrame();
+}
+
+bool KXBattleGolemView::setProperSprite() {
+    m_sprite->setAnchorPoint(Point(0.5f, 0.0f));
+    m_sprite->setPosition(Point::ZERO);
+    const auto* golem = dynamic_cast<const KXBattleGolem*>(m_unit);
+    const int counter = golem != nullptr ? golem->getAwakeCounter() : 0;
+    const bool constructing = m_unit->hasState(KXBattleUnit::kStateInactive);
+    const bool risen = counter == 0 || counter >= KXBattleGolem::kAwakeTurns;
+    if (risen && !constructing) {
+        if (m_unit->hasState(KXBattleUnit::kStateHidden)) {
+            showPicture("None.png");
+        } else {
+            m_sprite->setOpacity(255);
+        }
+        return true;
+    }
+    if (engine::SpriteFrame* frame = lastAttackFrame(1, true)) m_sprite->setDisplayFrame(frame);
+    const engine::Size size = m_sprite->getContentSize();
+    m_bar->setPosition(Point(size.width * 0.5f, size.height * 0.7f));
+    playSound("Golem_Show");
+    animationShow(m_sprite, 5);
+    return true;
+}
+
+void KXBattleGolemView::beginAttack() {
+    const auto [direction, flip] = calcAnimationDirection();
+    setFlipX(flip);
+    if (engine::SpriteFrame* frame = lastAttackFrame(direction, false)) m_sprite->setDisplayFrame(frame);
+    auto* target =
+        m_unit->getTarget() != nullptr ? dynamic_cast<KXBattleUnitView*>(m_unit->getTarget()->getView()) : nullptr;
+    if (target != nullptr && isSafeName(m_master->EffectMotion)) {
+        const KXVec2 aim = m_unit->getTargetPosition();
+        Tovin::EffectManager::Instance()->effectWithDirection(m_master->EffectMotion, getFirePoint(Point(aim.x, aim.y)),
+                                                              target->getPosition(), 1, attackDelay(), 0.0f, false);
+    }
+    playAttackSoundWithDelay();
+}
+
+KXBattleRaid_DragonView* KXBattleRaid_DragonView::create(KXBattleBuilding& dragon) {
+    auto* view = new KXBattleRaid_DragonView(dragon);
+    view->autorelease();
+    return view;
+}
+
+KXBattleRaid_DragonView::KXBattleRaid_DragonView(KXBattleBuilding& dragon)
+    : KXBattleBuildingView(dragon), m_art(KXGameParameter::sharedParameter()->getBuildingData(kArtType, 1)) {}
+
+std::pair<int, bool> KXBattleRaid_DragonView::animationForDirection(int directionIndex) {
+    static constexpr int kNumbers[KXBattleRaid_Dragon::kDirections] = {3, 4, 4, 5, 4, 4, 3, 2, 2, 1, 2, 2};
+    const int index = ((directionIndex % KXBattleRaid_Dragon::kDirections) + KXBattleRaid_Dragon::kDirections) %
+                      KXBattleRaid_Dragon::kDirections;
+    return {kNumbers[index], index < 3 || index > 8};
+}
+
+bool KXBattleRaid_DragonView::initView() {
+    if (!KXMapObject::init(m_master->TypeId, m_master->Grade)) return false;
+    setSize(m_master->Width, m_master->Height);
+    if (m_art != nullptr) {
+        KXUtil::loadTextureCache(m_art, false, true);
+        KXUtil::createBuildingAnimation(kArtType, 1, 1, 5);
+    }
+    if (m_unit->isAlive()) {
+        setupBaseSprite();
+        setupTopSprite();
+        setProperSprite();
+    }
+    updateDepthOffset();
+    updateDepth();
+    return true;
+}
+
+bool KXBattleRaid_DragonView::setProperSprite() {
+    if (m_art == nullptr) return false;
+    char name[128];
+    std::snprintf(name, sizeof name, "%s_%d_attack_%d_%d.png", m_art->Type.c_str(), m_art->ImageGrade, 1, 1);
+    const bool found = showPicture(name);
+    const float scale = m_master->Grade > 6 ? 3.0f : 2.0f;
+    m_sprite->setScale(scale);
+    m_sprite->setPosition(m_sprite->getPosition() -
+                          Point(0.0f, static_cast<float>(m_master->Height) * 72.0f * scale * 0.4f));
+    return found;
+}
+
+void KXBattleRaid_DragonView::beginAttack() {
+    const auto* dragon = dynamic_cast<const KXBattleRaid_Dragon*>(m_unit);
+    if (dragon == nullptr || m_art == nullptr) return;
+    const auto [number, flip] = animationForDirection(dragon->getDirectionIndex());
+    setFlipX(flip);
+    char name[128];
+    std::snprintf(name, sizeof name, "%s_%d_attack_%d", m_art->Type.c_str(), m_art->ImageGrade, number);
+    if (m_sprite->getActionByTag(kAttackTag) == nullptr && isSafeName(name)) {
+        if (engine::Animate* attack = KXUtil::frameActionOnce(name)) m_sprite->runAction(tagged(attack, kAttackTag));
+    }
+    const bool lowGrade = m_master->Grade < 7;
+    const KXVec2 aim = m_unit->getTargetPosition();
+    const Point target(aim.x, aim.y);
+    if (isSafeName(m_master->EffectMotion)) {
+        const Point fire =
+            KXBattleUnitView::getFirePoint(target, static_cast<float>(dragon->getMissileHeight(lowGrade)),
+                                           static_cast<float>(dragon->getMissileOffset(lowGrade)));
+        Tovin::EffectManager::Instance()->effectWithDirection(m_master->EffectMotion, fire, target, 1, attackDelay(),
+                                                              0.0f, false);
+    }
+    playAttackSoundWithDelay();
+    const KXVec2 explosion = dragon->getExplodePosition();
+    m_explosion = Point(explosion.x, explosion.y);
+    const float wait =
+        static_cast<float>(m_master->AnimationInterval) * static_cast<float>(m_master->AttackSoundFrame + 1) / 1000.0f;
+    runAction(engine::Sequence::create(
+        {engine::DelayTime::create(wait), engine::CallFunc::create([this] { beginExplosion(); })}));
+}
+
+void KXBattleRaid_DragonView::beginExplosion() {
+    if (!isSafeName(m_master->EffectHit) || m_master->EffectHit == "None") return;
+    Tovin::EffectManager::Instance()->effectWithPosition(m_master->EffectHit, m_explosion, 1, 0.0f, 0.0f);
 }

@@ -6,6 +6,9 @@
 #include "Battle/KXBattleBuilding.h"
 #include "Battle/KXBattleBullet.h"
 #include "Battle/KXBattleCharacter.h"
+#include "Battle/KXBattleHero.h"
+#include "camp/KXTileMap.h"
+#include "core/KXAudioEngine.h"
 #include "core/KXGameParameter.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -17,6 +20,13 @@ using engine::Point;
 namespace {
 constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kHitSeconds = 0.5f;
+constexpr int kCatapult = 14;
+constexpr int kSmasher = 27;
+
+const KXGameParameter::BuildingData* buildingMasterOf(const KXBattleUnit& owner) {
+    if ((owner.getKind() & KXBattleUnit::kKindBuilding) == 0) return nullptr;
+    return static_cast<const KXBattleBuilding&>(owner).getMaster();
+}
 }  // namespace
 
 KXBattleBulletView* KXBattleBulletView::create(KXBattleBullet& bullet) {
@@ -36,6 +46,16 @@ float KXBattleBulletView::headingRotation(float dx, float dy) {
 }
 
 bool KXBattleBulletView::setProperSprite() {
+    const KXGameParameter::BuildingData* building = buildingMasterOf(bullet().getOwner());
+    if (building != nullptr && building->TypeId == kSmasher) {
+        // The smasher's shot is an effect player of its own.
+        if (isSafeName(building->Bullet)) {
+            if (engine::Node* player = Tovin::EffectManager::Instance()->createEffect(building->Bullet, true)) {
+                m_sprite->addChild(player);
+            }
+        }
+        return true;
+    }
     char name[128] = "";
     if (auto* owner = dynamic_cast<KXBattleUnitView*>(bullet().getOwnerView())) {
         owner->getAttackEffectName(name, sizeof name);
@@ -72,14 +92,21 @@ void KXBattleBulletView::updateDirection() {
 std::string KXBattleBulletView::hitEffectName() const {
     const KXBattleUnit& owner = bullet().getOwner();
     if ((owner.getKind() & KXBattleUnit::kKindBuilding) != 0) {
-        const KXGameParameter::BuildingData* master = static_cast<const KXBattleBuilding&>(owner).getMaster();
+        const KXGameParameter::BuildingData* master = buildingMasterOf(owner);
         return master != nullptr ? master->EffectHit : std::string();
     }
     if (const auto* character = dynamic_cast<const KXBattleCharacter*>(&owner)) return character->getMaster().Effect;
+    if (const auto* hero = dynamic_cast<const KXBattleHero*>(&owner)) return hero->getMaster().Effect;
     return std::string();
 }
 
 void KXBattleBulletView::createEffectSprite(KXBattleUnitView* targetView) {
+    const KXGameParameter::BuildingData* building = buildingMasterOf(bullet().getOwner());
+    if (building != nullptr && building->TypeId == kCatapult) {
+        // The field the shots fly over is the tile map.
+        if (auto* field = dynamic_cast<KXTileMap*>(getParent())) field->beginShake();
+        KXAudioEngine::sharedEngine()->playEffect("Catapult_Shot");
+    }
     const std::string name = hitEffectName();
     if (targetView == nullptr || name == "None" || !isSafeName(name)) return;
     const Point a = targetView->getIconCenter();

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "Battle/KXBattleBuilding.h"
 #include "Battle/KXBattleCharacter.h"
+#include "Battle/KXBattleFieldProtocol.h"
+#include "Battle/KXBattleUnitManager.h"
 #include "core/KXAnimationCache.h"
 #include "core/KXAudioEngine.h"
 #include "engine/action/ActionInstant.h"
@@ -17,6 +20,7 @@ namespace {
 
 constexpr int kMotionEffectType = 5;
 constexpr int kFixedAttackDirectionType = 6;
+constexpr int kThrustType = 10;
 constexpr float kFadeSeconds = 0.5f;
 
 const float kOffsets[KXBattleCharacterView::kOffsetRows][2] = {
@@ -142,12 +146,17 @@ bool KXBattleCharacterView::beginAnimationAttack(bool flying) {
 }
 
 void KXBattleCharacterView::beginHitAnimation() {
+    if (m_master->TypeId != kThrustType) {
+        KXBattleMoveUnitView::beginHitAnimation();
+        return;
+    }
     if (hasBullet() || !isTargetAlive() || !isSafeName(m_master->Effect)) return;
     auto* target = dynamic_cast<KXBattleUnitView*>(m_unit->getTarget()->getView());
     if (target == nullptr) return;
-    const Point aim =
-        target->getPosition() + target->getIconPosition() + Point(0.0f, target->getIconContentSize().height * 0.5f);
-    Tovin::EffectManager::Instance()->effectWithPosition(m_master->Effect, calcHitEffectPosition(aim), 1, 0.0f, 0.0f);
+    // The thrust runs from the unit's weapon along the line to the target.
+    const Point centre = target->getIconCenter();
+    Tovin::EffectManager::Instance()->effectWithDirection(m_master->Effect, getFirePoint(centre), centre, 1, 0.0f, 0.0f,
+                                                          false);
 }
 
 void KXBattleCharacterView::beginDamageEffect(int damage, unsigned attackerMask, bool flag) {
@@ -172,6 +181,52 @@ void KXBattleCharacterView::beginDamageEffect(int damage, unsigned attackerMask,
 void KXBattleCharacterView::jump(float duration) {
     if (m_master->TypeId == 12 && m_sprite->getActionByTag(kJumpTag) == nullptr) playSound("Dragoon_Jump");
     KXBattleMoveUnitView::jump(duration);
+}
+
+void KXBattleCharacterView::moveTo(const KXVec2& position) {
+    KXBattleMoveUnitView::moveTo(position);
+    jumpOverWall();
+}
+
+KXiVec2 KXBattleCharacterView::wallAhead(const KXiVec2& own) const {
+    const KXBattleCharacter& unit = character();
+    const KXBattleUnit::BattleUtil& util = unit.getBattleUtil();
+    const std::vector<KXiVec2>& path = unit.getPath();
+    if (path.size() >= 2) {
+        const KXiVec2 next = path.back();
+        return next == own ? path[path.size() - 2] : next;
+    }
+    if (path.size() != 1) return KXiVec2(-1, -1);
+    const KXVec2 heading =
+        (util.field->getPositionAt(path.front().x, path.front().y) - unit.getPosition()).normalized();
+    for (int i = 1; i <= 8; ++i) {
+        const KXVec2 probe = util.field->convertToTileCoordinate(
+            unit.getPosition() + heading * (unit.getMoveSpeed() * static_cast<float>(i)));
+        const KXiVec2 tile(static_cast<int>(probe.x), static_cast<int>(probe.y));
+        if (util.manager->getWall(tile.x, tile.y) != nullptr) return tile;
+    }
+    return KXiVec2(-1, -1);
+}
+
+void KXBattleCharacterView::jumpOverWall() {
+    static constexpr float kReach[9] = {72, 60, 96, 60, 0, 60, 96, 60, 72};
+    const KXBattleCharacter& unit = character();
+    const KXBattleUnit::BattleUtil& util = unit.getBattleUtil();
+    if (!unit.hasState(KXBattleUnit::kStateAirborne) || m_sprite->getActionByTag(kJumpTag) != nullptr ||
+        util.field == nullptr || util.manager == nullptr || unit.getMoveSpeed() <= 0.0f) {
+        return;
+    }
+    const KXVec2 ownTile = util.field->convertToTileCoordinate(unit.getPosition());
+    const KXiVec2 own(static_cast<int>(ownTile.x), static_cast<int>(ownTile.y));
+    const KXiVec2 tile = wallAhead(own);
+    const KXBattleBuilding* wall = util.manager->getWall(tile.x, tile.y);
+    const int k = (tile.x - own.x) + 4 + (tile.y - own.y) * 3;
+    if (wall == nullptr || k < 0 || k > 8) return;
+    const float reach = kReach[k];
+    const KXVec2 drawn = unit.getPosition() + KXVec2(m_offset.x, m_offset.y);
+    const KXVec2 d = KXVec2(wall->getPosition().x, wall->getPosition().y + 36.0f) - drawn;
+    const float distance = d.length();
+    if (distance * distance <= reach * reach) jump((distance + reach * 0.75f) / (unit.getMoveSpeed() * 30.0f));
 }
 
 void KXBattleCharacterView::stealthExpired() {

@@ -23,6 +23,7 @@ public:
     bool beginAnimationAttack(bool flying) override;
     void beginHitAnimation() override;
     void jump(float duration) override;
+    void moveTo(const KXVec2& position) override;
     void playAttackSoundWithDelay() override;
     void playAttackSound() override;
     std::string getWalkAnimationName(int direction) const override;
@@ -32,9 +33,9 @@ public:
     void loadAnimationCache() override;
     void onEnter() override;
 
-    void updatePseudoRandomOffset();
+    void updatePseudoRandomOffset() override;
     bool isMotionEffect() const;
-    void stealthExpired();
+    void stealthExpired() override;
 
     const engine::Point& getOffset() const { return m_offset; }
     float soundDelay() const;
@@ -43,6 +44,10 @@ private:
     explicit KXBattleCharacterView(KXBattleCharacter& character);
     KXBattleCharacter& character() const;
     std::string animationName(int direction, KXCharacterAnimationType type) const;
+    // An airborne unit about to pass a wall leaps over it; the unit itself walks on as it would.
+    void jumpOverWall();
+    // The wall tile an airborne unit is heading for, or (-1, -1).
+    KXiVec2 wallAhead(const KXiVec2& own) const;
 
     const KXGameParameter::CharacterData* m_master;
     engine::Point m_offset;

@@ -92,7 +92,8 @@ bool KXBattleMapLayer::initField() {
     KXBattleViews::connectWalls(*m_field);
     m_tileMap->setValidTileCoord(KXBattleMap::kValidLowest, KXBattleMap::kValidHighest, KXBattleMap::kValidLowest,
                                  KXBattleMap::kValidHighest);
-    for (KXBattleBuilding* building : m_field->getHiddenBuildings()) hideBuilding(building);
+    for (KXBattleBuilding* building : m_field->getHiddenBuildings()) drawBuildingHidden(building, true);
+    m_field->setDrawing(this);
     return true;
 }
 
@@ -226,27 +227,30 @@ void KXBattleMapLayer::generateCharacterUnit(float x, float y) {
 }
 
 void KXBattleMapLayer::hideBuilding(KXBattleBuilding* building) {
+    m_field->hideBuilding(building);
+}
+
+void KXBattleMapLayer::showBuilding(KXBattleBuilding* building) {
+    m_field->showBuilding(building);
+}
+
+void KXBattleMapLayer::drawBuildingHidden(KXBattleBuilding* building, bool hidden) {
     auto* view = building != nullptr ? dynamic_cast<KXBattleBuildingView*>(building->getView()) : nullptr;
     if (view == nullptr) return;
-    m_field->hideBuilding(building);
     const KXiVec2 anchor = building->getAnchorTile();
+    if (!hidden) {
+        m_tileMap->showBuilding(view, KXTileCoord{anchor.x, anchor.y},
+                                KXTileCoord{static_cast<int16_t>(building->getFootprintWidth()),
+                                            static_cast<int16_t>(building->getFootprintHeight())});
+        view->setVisible(true);
+        return;
+    }
     m_tileMap->hideBuilding(view, KXTileCoord{anchor.x, anchor.y},
                             KXTileCoord{static_cast<int16_t>(building->getFootprintWidth()),
                                         static_cast<int16_t>(building->getFootprintHeight())},
                             drawsTerritory(*building));
     // Before the battle starts the building is simply not there.
     if (m_state.getCurrentTurn() <= 0) view->setVisible(false);
-}
-
-void KXBattleMapLayer::showBuilding(KXBattleBuilding* building) {
-    auto* view = building != nullptr ? dynamic_cast<KXBattleBuildingView*>(building->getView()) : nullptr;
-    if (view == nullptr) return;
-    m_field->showBuilding(building);
-    const KXiVec2 anchor = building->getAnchorTile();
-    m_tileMap->showBuilding(view, KXTileCoord{anchor.x, anchor.y},
-                            KXTileCoord{static_cast<int16_t>(building->getFootprintWidth()),
-                                        static_cast<int16_t>(building->getFootprintHeight())});
-    view->setVisible(true);
 }
 
 void KXBattleMapLayer::beginShake() {

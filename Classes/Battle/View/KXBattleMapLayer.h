@@ -13,7 +13,7 @@ class KXTileMap;
 // The battle field on screen: the pan-and-zoom layer with the camp's tile map, around the field's logic (which
 // the simulator runs alone). It turns the engine views on, places the buildings' views on their footprints and
 // turns a finger on the field into drop points, held or tapped.
-class KXBattleMapLayer : public KXScrollableLayer {
+class KXBattleMapLayer : public KXScrollableLayer, public KXBattleMap::DrawingProtocol {
 public:
     static constexpr int kTouchPriority = 6;
     static constexpr float kHeldDelay = 0.5f;
@@ -46,6 +46,7 @@ public:
 
     void hideBuilding(KXBattleBuilding* building);
     void showBuilding(KXBattleBuilding* building);
+    void drawBuildingHidden(KXBattleBuilding* building, bool hidden) override;
     void beginShake();
     void showTerritory();
     void territoryFadeout();

@@ -46,6 +46,7 @@ bool KXBattleMoveUnitView::runFrameAnimation(const std::string& name, bool forev
 
 bool KXBattleMoveUnitView::beginAnimationWalk() {
     setFlipX(kFlip[m_directionIndex]);
+    m_walkIndex = m_directionIndex;
     return runFrameAnimation(getWalkAnimationName(kAnimationDirection[m_directionIndex]), true, kWalkTag, false);
 }
 
@@ -74,24 +75,36 @@ void KXBattleMoveUnitView::changeDirection(const KXVec2& heading) {
 }
 
 void KXBattleMoveUnitView::moveBy(const KXVec2& delta) {
-    const int previous = m_directionIndex;
+    // Standing still keeps the facing.
+    if (delta.x == 0.0f && delta.y == 0.0f) return;
     changeDirection(delta);
-    if (previous != m_directionIndex || m_sprite->getActionByTag(kWalkTag) == nullptr) beginAnimationWalk();
+    // Against the facing the walk was started in: the unit may have turned (to aim) since.
+    if (m_walkIndex != m_directionIndex || m_sprite->getActionByTag(kWalkTag) == nullptr) beginAnimationWalk();
 }
 
 void KXBattleMoveUnitView::moveTo(const KXVec2& position) {
+    // Being put on the field is no step: the unit keeps its first facing.
+    if (!m_placed) {
+        m_placed = true;
+        return;
+    }
     const Point here = getPosition();
     moveBy(position - KXVec2(here.x, here.y));
-}
-
-void KXBattleMoveUnitView::updateDirection() {
-    const KXVec2 heading = m_unit->getTargetDirection();
-    if (heading.x != 0.0f || heading.y != 0.0f) moveBy(heading);
 }
 
 Point KXBattleMoveUnitView::calcHitEffectPosition(const Point& p) const {
     const Point here = getPosition();
     return Point((here.x + p.x) * 0.5f, (here.y + p.y) * 0.5f);
+}
+
+void KXBattleMoveUnitView::beginHitAnimation() {
+    if (hasBullet() || !isTargetAlive()) return;
+    auto* target = dynamic_cast<KXBattleUnitView*>(m_unit->getTarget()->getView());
+    const std::string name = getHitEffectName();
+    if (target == nullptr || !isSafeName(name) || name == "None") return;
+    const Point aim =
+        target->getPosition() + target->getIconPosition() + Point(0.0f, target->getIconContentSize().height * 0.5f);
+    Tovin::EffectManager::Instance()->effectWithPosition(name, calcHitEffectPosition(aim), 1, 0.0f, 0.0f);
 }
 
 void KXBattleMoveUnitView::beginAttack() {

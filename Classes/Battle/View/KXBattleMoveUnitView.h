@@ -24,8 +24,8 @@ public:
     // 1..14, in this order.
     virtual bool beginAnimationWalk();
     virtual bool beginAnimationAttack(bool flying);
-    virtual void beginHitAnimation() {}
-    virtual void beginJumpEffect(bool on);
+    void beginHitAnimation() override;
+    void beginJumpEffect(bool on) override;
     virtual void jump(float duration);
     virtual engine::Point calcHitEffectPosition(const engine::Point& p) const;
     virtual void playAttackSoundWithDelay() = 0;
@@ -44,14 +44,13 @@ public:
     void beginAttackFrequencyChangedEffect(int current, int base) override;
     void beginHideEffect(bool on) override;
     void beginStopEffect(bool on, int stopType) override;
-    void updateDirection() override;
 
-    void changeDirection(const KXVec2& heading);
-    void stopAllFrameAnimation();
+    void changeDirection(const KXVec2& heading) override;
+    void stopAllFrameAnimation() override;
     void tryWalkAnimation();
     void tryAttackAnimation();
     void moveBy(const KXVec2& delta);
-    void moveTo(const KXVec2& position);
+    void moveTo(const KXVec2& position) override;
     bool playTintEffect(const engine::Color3B& colour, int tag);
 
     int getDirectionIndex() const { return m_directionIndex; }
@@ -62,4 +61,6 @@ protected:
     bool runFrameAnimation(const std::string& name, bool forever, int tag, bool thenWalk);
 
     int m_directionIndex = 0;
+    int m_walkIndex = -1;
+    bool m_placed = false;
 };

@@ -33,28 +33,28 @@ public:
     // 1..18, in this order.
     bool initView() override = 0;
     void updateDirection() override {}
-    virtual bool setProperSprite() { return true; }
+    bool setProperSprite() override { return true; }
     virtual void getAttackEffectName(char* buffer, int size) const;
     void beginDamageEffect(int damage, unsigned attackerMask, bool flag) override;
-    virtual void beginAttack() {}
-    virtual void beginAttackValueChangedEffect(int, int) {}
-    virtual void beginAttackRangeChangedEffect(int, int) {}
-    virtual void beginMaxHPChangedEffect(int, int) {}
-    virtual void beginMoveSpeedChangedEffect(float, float) {}
-    virtual void beginAttackFrequencyChangedEffect(int, int) {}
-    virtual void beginDefenseChangedEffect(float) {}
+    void beginAttack() override {}
+    void beginAttackValueChangedEffect(int, int) override {}
+    void beginAttackRangeChangedEffect(int, int) override {}
+    void beginMaxHPChangedEffect(int, int) override {}
+    void beginMoveSpeedChangedEffect(float, float) override {}
+    void beginAttackFrequencyChangedEffect(int, int) override {}
+    void beginDefenseChangedEffect(float) override {}
     virtual engine::Point getFirePoint(const engine::Point& target) const;
-    virtual void beginHideEffect(bool on);
-    virtual void beginFlyingEffect(bool on);
+    void beginHideEffect(bool on) override;
+    void beginFlyingEffect(bool on) override;
     void beginStopEffect(bool, int) override {}
     void beginGuardEffect(bool on) override;
-    virtual void updateView() {}
+    void updateView() override {}
 
     void onEnter() override;
 
-    void hide();
-    void show();
-    void beginTargetedEffect();
+    void hide() override;
+    void show() override;
+    void beginTargetedEffect() override;
     void beginHealingEffect();
     void beginHealingEffect(const engine::Point& point);
     void beginHealingEffect(const engine::Point& point, int size);

@@ -3,16 +3,24 @@
 #include "Battle/KXBattleBuilding.h"
 #include "Battle/KXBattleBullet.h"
 #include "Battle/KXBattleCharacter.h"
+#include "Battle/KXBattleClan.h"
+#include "Battle/KXBattleHero.h"
+#include "Battle/KXBattleMagic.h"
 #include "Battle/KXBattleMap.h"
 #include "Battle/View/KXBattleBuildingView.h"
 #include "Battle/View/KXBattleBulletView.h"
 #include "Battle/View/KXBattleCharacterView.h"
+#include "Battle/View/KXBattleClanView.h"
+#include "Battle/View/KXBattleHeroView.h"
+#include "Battle/View/KXBattleMagicView.h"
 #include "core/KXTextureCache.h"
 #include "engine/node/Node.h"
 
 namespace {
 
 constexpr int kWallType = 11;
+constexpr int kGolemType = 20;
+constexpr int kRaidDragonType = 3000;
 constexpr int kMovingZOrder = 99999;
 constexpr int kStoryDragonType = 2500;
 constexpr int kFirstStoryGolemType = 2502;
@@ -22,6 +30,8 @@ KXBattleUnitView* createBuildingView(KXBattleBuilding& building) {
     const int type = building.getMaster()->TypeId;
     if ((building.getKind() & KXBattleUnit::kKindTrap) != 0) return KXBattleTrapView::create(building);
     if (type == kWallType) return KXBattleWallView::create(building);
+    if (type == kGolemType) return KXBattleGolemView::create(building);
+    if (type == kRaidDragonType) return KXBattleRaid_DragonView::create(building);
     if (type == kStoryDragonType) return KXBattleStoryDragonView::create(building);
     if (type >= kFirstStoryGolemType && type <= kLastStoryGolemType) return KXBattleStoryGolemView::create(building);
     return KXBattleBuildingView::create(building);
@@ -63,11 +73,17 @@ KXBattleUnitViewProtocol* KXBattleViews::createUnitView(KXBattleUnit& unit) {
         // The field places a building's view on its footprint once it has placed the building.
         return createBuildingView(*building);
     }
-    auto* character = dynamic_cast<KXBattleCharacter*>(&unit);
-    if (character == nullptr) return nullptr;
-    KXBattleCharacterView* view = KXBattleCharacterView::create(*character);
-    if (m_field != nullptr) m_field->addChild(view, kMovingZOrder);
+    KXBattleUnitView* view = createOtherView(unit);
+    if (view != nullptr && m_field != nullptr) m_field->addChild(view, kMovingZOrder);
     return view;
+}
+
+KXBattleUnitView* KXBattleViews::createOtherView(KXBattleUnit& unit) {
+    if (auto* character = dynamic_cast<KXBattleCharacter*>(&unit)) return KXBattleCharacterView::create(*character);
+    if (auto* hero = dynamic_cast<KXBattleHero*>(&unit)) return KXBattleHeroView::create(*hero);
+    if (auto* magic = dynamic_cast<KXBattleMagic*>(&unit)) return KXBattleMagicView::create(*magic);
+    if (dynamic_cast<KXBattleClan*>(&unit) != nullptr) return KXBattleClanView::create(unit);
+    return nullptr;
 }
 
 KXBattleUnitViewProtocol* KXBattleViews::createBulletView(KXBattleBullet& bullet) {

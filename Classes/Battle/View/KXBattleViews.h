@@ -3,6 +3,7 @@
 #include "Battle/KXBattleViewSwitch.h"
 
 class KXBattleMap;
+class KXBattleUnitView;
 
 namespace engine {
 class Node;
@@ -23,5 +24,8 @@ public:
     KXBattleUnitViewProtocol* createBulletView(KXBattleBullet& bullet) override;
 
 private:
+    // The views of the units that are not buildings: the field adds them itself.
+    static KXBattleUnitView* createOtherView(KXBattleUnit& unit);
+
     engine::Node* m_field = nullptr;
 };

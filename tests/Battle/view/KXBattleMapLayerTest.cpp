@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "Battle/KXBattleBuilding.h"
 #include "Battle/View/KXBattleMapLayer.h"
 #include "Battle/View/KXBattleUnitView.h"
 #include "Battle/View/KXBattleViews.h"
@@ -9,6 +11,7 @@
 #include "camp/KXTileMap.h"
 #include "engine/core/Director.h"
 #include "engine/node/Scene.h"
+#include "engine/node/Sprite.h"
 #include "engine/touch/TouchDispatcher.h"
 #include "support/EngineTest.h"
 
@@ -149,6 +152,27 @@ TEST_F(BattleMapLayerTest, TheFieldOpensCentredAtItsFormulaScaleWithViewsOnTheTi
         views += dynamic_cast<KXBattleUnitView*>(child) != nullptr ? 1 : 0;
     }
     EXPECT_GT(views, 0);
+}
+
+// A building the battle hides (a card, a trap-like kind) takes the map under it along; shown again, it is back.
+TEST_F(BattleMapLayerTest, AHiddenBuildingTakesItsTerritoryAlongAndBringsItBackWhenShown) {
+    build(camp());
+    KXBattleBuilding* castle = nullptr;
+    for (const auto& unit : m_layer->getField().getUnits()) {
+        if (unit->getUnitType() == 2) castle = dynamic_cast<KXBattleBuilding*>(unit.get());
+    }
+    ASSERT_NE(nullptr, castle);
+    auto* view = dynamic_cast<KXBattleUnitView*>(castle->getView());
+    ASSERT_NE(nullptr, view);
+    const KXiVec2 anchor = castle->getAnchorTile();
+    const KXTileCoord tile{anchor.x, anchor.y};
+    const auto& hidden = m_layer->getField().getHiddenBuildings();
+    for (const bool on : {true, false}) {
+        castle->hideEffect(on);
+        EXPECT_EQ(!on, m_layer->getTileMap()->isInsideTerritory(tile)) << on;
+        EXPECT_EQ(!on, view->getIcon()->isVisible()) << on;
+        EXPECT_EQ(on, std::find(hidden.begin(), hidden.end(), castle) != hidden.end()) << on;
+    }
 }
 
 struct GroundCase {

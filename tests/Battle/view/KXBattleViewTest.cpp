@@ -2,17 +2,27 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "Battle/KXBattleBullet.h"
+#include "Battle/KXBattleDefence.h"
 #include "Battle/KXBattleGenerator.h"
+#include "Battle/KXBattleHero.h"
+#include "Battle/KXBattleRaidBoss.h"
 #include "Battle/KXBattleSimulator.h"
+#include "Battle/KXBattleTrap.h"
 #include "Battle/View/KXBattleBuildingView.h"
 #include "Battle/View/KXBattleBulletView.h"
 #include "Battle/View/KXBattleCharacterView.h"
+#include "Battle/View/KXBattleClanView.h"
+#include "Battle/View/KXBattleHeroView.h"
+#include "Battle/View/KXBattleMagicView.h"
 #include "Battle/View/KXBattleViews.h"
 #include "Battle/field/FieldTestSupport.h"
+#include "core/KXMagicCardData.h"
 #include "engine/action/Action.h"
+#include "engine/action/ActionManager.h"
 #include "engine/node/Sprite.h"
 #include "engine/resource/AnimationCache.h"
 #include "engine/resource/ParticleSystem.h"
@@ -62,20 +72,44 @@ int countViews(KXBattleMap& map) {
 
 // --- The simulation decides; the views only show it.
 
-TEST(BattleViews, GeneratedAndHandMadeBattlesGiveTheSameDocumentWithViewsOnAndOff) {
+TEST(BattleViews, BattlesOfEveryKindGiveTheSameDocumentWithViewsOnAndOff) {
     fieldtest::MasterScope master;
-    std::vector<KXBattleGenerator::Battle> battles;
-    for (const unsigned seed : {3u, 17u, 29u}) battles.push_back(KXBattleGenerator::make(seed, {}));
-    battles.push_back({readFixture("ring_camp.json"), readFixture("ring_log.json")});
-    for (const KXBattleGenerator::Battle& battle : battles) {
-        const std::string headless = play(battle.answer, battle.log);
-        ViewsOn views;
-        KXBattleSimulator drawn;
-        ASSERT_TRUE(drawn.run(battle.answer, KXBattleSimulator::kMatching, battle.log)) << drawn.getError();
-        EXPECT_EQ(headless, drawn.getDocument());
-        EXPECT_GT(countViews<KXBattleBuildingView>(drawn.getMap()), 0);
-        EXPECT_GT(countViews<KXBattleCharacterView>(drawn.getMap()), 0);
+    struct Case {
+        KXBattleGenerator::Battle battle;
+        KXBattleSimulator::Mode mode;
+    };
+    std::vector<Case> cases;
+    // Seeds 5 and 10 raise the two raid bosses; every generated camp has defences, a fortress with guild units,
+    // traps and heroes on both sides, and the attack drops guild units and casts cards.
+    for (const unsigned seed : {3u, 5u, 10u, 17u, 29u}) {
+        cases.push_back({KXBattleGenerator::make(seed, {}), KXBattleSimulator::kMatching});
     }
+    cases.push_back({{readFixture("ring_camp.json"), readFixture("ring_log.json")}, KXBattleSimulator::kMatching});
+    cases.push_back(
+        {{readFixture("hero_card_camp.json"), readFixture("hero_card_log.json")}, KXBattleSimulator::kMatching});
+    cases.push_back(
+        {{readFixture("story_bosses.json"), readFixture("story_bosses_log.json")}, KXBattleSimulator::kStory});
+    std::map<std::string, int> drawn;
+    for (const Case& c : cases) {
+        KXBattleSimulator headless;
+        ASSERT_TRUE(headless.run(c.battle.answer, c.mode, c.battle.log)) << headless.getError();
+        ViewsOn views;
+        KXBattleSimulator shown;
+        ASSERT_TRUE(shown.run(c.battle.answer, c.mode, c.battle.log)) << shown.getError();
+        EXPECT_EQ(headless.getDocument(), shown.getDocument());
+        KXBattleMap& map = shown.getMap();
+        drawn["building"] += countViews<KXBattleBuildingView>(map);
+        drawn["character"] += countViews<KXBattleCharacterView>(map);
+        drawn["golem"] += countViews<KXBattleGolemView>(map);
+        drawn["raid dragon"] += countViews<KXBattleRaid_DragonView>(map);
+        drawn["story golem"] += countViews<KXBattleStoryGolemView>(map);
+        drawn["story dragon"] += countViews<KXBattleStoryDragonView>(map);
+        drawn["trap"] += countViews<KXBattleTrapView>(map);
+        drawn["hero"] += countViews<KXBattleHeroView>(map);
+        drawn["magic"] += countViews<KXBattleMagicView>(map);
+        drawn["guild"] += countViews<KXBattleClanView>(map);
+    }
+    for (const auto& [kind, count] : drawn) EXPECT_GT(count, 0) << kind;
 }
 
 struct ArtRun {
@@ -264,8 +298,13 @@ TEST(BattleBuildingViews, DestroyedBuildingsLeaveRubbleButTheGolemLeavesNothing)
     for (const auto& c : kCases) {
         KXBattleBuilding* building = field.buildingAt(c.x, c.y);
         ASSERT_NE(nullptr, building);
-        building->onDamage(1000000, KXBattleUnit::kKindAttacker, 1);
         auto* view = dynamic_cast<KXBattleBuildingView*>(building->getView());
+        building->onDamage(1000000, KXBattleUnit::kKindAttacker, 1);
+        // The standing picture's copy sinks while the rubble waits its 0.2 s under it.
+        EXPECT_FALSE(view->getIcon()->isVisible()) << c.x;
+        engine::ActionManager* actions = view->getIcon()->getActionManager();
+        actions->resumeTarget(view->getIcon());
+        actions->update(0.25f);
         EXPECT_EQ(c.rubble, view->getIcon()->isVisible()) << c.x;
         EXPECT_EQ(c.rubble ? 3600.0f : view->getDepthOffset(), view->getDepthOffset());
     }
@@ -427,3 +466,189 @@ TEST_F(CharacterViews, DeploymentOffsetsRepeatEveryThirtyTwoAndADeadSapperFadesA
 }
 
 }  // namespace
+
+// --- What the units show through the seam
+
+TEST_F(CharacterViews, ChangedValuesTintTheUnitUntilTheyAreBackAtTheirBase) {
+    m_field.init();
+    KXBattleCharacterView* view = drop(1);
+    ASSERT_NE(nullptr, view);
+    KXBattleUnit& unit = view->getUnit();
+    const struct {
+        void (KXBattleUnit::*change)(float);
+        float by;
+        int tag;
+        bool tinted;
+    } kSteps[] = {{&KXBattleUnit::addCurrentAttackValue, 0.5f, KXBattleMoveUnitView::kAttackTintTag, true},
+                  {&KXBattleUnit::addCurrentAttackValue, -0.5f, KXBattleMoveUnitView::kAttackTintTag, false},
+                  {&KXBattleUnit::addAttackFrequency, -0.5f, KXBattleMoveUnitView::kFrequencyTintTag, true},
+                  {&KXBattleUnit::addAttackFrequency, 0.5f, KXBattleMoveUnitView::kFrequencyTintTag, false},
+                  {&KXBattleUnit::addCurrentAttackValue, -0.25f, KXBattleMoveUnitView::kAttackTintTag, false}};
+    for (const auto& step : kSteps) {
+        (unit.*step.change)(step.by);
+        EXPECT_EQ(step.tinted, view->getIcon()->getActionByTag(step.tag) != nullptr) << step.tag << " " << step.by;
+    }
+}
+
+TEST(BattleBuildingViews, AStrongerBuildingGlowsAndAHiddenOneNever) {
+    ViewsOn views;
+    fieldtest::Field field(fieldtest::answer(R"("buildings": [)"
+                                             R"({"typeId": 2, "grade": 1, "x": 30, "y": 30},)"
+                                             R"({"typeId": 6, "grade": 1, "x": 10, "y": 10}], "walls": [])"));
+    field.init();
+    const struct {
+        int x;
+        bool hidden;
+        bool glows;
+    } kCases[] = {{30, false, true}, {10, true, false}};
+    for (const auto& c : kCases) {
+        KXBattleBuilding* building = field.buildingAt(c.x, c.x);
+        ASSERT_NE(nullptr, building);
+        if (c.hidden) building->hideEffect(true);
+        building->addMaxHitPoint(0.5f);
+        auto* view = dynamic_cast<KXBattleBuildingView*>(building->getView());
+        EXPECT_EQ(c.glows, view->getIcon()->getActionByTag(KXBattleBuildingView::kMaxHpTintTag) != nullptr) << c.x;
+    }
+}
+
+TEST(BattleRaidDragonViews, TheBreathDirectionPicksTheAnimationAndTheMirror) {
+    const int kNumbers[] = {3, 4, 4, 5, 4, 4, 3, 2, 2, 1, 2, 2};
+    for (int index = 0; index < KXBattleRaid_Dragon::kDirections; ++index) {
+        const auto [number, flip] = KXBattleRaid_DragonView::animationForDirection(index);
+        EXPECT_EQ(kNumbers[index], number) << index;
+        EXPECT_EQ(index < 3 || index > 8, flip) << index;
+    }
+}
+
+TEST(BattleMagicViews, AnAreaThatStaysLastsItsGrownTimeAndOtherCardsNone) {
+    const struct {
+        int targetType;
+        int durationType;
+        int growType;
+        int level;
+        int maxLevel;
+        float seconds;
+    } kCases[] = {{4, 2, 0, 5, 10, 2.0f}, {4, 4, 2, 1, 10, 2.0f}, {4, 5, 2, 10, 10, 5.0f}, {4, 2, 2, 4, 7, 3.5f},
+                  {4, 2, 2, 3, 1, 2.0f},  {4, 1, 0, 5, 10, 0.0f}, {1, 2, 0, 5, 10, 0.0f}};
+    for (const auto& c : kCases) {
+        KXMagicCardData magic;
+        magic.TargetType = c.targetType;
+        magic.DurationType = c.durationType;
+        magic.GrowType = c.growType;
+        magic.DurationValue1Base = 2000;
+        magic.DurationValue1Max = 5000;
+        magic.TargetValue1 = 120;
+        EXPECT_FLOAT_EQ(c.seconds, KXBattleMagicView::timedSeconds(magic, c.level, c.maxLevel))
+            << c.targetType << " " << c.durationType << " " << c.level << "/" << c.maxLevel;
+        EXPECT_EQ(240, KXBattleMagicView::castLook(magic, c.level, c.maxLevel).size);
+    }
+}
+
+// Heroes fall with their dying look, and every other hero of the battle keeps walking or fighting.
+TEST(BattleHeroViews, AFallenHeroShowsItsDownEffectWithoutItsAura) {
+    fieldtest::MasterScope master;
+    ViewsOn views;
+    KXBattleSimulator simulator;
+    ASSERT_TRUE(simulator.load(readFixture("hero_card_camp.json"), KXBattleSimulator::kMatching,
+                               readFixture("hero_card_log.json")));
+    simulator.start();
+    while (simulator.step()) {
+    }
+    int fallen = 0;
+    int heroes = 0;
+    for (const auto& unit : simulator.getMap().getUnits()) {
+        auto* view = dynamic_cast<KXBattleHeroView*>(unit->getView());
+        if (view == nullptr) continue;
+        ++heroes;
+        EXPECT_EQ(KXBattleHeroView::frameAnimationName(static_cast<KXBattleHero&>(*unit).getMaster(),
+                                                       kCharacterAnimationWalk, 2),
+                  view->getWalkAnimationName(2));
+        if (unit->isAlive()) continue;
+        ++fallen;
+        EXPECT_NE(nullptr, view->getIcon()->getChildByTag(KXBattleHeroView::kDownTag));
+        EXPECT_EQ(nullptr, view->getChildByTag(KXBattleHeroView::kAuraTag));
+    }
+    EXPECT_GT(heroes, 0);
+    EXPECT_GT(fallen, 0);
+}
+
+// A unit in the air leaps when it passes a wall; one on the ground never does. The leap is only drawn.
+TEST(BattleCharacterViews, AnAirborneUnitLeapsOverTheWallItPassesAndAWalkingOneNever) {
+    const struct {
+        int type;
+        bool leaps;
+    } kCases[] = {{12, true}, {1, false}};
+    for (const auto& c : kCases) {
+        ViewsOn views;
+        std::vector<std::string> walls;
+        for (int y = 20; y <= 36; ++y) walls.push_back(fieldtest::wall(25, y));
+        fieldtest::Field field(fieldtest::answer(R"("buildings": )" +
+                                                 fieldtest::list({fieldtest::building(2, 42, 28)}) + R"(, "walls": )" +
+                                                 fieldtest::list(walls)));
+        field.init();
+        field.start();
+        KXBattleCharacter* unit = field.drop(c.type, 24, 28);
+        ASSERT_NE(nullptr, unit) << c.type;
+        auto* view = dynamic_cast<KXBattleCharacterView*>(unit->getView());
+        ASSERT_NE(nullptr, view);
+        bool leapt = false;
+        for (int turn = 0; turn < 600 && !leapt && unit->isAlive(); ++turn) {
+            field.advance(1);
+            leapt = view->getIcon()->getActionByTag(KXBattleMoveUnitView::kJumpTag) != nullptr;
+        }
+        EXPECT_EQ(c.leaps, leapt) << c.type;
+    }
+}
+
+// A trap shows itself when it arms, plays its effect on the unit it seizes, and leaves the field once used.
+TEST(BattleTrapViews, ATrapShowsWhenArmedFadesItsVictimAndHidesWhenUsed) {
+    ViewsOn views;
+    fieldtest::Field field(fieldtest::answer(R"("buildings": )" + fieldtest::list({fieldtest::building(18, 20, 20),
+                                                                                   fieldtest::building(6, 40, 40)})),
+                           "battle/kinds");
+    field.init();
+    field.start();
+    KXBattleBuilding* trap = field.buildingAt(20, 20);
+    ASSERT_NE(nullptr, trap);
+    auto* view = dynamic_cast<KXBattleTrapView*>(trap->getView());
+    ASSERT_NE(nullptr, view);
+    view->setVisible(false);
+    KXBattleMoveUnit* victim =
+        field.map().addCharacterUnit(1, 1, false, trap->getCenterPositioin() + KXVec2(40.0f, 0.0f));
+    ASSERT_NE(nullptr, victim);
+    auto* victimView = dynamic_cast<KXBattleUnitView*>(victim->getView());
+    ASSERT_NE(nullptr, victimView);
+    const unsigned victimActions = victimView->getIcon()->numberOfRunningActions();
+    field.advance(1);
+    EXPECT_TRUE(view->isVisible());
+    field.advance(1);
+    ASSERT_TRUE(victim->hasState(KXBattleUnit::kStateHeld));
+    EXPECT_GT(victimView->getIcon()->numberOfRunningActions(), victimActions);
+    EXPECT_GT(view->getIcon()->numberOfRunningActions(), 0u);
+    field.advance(KXBattleTrap::kRemovalTurns);
+    EXPECT_FALSE(view->isVisible());
+}
+
+// The sleeping golem shows nothing; it rises on its attack frame with a blink once a unit comes near.
+TEST(BattleGolemViews, ASleepingGolemShowsNothingAndRisesOnItsAttackFrameWhenItWakes) {
+    ViewsOn views;
+    fieldtest::Field field(fieldtest::answer(
+        R"("buildings": )" + fieldtest::list({fieldtest::building(20, 25, 25), fieldtest::building(2, 45, 45)})));
+    field.init();
+    field.start();
+    auto* golem = dynamic_cast<KXBattleGolem*>(field.buildingAt(25, 25));
+    ASSERT_NE(nullptr, golem);
+    auto* view = dynamic_cast<KXBattleGolemView*>(golem->getView());
+    ASSERT_NE(nullptr, view);
+    engine::Sprite* sprite = view->getIcon();
+    const engine::SpriteFrame* sleeping = sprite->displayFrame();
+    EXPECT_EQ(nullptr, sprite->getActionByTag(KXBattleUnitView::kShowTag));
+    KXBattleCharacter* unit = field.drop(1, 20, 20);
+    ASSERT_NE(nullptr, unit);
+    unit->setPosition(golem->getCenterPositioin() + KXVec2(200.0f, 0.0f));
+    unit->stopEffect(true, KXBattleUnit::kStopByCard);
+    field.advance(1);
+    ASSERT_EQ(1, golem->getAwakeCounter());
+    EXPECT_NE(sleeping, sprite->displayFrame());
+    EXPECT_NE(nullptr, sprite->getActionByTag(KXBattleUnitView::kShowTag));
+}
