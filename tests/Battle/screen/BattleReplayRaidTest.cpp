@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Battle/KXBattleEventScheduler.h"
+#include "Battle/KXBattleMenuLayerRaidBoss.h"
 #include "Battle/KXBattleMenuLayerReplay.h"
 #include "Battle/KXBattleRaidBossInfoLayer.h"
 #include "Battle/KXBattleRaidBossResultLayer.h"
@@ -26,6 +27,7 @@
 #include "shell/KXRootScene.h"
 #include "shell/LayoutLoader.h"
 #include "support/LoopbackRoad.h"
+#include "support/MasterDataScope.h"
 
 using testsupport::CannedResponse;
 
@@ -55,7 +57,8 @@ protected:
         LoopbackRoadFixture::SetUp();
         KXUserStatus::purgeSharedStatus();
         KXGameParameter::destroy();
-        m_master = std::make_unique<fieldtest::MasterScope>("battle/master");
+        m_master = std::make_unique<testsupport::MasterDataScope>(
+            std::vector<std::string>{"battle/raidcards", "battle/master", "battle/field"});
         engine::GLView* view = engine::GLView::create();
         view->setFrameSize(1280, 720);
         director()->setOpenGLView(view);
@@ -69,6 +72,7 @@ protected:
             std::lock_guard<std::mutex> lock(m_mutex);
             if (request.uri == "/battle/replay") return CannedResponse::ok(replayAnswer());
             if (request.uri == "/raidboss/call_for_help") return m_help;
+            if (request.uri == "/raidboss/result") return m_raidResult;
             return CannedResponse::ok("{}");
         });
     }
@@ -100,14 +104,19 @@ protected:
         director()->replaceScene(scene);
         ASSERT_TRUE(stepUntil([scene] { return running() == scene && replay() != nullptr; }, kWait));
     }
+    void setRaidResult(CannedResponse answer) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_raidResult = std::move(answer);
+    }
     void setHelpAnswer(CannedResponse answer) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_help = std::move(answer);
     }
 
-    std::unique_ptr<fieldtest::MasterScope> m_master;
+    std::unique_ptr<testsupport::MasterDataScope> m_master;
     std::mutex m_mutex;
     CannedResponse m_help = CannedResponse::ok("{}");
+    CannedResponse m_raidResult = CannedResponse::ok(R"({"win": false, "damage": 7, "destroyBonus": 2, "hp": 10})");
 };
 
 // ---- replay
@@ -286,6 +295,137 @@ TEST_F(ReplayRaidTest, AHelpAnswerArrivingAfterTheScreenLeftReachesNothing) {
     stepSeconds(1.0f);  // the sanitizer build fails here if the answer reaches the freed screen
     stepUntil([this] { return gameServer.requestCount() > 0; }, kWait);
     stepSeconds(0.5f);
+}
+
+// ---- raid battle
+
+// The help battle of the fixture with a deck of two damage cards, a double card naming one and a plain card.
+std::string raidAnswer() {
+    std::string answer = battletest::fixture("raid_help.json");
+    const std::string deck =
+        R"("attackDeck": [{"cardTypeId": 101, "level": 2}, {"cardTypeId": 102}, {"cardTypeId": 0, "level": 5}])";
+    const std::size_t at = answer.find(deck);
+    if (at != std::string::npos) {
+        answer.replace(
+            at, deck.size(),
+            R"("attackDeck": [{"cardTypeId": 1001}, {"cardTypeId": 1002}, {"cardTypeId": 1016}, {"cardTypeId": 1006}])");
+    }
+    return answer;
+}
+
+class RaidBattleTest : public ReplayRaidTest {
+protected:
+    static KXBattleMenuLayerRaidBoss* raid() { return layerOf<KXBattleMenuLayerRaidBoss>(); }
+    void openRaid() {
+        auto* state = new KXBattleState();
+        state->loadDataFromJson(raidAnswer());
+        auto* layer = new KXBattleMenuLayerRaidBoss(state);
+        ASSERT_TRUE(layer->init("rb-1"));
+        KXRootScene* scene = KXRootScene::create();
+        scene->addChild(layer, 1, 1);
+        layer->release();
+        director()->replaceScene(scene);
+        ASSERT_TRUE(stepUntil([scene] { return running() == scene; }, kWait));
+        raid()->callBattleStartAPI();
+        ASSERT_TRUE(raid()->isStartHandled());
+    }
+    static KXUILayer* topPanel() { return raid()->getPanelManager().getTopUILayer(); }
+    static int topTag() { return topPanel() ? topPanel()->getTag() : 0; }
+    static std::string countdown() {
+        auto* label =
+            dynamic_cast<engine::LabelTTF*>(topPanel()->getChildByTag(KXBattleMenuLayerRaidBoss::kContinuePopupTag));
+        return label ? label->getString() : std::string();
+    }
+    std::vector<std::string> raidResults() const {
+        std::vector<std::string> bodies;
+        for (const auto& request : gameServer.requests()) {
+            if (request.uri == "/raidboss/result") bodies.push_back(request.body);
+        }
+        return bodies;
+    }
+};
+
+TEST_F(RaidBattleTest, DamageCardsAndDoubleCardsNamingOneAreRefused) {
+    openRaid();
+    std::vector<bool> enabled;
+    for (const auto& entry : raid()->getPalette()) {
+        if (entry.kind == KXBattleUnitCellData::kCard) enabled.push_back(entry.enabled);
+    }
+    EXPECT_EQ((std::vector<bool>{false, true, false, false}), enabled);
+    EXPECT_FALSE(raid()->checkInvalidCard());
+}
+
+TEST_F(RaidBattleTest, ALostAttemptOffersToContinueForThirtySecondsThenSendsThePlainResult) {
+    openRaid();
+    gameServer.clearRequests();
+    raid()->getBattleState()->finishBattle();
+    ASSERT_EQ(KXBattleMenuLayerRaidBoss::kContinuePopupTag, topTag());
+    EXPECT_EQ(text("UI_RAID_CONTINUE_TITLE"), static_cast<KXMessageLayer*>(topPanel())->getTitle()->getString());
+    const std::string done = text("UI_NOTICECLAN_CONTENT_DONATE");
+    const std::string second = text("UI_TIME_CONTENT_SECOND");
+    EXPECT_EQ(done + " 30" + second, countdown());
+    stepSeconds(20.5f, 0.25f);
+    EXPECT_EQ(done + " 10" + second, countdown());
+    stepSeconds(1.0f, 0.25f);
+    auto* label =
+        dynamic_cast<engine::LabelTTF*>(topPanel()->getChildByTag(KXBattleMenuLayerRaidBoss::kContinuePopupTag));
+    ASSERT_NE(nullptr, label);
+    EXPECT_EQ(done + " 9" + second, label->getString());
+    EXPECT_EQ(0, label->getColor().g);
+    EXPECT_TRUE(raidResults().empty());
+    ASSERT_TRUE(stepUntil([this] { return !raidResults().empty(); }, 10.0, 0.25f));
+    const std::string sent = raidResults().front();
+    EXPECT_NE(std::string::npos, sent.find(R"("retry":false)"));
+    ASSERT_TRUE(stepUntil([] { return layerOf<KXBattleRaidBossResultLayer>() != nullptr; }, kWait));
+    EXPECT_EQ("9", layerOf<KXBattleRaidBossResultLayer>()->getTotalPointLabel()->getString());
+}
+
+TEST_F(RaidBattleTest, ContinuingForGemsSendsTheRetryDocumentAndBuildsANewRaidScreen) {
+    struct Case {
+        int gems;
+        bool continues;
+    };
+    for (const Case& c : {Case{10, false}, Case{1000, true}}) {
+        openRaid();
+        KXUserStatus::sharedStatus()->setGem(c.gems);
+        setRaidResult(CannedResponse::ok(raidAnswer()));
+        gameServer.clearRequests();
+        KXBattleMenuLayerRaidBoss* first = raid();
+        raid()->getBattleState()->finishBattle();
+        const std::string document = raid()->getBattleState()->getResultJson();
+        static_cast<KXMessageLayer*>(topPanel())->onOK(nullptr);
+        if (!c.continues) {
+            EXPECT_EQ(KXBattleMenuLayerRaidBoss::kNotEnoughGemsTag, topTag());
+            EXPECT_TRUE(raidResults().empty());
+            continue;
+        }
+        ASSERT_TRUE(stepUntil([first] { return raid() != nullptr && raid() != first; }, kWait));
+        ASSERT_EQ(1u, raidResults().size());
+        EXPECT_EQ(KXBattleState::rewriteRaidRetry(document), raidResults().front());
+        EXPECT_NE(std::string::npos, raidResults().front().find(R"("retry":true)"));
+        EXPECT_TRUE(raid()->getBattleState()->isContinuedRaid());
+    }
+}
+
+TEST_F(RaidBattleTest, TheEndButtonOrABeatenBossNeverOffersToContinue) {
+    for (const bool beaten : {false, true}) {
+        openRaid();
+        gameServer.clearRequests();
+        KXBattleState* state = raid()->getBattleState();
+        if (beaten) {
+            const KXBattleState::BuildingData* boss = state->getRaidBossData();
+            ASSERT_NE(nullptr, boss);
+            state->addDamage(*boss, boss->hitPoint, true);
+            state->finishBattle();
+        } else {
+            raid()->pushEndBattle(nullptr);
+            ASSERT_EQ(KXBattleMenuLayer::kEndConfirmTag, topTag());
+            static_cast<KXMessageLayer*>(topPanel())->onOK(nullptr);
+        }
+        EXPECT_NE(KXBattleMenuLayerRaidBoss::kContinuePopupTag, topTag()) << beaten;
+        ASSERT_TRUE(stepUntil([this] { return !raidResults().empty(); }, kWait)) << beaten;
+        ASSERT_TRUE(stepUntil([] { return layerOf<KXBattleRaidBossResultLayer>() != nullptr; }, kWait));
+    }
 }
 
 }  // namespace
