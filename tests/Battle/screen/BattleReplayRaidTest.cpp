@@ -9,11 +9,14 @@
 #include "Battle/KXBattleEventScheduler.h"
 #include "Battle/KXBattleMenuLayerRaidBoss.h"
 #include "Battle/KXBattleMenuLayerReplay.h"
+#include "Battle/KXBattleMenuLayerTutorial.h"
 #include "Battle/KXBattleRaidBossInfoLayer.h"
 #include "Battle/KXBattleRaidBossResultLayer.h"
 #include "Battle/KXBattleState.h"
+#include "Battle/View/KXBattleMapLayer.h"
 #include "Battle/field/FieldTestSupport.h"
 #include "Battle/state/BattleTestSupport.h"
+#include "core/KXBackButton.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXNetwork.h"
 #include "core/KXUserStatus.h"
@@ -26,6 +29,9 @@
 #include "shell/KXMessageLayer.h"
 #include "shell/KXRootScene.h"
 #include "shell/LayoutLoader.h"
+#include "shell/NotificationManager.h"
+#include "story/KXText.h"
+#include "story/KXTutorial.h"
 #include "support/LoopbackRoad.h"
 #include "support/MasterDataScope.h"
 
@@ -426,6 +432,120 @@ TEST_F(RaidBattleTest, TheEndButtonOrABeatenBossNeverOffersToContinue) {
         ASSERT_TRUE(stepUntil([this] { return !raidResults().empty(); }, kWait)) << beaten;
         ASSERT_TRUE(stepUntil([] { return layerOf<KXBattleRaidBossResultLayer>() != nullptr; }, kWait));
     }
+}
+
+// ---- tutorial battle
+
+// The tutorial scene's own back-key handler, under the battle's.
+class BackListener : public engine::Ref {
+public:
+    void onPost(engine::Ref*) { ++count; }
+    int count = 0;
+};
+
+class TutorialBattleTest : public ReplayRaidTest {
+protected:
+    static KXBattleMenuLayerTutorial* tutorial() { return layerOf<KXBattleMenuLayerTutorial>(); }
+    void openTutorial(KXBattleMenuLayer::MenuType type) {
+        KXTutorial::notify(0);
+        KXRootScene* scene = KXBattleMenuLayer::createScene(type, "");
+        ASSERT_NE(nullptr, scene);
+        director()->replaceScene(scene);
+        ASSERT_TRUE(stepUntil([scene] { return running() == scene; }, kWait));
+        ASSERT_NE(nullptr, tutorial());
+    }
+    static engine::Point pointOf(int x, int y) {
+        const KXVec2 p = tutorial()->getFieldLayer()->getField().getPositionAt(x, y);
+        return engine::Point(p.x, p.y - 36.0f);
+    }
+    static void tap(int x, int y) {
+        const engine::Point p = pointOf(x, y);
+        tutorial()->onBattleMapTouchEnd(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    // The n-th tile of the third row outside the camp's territory.
+    static int freeColumn(int n) {
+        KXBattleMapLayer* field = tutorial()->getFieldLayer();
+        for (int x = 3; x < 48; ++x) {
+            if (!field->isViolateTerritory(x, 3) && n-- == 0) return x;
+        }
+        return -1;
+    }
+};
+
+TEST_F(TutorialBattleTest, TheAutomaticBattleStartsAndDropsOnItsScheduleAndHandsBackAtTheEnd) {
+    openTutorial(KXBattleMenuLayer::kMenuTutorialAuto);
+    KXBattleState* state = tutorial()->getBattleState();
+    struct Moment {
+        float at;
+        bool started;
+        std::size_t drops;
+    };
+    float now = 0.0f;
+    for (const Moment& m : {Moment{1.2f, false, 0}, Moment{1.3f, true, 0}, Moment{3.2f, true, 0}, Moment{3.3f, true, 1},
+                            Moment{5.2f, true, 1}, Moment{5.3f, true, 2}, Moment{8.0f, true, 2}}) {
+        stepSeconds(m.at - now, 0.05f);
+        now = m.at;
+        EXPECT_EQ(m.started, state->getPhase() != KXBattleState::kPhaseBefore) << m.at;
+        EXPECT_EQ(m.drops, state->getUnitInputs().size()) << m.at;
+    }
+    state->finishBattle();
+    EXPECT_EQ(KXTutorial::kEventBattleEnded, KXTutorial::getLastEvent());
+    EXPECT_EQ(nullptr, tutorial());
+}
+
+TEST_F(TutorialBattleTest, GuidedTapsStartAndDropAndTheResultLeadsToTheSpeechBox) {
+    openTutorial(KXBattleMenuLayer::kMenuTutorial);
+    KXBattleState* state = tutorial()->getBattleState();
+    tutorial()->onBattleMapTouchEnd(-5000, -5000);
+    EXPECT_EQ(KXBattleState::kPhaseBefore, state->getPhase());
+    ASSERT_GE(freeColumn(1), 0);
+    tap(freeColumn(0), 3);
+    EXPECT_NE(KXBattleState::kPhaseBefore, state->getPhase());
+    EXPECT_EQ(1u, state->getUnitInputs().size());
+    EXPECT_EQ(KXBattleMenuLayerTutorial::kGuidedEndTurn, tutorial()->getTurnEngine()->getEndTurn());
+    EXPECT_EQ(nullptr, tutorial()->getChildByTag(KXBattleMenuLayerTutorial::kFingerTag));
+    state->setCurrentTurn(state->getCurrentTurn() + 1);
+    tap(freeColumn(1), 3);
+    EXPECT_EQ(2u, state->getUnitInputs().size());
+    state->finishBattle();
+    stepSeconds(0.95f, 0.05f);
+    EXPECT_EQ(nullptr, tutorial()->getChildByTag(KXBattleMenuLayer::kResultLayerTag));
+    stepSeconds(0.1f, 0.05f);
+    ASSERT_NE(nullptr, tutorial()->getChildByTag(KXBattleMenuLayer::kResultLayerTag));
+    tutorial()->pushResultMenu();
+    KXText* box = nullptr;
+    for (engine::Node* child : tutorial()->getChildren()) {
+        if (auto* found = dynamic_cast<KXText*>(child)) box = found;
+    }
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(text("TUTORIAL_6_41"), box->getUpperLabel()->getString());
+    EXPECT_EQ(1u, box->getQueuedCount());  // the keys end at the first gap
+    box->onTouchEnded(nullptr);
+    EXPECT_NE(nullptr, tutorial());
+    box->onTouchEnded(nullptr);
+    EXPECT_EQ(nullptr, tutorial());
+    EXPECT_EQ(KXTutorial::kEventBattleEnded, KXTutorial::getLastEvent());
+}
+
+TEST_F(TutorialBattleTest, TheQuitPopupHidesTheTutorialButtonAndLeavingKeepsTheSceneHandler) {
+    BackListener back;
+    Tovin::NotificationManager::instance()->pushBackbuttonHandler(&back, callfuncO_selector(BackListener::onPost));
+    openTutorial(KXBattleMenuLayer::kMenuTutorial);
+    engine::Node* button = engine::Node::create();
+    running()->addChild(button, 5, KXBattleMenuLayerTutorial::kTutorialBackButtonTag);
+    engine::NotificationCenter::getInstance()->postNotification(KXBackButton::kNotification, nullptr);
+    ASSERT_NE(nullptr, tutorial()->getPanelManager().getTopUILayer());
+    EXPECT_EQ(KXBattleMenuLayerTutorial::kQuitPopupTag, tutorial()->getPanelManager().getTopUILayer()->getTag());
+    EXPECT_FALSE(button->isVisible());
+    engine::NotificationCenter::getInstance()->postNotification(KXBackButton::kNotification, nullptr);
+    EXPECT_EQ(nullptr, tutorial()->getPanelManager().getTopUILayer());
+    EXPECT_TRUE(button->isVisible());
+    const int before = back.count;
+    tutorial()->removeFromParentAndCleanup(true);
+    stepFrame();
+    engine::NotificationCenter::getInstance()->postNotification(KXBackButton::kNotification, nullptr);
+    EXPECT_EQ(before + 1, back.count);
+    Tovin::NotificationManager::instance()->popBackButtonHandler(&back);
 }
 
 }  // namespace
