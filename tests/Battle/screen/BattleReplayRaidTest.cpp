@@ -1,6 +1,9 @@
 // The replay screen, the raid encounter card and the raid result against the loopback game server under a manual
 // clock.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <memory>
 #include <mutex>
@@ -12,6 +15,7 @@
 #include "Battle/KXBattleMenuLayerTutorial.h"
 #include "Battle/KXBattleRaidBossInfoLayer.h"
 #include "Battle/KXBattleRaidBossResultLayer.h"
+#include "Battle/KXBattleSimulator.h"
 #include "Battle/KXBattleState.h"
 #include "Battle/View/KXBattleMapLayer.h"
 #include "Battle/field/FieldTestSupport.h"
@@ -76,7 +80,7 @@ protected:
         KXNetwork::sharedNetrork()->setSessionkey(login);
         gameServer.setHandler([this](const testsupport::RecordedRequest& request) {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (request.uri == "/battle/replay") return CannedResponse::ok(replayAnswer());
+            if (request.uri == "/battle/replay") return CannedResponse::ok(m_replay);
             if (request.uri == "/raidboss/call_for_help") return m_help;
             if (request.uri == "/raidboss/result") return m_raidResult;
             return CannedResponse::ok("{}");
@@ -110,6 +114,10 @@ protected:
         director()->replaceScene(scene);
         ASSERT_TRUE(stepUntil([scene] { return running() == scene && replay() != nullptr; }, kWait));
     }
+    void setReplay(std::string answer) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_replay = std::move(answer);
+    }
     void setRaidResult(CannedResponse answer) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_raidResult = std::move(answer);
@@ -121,6 +129,7 @@ protected:
 
     std::unique_ptr<testsupport::MasterDataScope> m_master;
     std::mutex m_mutex;
+    std::string m_replay = replayAnswer();
     CannedResponse m_help = CannedResponse::ok("{}");
     CannedResponse m_raidResult = CannedResponse::ok(R"({"win": false, "damage": 7, "destroyBonus": 2, "hp": 10})");
 };
@@ -161,6 +170,50 @@ TEST_F(ReplayRaidTest, TheReplayStartsTwoSecondsAfterTheScreenOpensAndEndsOnTheR
     EXPECT_EQ(nullptr, replay()->getChildByTag(KXBattleMenuLayer::kResultLayerTag));
     EXPECT_EQ(0, state->getTakenCoin() + state->getTakenPan());
     EXPECT_FALSE(replay()->getMenuItemByTag(KXBattleMenuLayerReplay::kSpeedButtonTag)->isVisible());
+}
+
+// The answer of a replay: the camp's answer with the end turn and the inputs of a played battle's document.
+std::string replayOf(const std::string& answer, const std::string& document) {
+    rapidjson::Document replay;
+    replay.Parse(answer.c_str());
+    rapidjson::Document played;
+    played.Parse(document.c_str());
+    auto& allocator = replay.GetAllocator();
+    for (const char* key : {"end_turn", "turn_data", "card_data", "hero_skill_data"}) {
+        rapidjson::Value value(played[key], allocator);
+        replay.AddMember(rapidjson::Value(key, allocator), value, allocator);
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    replay.Accept(writer);
+    return buffer.GetString();
+}
+
+TEST_F(ReplayRaidTest, AReplayOnScreenReproducesThePlayedBattleAtEverySpeed) {
+    const std::string camp = battletest::fixture("sim/ring_camp.json");
+    KXBattleSimulator live;
+    ASSERT_TRUE(live.run(camp, KXBattleSimulator::kMatching, battletest::fixture("sim/ring_log.json")))
+        << live.getError();
+    rapidjson::Document played;
+    played.Parse(live.getDocument().c_str());
+    setReplay(replayOf(camp, live.getDocument()));
+    for (int presses = 0; presses < KXBattleMenuLayerReplay::kSpeedCount; ++presses) {
+        openReplay();
+        for (int i = 0; i < presses; ++i) replay()->pushBattleSpeed(nullptr);
+        ASSERT_TRUE(stepUntil(
+            [] { return replay()->getChildByTag(KXBattleMenuLayerReplay::kReplayAgainTag) != nullptr; }, 400.0, kFrame))
+            << presses;
+        const KXBattleState* state = replay()->getBattleState();
+        EXPECT_EQ(played["end_turn"].GetInt(), state->getCurrentTurn()) << presses;
+        EXPECT_EQ(played["destroy_rate"].GetInt(), state->getDestroyPercentage()) << presses;
+        EXPECT_EQ(played["star"].GetInt(), state->getDestructionStarCount()) << presses;
+        EXPECT_EQ(played["turn_data"].Size(), state->getUnitInputs().size()) << presses;
+        if (!state->getResultJson().empty()) {
+            rapidjson::Document replayed;
+            replayed.Parse(state->getResultJson().c_str());
+            EXPECT_EQ(0u, replayed["turn_data"].Size()) << presses;
+        }
+    }
 }
 
 // ---- raid encounter and result
