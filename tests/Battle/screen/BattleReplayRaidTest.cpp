@@ -259,6 +259,7 @@ TEST_F(ReplayRaidTest, TheEncounterCardShowsTheBossAndFightsByItselfAfterThirtyS
     EXPECT_EQ(std::to_string(record.get()->getAvailablePan()), card->getCoinLabel()->getString());
     EXPECT_EQ(std::to_string(record.get()->getAvailableCoin()), card->getPanLabel()->getString());
     EXPECT_TRUE(card->getBossImage()->isVisible());
+    EXPECT_EQ("3/1", card->getLevelLabel()->getString());  // the boss has no grade 2, so its top level is 1
     Counter fight("FightRaidBoss");
     Counter escape("EscapeRaidBoss");
     stepSeconds(29.9f, 0.1f);
@@ -541,6 +542,11 @@ TEST_F(TutorialBattleTest, TheAutomaticBattleStartsAndDropsOnItsScheduleAndHands
         EXPECT_EQ(m.started, state->getPhase() != KXBattleState::kPhaseBefore) << m.at;
         EXPECT_EQ(m.drops, state->getUnitInputs().size()) << m.at;
     }
+    const auto& inputs = state->getUnitInputs();
+    EXPECT_EQ(1890, inputs[0].x);
+    EXPECT_EQ(2108, inputs[0].y);
+    EXPECT_EQ(1852, inputs[1].x);
+    EXPECT_EQ(2075, inputs[1].y);
     state->finishBattle();
     EXPECT_EQ(KXTutorial::kEventBattleEnded, KXTutorial::getLastEvent());
     EXPECT_EQ(nullptr, tutorial());
