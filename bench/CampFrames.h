@@ -45,11 +45,12 @@ inline void useCampResources() {
     files->setSearchPaths({EMBERFALL_RESOURCES_DIR});
 }
 
+// warmUpFrames run untimed first, so that what starts once (a builder arriving and taking up its work) is not
+// counted as a frame's cost.
 inline void runCampFrames(benchmark::State& state, engine::Director* director, engine::Scene* scene,
-                          const std::vector<KXMapObject*>& figures, int buildings, int walls) {
+                          const std::vector<KXMapObject*>& figures, int buildings, int walls, int warmUpFrames = 2) {
     director->runWithScene(scene);
-    director->step();
-    director->step();
+    for (int frame = 0; frame < warmUpFrames; ++frame) director->step();
     engine::DrawLog::setEnabled(false);
     long allocations = 0;
     long frames = 0;

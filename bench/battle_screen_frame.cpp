@@ -27,6 +27,7 @@ namespace {
 constexpr unsigned kSeed = 7;
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr int kUnits = 100;
+constexpr int kLastTurn = 3000;
 
 std::string bigAnswer() {
     static char writable[] = "/tmp/battle-screen-bench-XXXXXX";
@@ -61,6 +62,50 @@ void dropArmy(KXBattleMenuLayerMain& screen, engine::Director& director) {
     }
 }
 
+// A running matched battle screen with its army on the field, and what the screen itself does each frame.
+struct RunningScreen {
+    KXBattleMenuLayerMain* screen = nullptr;
+    std::vector<KXBattleUnitCell*> gauges;
+    std::vector<engine::Node*> display;
+
+    bool build(engine::Director& director, const std::string& answer) {
+        auto* record = new KXBattleState();
+        record->loadDataFromJson(answer);
+        screen = new KXBattleMenuLayerMain(record);
+        if (!screen->init("")) {
+            screen->release();
+            screen = nullptr;
+            return false;
+        }
+        KXRootScene* scene = KXRootScene::create();
+        scene->addChild(screen, 1, 1);
+        screen->release();
+        if (director.getRunningScene() == nullptr) {
+            director.runWithScene(scene);
+        } else {
+            director.replaceScene(scene);
+        }
+        director.step(kFrame);
+        KXApi::ResponseData started;
+        started.status = 200;
+        const KXVec2 first = screen->getFieldLayer()->getField().getPositionAt(4, 4);
+        screen->onBattleMapTouchEnd(static_cast<int>(first.x), static_cast<int>(first.y - 36.0f));
+        screen->receiveAPIRenposeBattleStart(nullptr, &started);
+        dropArmy(*screen, director);
+        gauges.clear();
+        display.clear();
+        for (auto& entry : screen->getPalette()) {
+            if (entry.kind == KXBattleUnitCellData::kHero && entry.cell != nullptr) gauges.push_back(entry.cell);
+        }
+        for (engine::Node* child : screen->getChildren()) {
+            if (child != screen->getFieldLayer() && child != screen->getTurnEngine()) display.push_back(child);
+        }
+        return true;
+    }
+    // The battle is replayed before it ends, so the result flow never runs inside the timing.
+    bool isOver() const { return screen->getBattleState()->getCurrentTurn() >= kLastTurn; }
+};
+
 void BM_BattleScreenOwnShare(benchmark::State& state) {
     engine::ScopedManualClock clock;
     engine::Director::destroyInstance();
@@ -70,47 +115,23 @@ void BM_BattleScreenOwnShare(benchmark::State& state) {
     view->setFrameSize(1280, 720);
     director->setOpenGLView(view);
     Tovin::LayoutLoader::registerAllCustomClassLoaders();
-    {
-        auto* record = new KXBattleState();
-        record->loadDataFromJson(answer);
-        auto* screen = new KXBattleMenuLayerMain(record);
-        if (!screen->init("")) {
-            state.SkipWithError("the battle screen could not be built");
-            screen->release();
-            return;
-        }
-        KXRootScene* scene = KXRootScene::create();
-        scene->addChild(screen, 1, 1);
-        screen->release();
-        director->runWithScene(scene);
-        director->step(kFrame);
-        KXApi::ResponseData started;
-        started.status = 200;
-        const KXVec2 first = screen->getFieldLayer()->getField().getPositionAt(4, 4);
-        screen->onBattleMapTouchEnd(static_cast<int>(first.x), static_cast<int>(first.y - 36.0f));
-        screen->receiveAPIRenposeBattleStart(nullptr, &started);
-        dropArmy(*screen, *director);
-
-        std::vector<KXBattleUnitCell*> gauges;
-        for (auto& entry : screen->getPalette()) {
-            if (entry.kind == KXBattleUnitCellData::kHero && entry.cell != nullptr) gauges.push_back(entry.cell);
-        }
-        std::vector<engine::Node*> display;
-        for (engine::Node* child : screen->getChildren()) {
-            if (child != screen->getFieldLayer() && child != screen->getTurnEngine()) display.push_back(child);
-        }
-        for (auto _ : state) {
-            state.PauseTiming();
-            director->step(kFrame);  // the field, its units and the turn engine
-            state.ResumeTiming();
-            for (KXBattleUnitCell* cell : gauges) cell->updateGauge(kFrame);
-            screen->updateStatus();
-            for (engine::Node* node : display) node->visit();
-        }
-        state.counters["units"] = static_cast<double>(screen->getFieldLayer()->getField().getUnits().size());
-        state.counters["gauges"] = static_cast<double>(gauges.size());
-        state.counters["hud_nodes"] = static_cast<double>(display.size());
+    RunningScreen running;
+    if (!running.build(*director, answer)) {
+        state.SkipWithError("the battle screen could not be built");
+        return;
     }
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (running.isOver()) running.build(*director, answer);
+        director->step(kFrame);  // the field, its units and the turn engine
+        state.ResumeTiming();
+        for (KXBattleUnitCell* cell : running.gauges) cell->updateGauge(kFrame);
+        running.screen->updateStatus();
+        for (engine::Node* node : running.display) node->visit();
+    }
+    state.counters["units"] = static_cast<double>(running.screen->getFieldLayer()->getField().getUnits().size());
+    state.counters["gauges"] = static_cast<double>(running.gauges.size());
+    state.counters["hud_nodes"] = static_cast<double>(running.display.size());
     engine::Director::destroyInstance();
 }
 BENCHMARK(BM_BattleScreenOwnShare)->Unit(benchmark::kMicrosecond);

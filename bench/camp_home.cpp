@@ -1,14 +1,22 @@
-// The home camp: applying a large user-data answer to a fresh camp map, and a headless frame of a full camp map
-// with the draw log off (the frame should allocate nothing).
+// The home camp: applying a large user-data answer to a fresh camp map, a headless frame of a full camp map with
+// the draw log off (the frame should allocate nothing), and the timer check of a camp whose training buildings and
+// laboratories all work.
 #include <string>
 #include <vector>
 
 #include "BenchSupport.h"
 #include "CampFrames.h"
 #include "camp/KXBaseCampMap.h"
+#include "camp/KXCharacterUnit.h"
+#include "camp/KXConstructor.h"
+#include "camp/KXFairy.h"
+#include "camp/KXLab.h"
 #include "camp/KXMapObject.h"
+#include "camp/KXMercenaryCenter.h"
 #include "camp/KXStaticObject.h"
 #include "camp/KXTileCreator.h"
+#include "camp/KXTileEventScheduler.h"
+#include "camp/KXTileView.h"
 #include "core/KXGameParameter.h"
 #include "core/KXJson.h"
 #include "core/KXNetwork.h"
@@ -22,6 +30,7 @@
 #include "engine/file/FileUtils.h"
 #include "engine/node/DrawLog.h"
 #include "engine/node/Scene.h"
+#include "engine/ui/Label.h"
 
 namespace {
 
@@ -136,7 +145,10 @@ KXStaticObject* placeNext(KXBaseCampMap* camp, Planner& planner, int type, int i
     return camp->addStaticObject(building, x, y) != 0 ? building : nullptr;
 }
 
-// A camp map of ~80 buildings, 200 wall pieces and 50 walking figures in the running scene, one frame a step.
+// Ten seconds of frames: every builder has flown to its building and hammers there.
+constexpr int kBuilderArrivalFrames = 600;
+
+// A camp map of ~80 buildings, 200 wall pieces and 50 animated figures in the running scene, one frame a step.
 void BM_HomeCampFrame(benchmark::State& state) {
     engine::ScopedManualClock clock;
     engine::Director::destroyInstance();
@@ -153,19 +165,98 @@ void BM_HomeCampFrame(benchmark::State& state) {
     for (int i = 0; i < 80; ++i) buildings += placeNext(camp, planner, kinds[i % 10], i) ? 1 : 0;
     int walls = 0;
     for (int i = 0; i < 200; ++i) walls += placeNext(camp, planner, 11, 1000 + i) ? 1 : 0;
+    // 45 trained units walk in place and 5 builders fly from their huts to a building each and hammer there.
     std::vector<KXMapObject*> figures;
-    for (int i = 0; i < 50; ++i) {
-        auto* figure = new KXMapObject(KXMapObject::kMovingObject);
-        figure->init(0, 1);
-        figure->autorelease();
-        camp->addMovingObject(figure, 10 + i % 30, 10 + i / 30);
-        figures.push_back(figure);
+    for (int i = 0; i < 45; ++i) {
+        KXCharacterUnit* unit = KXCharacterUnit::create(1 + i % 4, 1);
+        if (!unit) continue;
+        camp->addMovingObject(unit, 10 + i % 30, 10 + i / 30);
+        figures.push_back(unit);
     }
-    bench::runCampFrames(state, director, scene, figures, buildings, walls);
+    int builders = 0;
+    for (int i = 0; i < 5; ++i) {
+        auto* hut = dynamic_cast<KXConstructor*>(placeNext(camp, planner, 16, 2000 + i));
+        KXStaticObject* target = placeNext(camp, planner, 9, 3000 + i);
+        if (!hut || !target) continue;
+        hut->submitConstruction(target, true);
+        if (hut->getFairy() && hut->getFairy()->getParent()) ++builders;
+    }
+    state.counters["figures"] = static_cast<double>(figures.size() + builders);
+    bench::runCampFrames(state, director, scene, figures, buildings, walls, kBuilderArrivalFrames);
     engine::Director::destroyInstance();
     KXUserStatus::purgeSharedStatus();
     KXGameParameter::destroy();
 }
 BENCHMARK(BM_HomeCampFrame)->Unit(benchmark::kMicrosecond);
+
+// 6 training buildings and 3 laboratories at work, each due at every check as working buildings are, among 80
+// idle ones. Each step is one check 50 ms after the last; the time labels change once a second.
+void BM_WorkingScheduler(benchmark::State& state) {
+    engine::ScopedManualClock clock;
+    engine::Director::destroyInstance();
+    bench::useCampResources();
+    openWindow();
+    engine::AutoreleasePool pool;
+    KXBaseCampMap* camp = KXBaseCampMap::create();
+    camp->retain();
+    KXUserStatus::sharedStatus()->setCharacterGrade(1, 1);
+    Planner planner;
+    std::vector<KXStaticObject*> working;
+    for (int i = 0; i < 9; ++i) {
+        KXStaticObject* building = placeNext(camp, planner, i < 6 ? 7 : 8, i);
+        if (auto* centre = dynamic_cast<KXMercenaryCenter*>(building)) centre->addTraining(1, 1000);
+        if (auto* lab = dynamic_cast<KXLab*>(building)) lab->beginResearch(1);
+        if (building && building->hasFlag(KXStaticObject::kFlagTraining)) working.push_back(building);
+    }
+    // Army camps, so the trained units have somewhere to go.
+    const int kinds[] = {9, 10, 12, 13, 14, 5, 6, 3, 4, 1};
+    for (int i = 0; i < 80; ++i) {
+        KXStaticObject* building = placeNext(camp, planner, kinds[i % 10], 100 + i);
+        if (building && building->getType() == 1) KXUserStatus::sharedStatus()->registerObservedTile(building);
+    }
+    KXTileEventScheduler* scheduler = camp->getScheduler();
+    for (KXStaticObject* building : working) scheduler->addTile(building);
+    pool.drain();
+
+    long labelChanges = 0;
+    long checks = 0;
+    long allocations = 0;
+    std::vector<std::string> labels(working.size());
+    for (auto _ : state) {
+        clock.advanceMicros(50000);
+        const long before = bench::allocations();
+        scheduler->checkEvent(KXTileEventScheduler::kCampInterval);
+        allocations += bench::allocations() - before;
+        ++checks;
+        state.PauseTiming();
+        // The army marches off and the queues are refilled, so every building keeps working however long the run.
+        if (checks % 400 == 0) KXUserStatus::sharedStatus()->removeCampunits();
+        for (KXStaticObject* building : working)
+            if (auto* centre = dynamic_cast<KXMercenaryCenter*>(building); centre && centre->isQueueEmpty()) {
+                // Without a home layer the building cannot register itself again.
+                centre->addTraining(1, 1000);
+                scheduler->addTile(centre);
+            }
+        for (std::size_t i = 0; i < working.size(); ++i) {
+            const std::string& text = working[i]->getTileView()->getTimeLabel()->getString();
+            if (text != labels[i]) ++labelChanges;
+            labels[i] = text;
+        }
+        state.ResumeTiming();
+    }
+    int suspended = 0;
+    for (KXStaticObject* building : working)
+        if (auto* centre = dynamic_cast<KXMercenaryCenter*>(building); centre && centre->isSuspend()) ++suspended;
+    state.counters["suspended"] = suspended;
+    state.counters["working"] = static_cast<double>(working.size());
+    state.counters["label_changes_per_check"] = static_cast<double>(labelChanges) / static_cast<double>(checks);
+    state.counters["allocs_per_check"] = static_cast<double>(allocations) / static_cast<double>(checks);
+    camp->release();
+    pool.drain();
+    KXUserStatus::purgeSharedStatus();
+    engine::Director::destroyInstance();
+    KXGameParameter::destroy();
+}
+BENCHMARK(BM_WorkingScheduler)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -33,3 +33,10 @@ void CardController::sendApiRequest(int type) {
 }
 
 }  // namespace Tovin
+
+namespace Tovin {
+
+// The five-tab card screen is built with the card views; until then a card button opens nothing.
+void CardController::showCardView(int) {}
+
+}  // namespace Tovin

@@ -22,6 +22,10 @@ public:
     void addCards(const engine::Array* cards);
     void sendApiRequest(int type);
     bool existCardView() const { return false; }
+    // The card screens open on the tab of the view number (1 to 5); they come with the card collection.
+    void showCardView(int view);
+    // The back key while a card screen is shown.
+    void pushBackButton() {}
     CardManager& getCardManager() { return m_manager; }
 
 private:

@@ -22,6 +22,10 @@ public:
     // The user data's "event"; a null object keeps the previous kind.
     void setEventInfo(const engine::Dictionary* event);
     const std::string& getEventKind() const { return m_kind; }
+    // The user data gives only the kind; an event counts as held until the event answers bring its dates.
+    bool isEventHeld() const { return !m_kind.empty(); }
+    bool isRaidEventHeld() const { return m_kind == kRaidBossKind && isEventHeld(); }
+    bool isLimitedStage() const { return m_kind == "limited_stage"; }
     // The banner answer's picture paths; a null array leaves the list empty.
     void setAdvertisementBanners(const engine::Array* banners);
     const std::vector<std::string>& getAdvertisementBanners() const { return m_banners; }

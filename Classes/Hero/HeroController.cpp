@@ -10,3 +10,10 @@ void HeroController::sendApiRequest(int type) {
 }
 
 }  // namespace Tovin
+
+namespace Tovin {
+
+// The three-tab hero screen is built with the hero views; until then a hero button opens nothing.
+void HeroController::showHeroView(int) {}
+
+}  // namespace Tovin

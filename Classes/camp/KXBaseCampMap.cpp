@@ -4,6 +4,7 @@
 
 #include "camp/KXEditedTile.h"
 #include "camp/KXLab.h"
+#include "camp/KXMainGameLayer.h"
 #include "camp/KXMercenaryCenter.h"
 #include "camp/KXResourceGenerator.h"
 #include "camp/KXSelectedTile.h"
@@ -171,6 +172,7 @@ void KXBaseCampMap::setMovingMode(int x, int y, bool menuOnly) {
     KXStaticObject* building = getStaticObjectFromTileCoordinate(x, y, &index);
     if (!building || !building->enableToOpenMenu()) return;
     m_menuOnly = menuOnly;
+    if (KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer()) home->openMenu(building, menuOnly ? 1 : 0);
     const bool weeds = building->getType() == KXStaticObject::kWeedsType;
     KXEditedTile* overlay = weeds ? m_selectedTile : m_editedTile;
     overlay->setTarget(building, static_cast<unsigned int>(index), index % KXTileMap::kColumns,

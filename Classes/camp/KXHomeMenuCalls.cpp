@@ -1,9 +1,11 @@
 #include "camp/KXHomeMenuCalls.h"
 
+#include "camp/KXMainGameLayer.h"
+
 namespace KXHomeMenuCalls {
 
-// Stands in for the home layer's sendPushMenu until the home layer carries its menu dispatch; until then a
-// menu tag reaches no screen.
-void sendPushMenu(int /*tag*/) {}
+void sendPushMenu(int tag) {
+    if (KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer()) home->sendPushMenu(tag);
+}
 
 }  // namespace KXHomeMenuCalls

@@ -1,5 +1,15 @@
 #include "camp/KXLab.h"
 
+#include "camp/KXStatusRows.h"
+#include "camp/KXTileWorkViews.h"
+#include "core/KXUserStatus.h"
+
+namespace {
+
+constexpr int kSecondsPerHour = 3600;
+
+}  // namespace
+
 bool KXLab::beginResearch(int type) {
     if (hasFlag(kFlagBuilding)) return false;
     m_researchType = type;
@@ -7,4 +17,88 @@ bool KXLab::beginResearch(int type) {
     setUpTimeEvent();
     updateTimeLabel();
     return true;
+}
+
+KXTimeStamp KXLab::calcResearchTime() const {
+    const int grade = KXUserStatus::sharedStatus()->getCharacterGrade(m_researchType) + 1;
+    const auto* record = KXGameParameter::sharedParameter()->getCharacterData(m_researchType, grade);
+    return m_tileData.time + (record ? record->LabTime * kSecondsPerHour : 0);
+}
+
+void KXLab::finishResearch() {
+    clearFlag(kFlagTraining);
+    updateTimeLabel();
+    KXUserStatus* status = KXUserStatus::sharedStatus();
+    status->setCharacterGrade(m_researchType, status->getCharacterGrade(m_researchType) + 1);
+    setUpTimeEvent();
+    m_researchType = 0;
+}
+
+bool KXLab::isSatisfyLabGrade(int type, int labGrade, int unitGrade) {
+    const auto* record = KXGameParameter::sharedParameter()->getCharacterData(type, unitGrade);
+    return record && labGrade >= record->LabLevel;
+}
+
+bool KXLab::isSatisfyLabGrade(int type, int labGrade) {
+    return isSatisfyLabGrade(type, labGrade, KXUserStatus::sharedStatus()->getCharacterGrade(type) + 1);
+}
+
+bool KXLab::isAbleReserching(int type) const {
+    return KXUserStatus::sharedStatus()->getCharacterGrade(type) != 0 && isSatisfyLabGrade(type);
+}
+
+// The research panel is the unit screens' own; until they are part of the home screen the entry opens nothing.
+void KXLab::createReserchLayer() {}
+
+bool KXLab::isScheduledObject() {
+    if (hasFlag(kFlagBroken)) return false;
+    return hasFlag(kFlagTraining) || KXStaticObject::isScheduledObject();
+}
+
+bool KXLab::fireTimeEvent() {
+    if (!hasFlag(kFlagTraining)) return KXStaticObject::fireTimeEvent();
+    if (KXTimeStamp() >= calcResearchTime()) finishResearch();
+    updateTimeLabel();
+    return true;
+}
+
+void KXLab::beginUpGrade() {
+    if (hasFlag(kFlagTraining)) {
+        m_savedStamp = m_tileData.time;
+        clearFlag(kFlagTraining);
+    }
+    KXStaticObject::beginUpGrade();
+}
+
+void KXLab::endUpGrade() {
+    const KXTimeStamp upgradeStart = m_tileData.time;
+    if (m_researchType != 0) setFlag(kFlagTraining);
+    KXStaticObject::endUpGrade();
+    if (m_researchType == 0) return;
+    m_tileData.time = KXTimeStamp() - (upgradeStart - m_savedStamp);
+    registerTimeScheduler();
+}
+
+void KXLab::resumeTimeEvent(int flag, const KXTimeStamp& stamp) {
+    if (flag == kFlagBuilding && m_researchType != 0) {
+        m_savedStamp = m_tileData.time;
+        clearFlag(kFlagTraining);
+    }
+    KXStaticObject::resumeTimeEvent(flag, stamp);
+}
+
+void KXLab::menuEventHandler(int menuType) {
+    if (menuType == kMenuOwnFirst) createReserchLayer();
+    KXStaticObject::menuEventHandler(menuType);
+}
+
+KXBuildingStatus KXLab::getStatusBarData(bool forNextGrade) {
+    KXBuildingStatus rows;
+    addHitpointRow(rows, *this, forNextGrade);
+    return rows;
+}
+
+void KXLab::setupTileView() {
+    m_tileView = KXTileLabView::createWithModel(this);
+    if (m_tileView) addChild(m_tileView);
 }

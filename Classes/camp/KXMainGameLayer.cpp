@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Card/CardUtil.h"
 #include "Event/EventActivityView.h"
 #include "Event/EventInformation.h"
 #include "Hero/HeroDataManager.h"
@@ -9,6 +10,7 @@
 #include "LoginBonus/LoginBonusManager.h"
 #include "LoginBonus/LoginBonusView.h"
 #include "camp/KXBaseCampMap.h"
+#include "camp/KXMainGameLayerMenuProtocol.h"
 #include "camp/KXStaticObject.h"
 #include "camp/KXTileMenuView.h"
 #include "camp/KXUserLiveChecker.h"
@@ -38,6 +40,7 @@
 #include "shell/KXIndicator.h"
 #include "shell/KXMessageLayer.h"
 #include "shell/KXRootScene.h"
+#include "shell/KXTipsLayer.h"
 #include "shell/KXUIBattleHistory.h"
 #include "shell/KXUtil.h"
 #include "shell/KXWebView.h"
@@ -54,6 +57,7 @@ constexpr const char* kNoticeModifiedKey = "InformationHtmlLastModified";
 constexpr const char* kSpecialPopupFrame = "special_popup_2.png";
 constexpr int kNoticeResourceKind = 1;
 constexpr int kHeroShopType = 29;
+constexpr int kPremiumLotteryRequest = 161;
 constexpr float kSpecialButtonDrop = 60.0f;
 constexpr float kSpecialButtonScale = 0.8f;
 constexpr float kZoomDelay = 0.8f;
@@ -175,6 +179,8 @@ bool KXMainGameLayer::init() {
     KXTextureCache::loadCache(KXTextureCache::GuildFlags);
     KXTextureCache::loadCache(KXTextureCache::CardTown);
     KXTextureCache::loadCache(KXTextureCache::HeroTown);
+    // The player panel shows once the user data has filled it.
+    getContainer()->setVisible(false);
     m_uiManager.setTarget(this);
     m_eventController.setOwner(this);
     if (KXNetwork::sharedNetrork()->getSessionKey().empty()) return false;
@@ -224,15 +230,19 @@ void KXMainGameLayer::discardLoadRequests() {
     m_sentRequests.clear();
 }
 
-void KXMainGameLayer::receiveAPIResponse(KXNetwork*, KXApi::ResponseData* response) {
-    const auto sent = std::find(m_sentRequests.begin(), m_sentRequests.end(), response->request.sequence);
+void KXMainGameLayer::forgetRequest(int sequence) {
+    const auto sent = std::find(m_sentRequests.begin(), m_sentRequests.end(), sequence);
     if (sent != m_sentRequests.end()) m_sentRequests.erase(sent);
+}
+
+void KXMainGameLayer::receiveAPIResponse(KXNetwork*, KXApi::ResponseData* response) {
+    forgetRequest(response->request.sequence);
     switch (response->type) {
         case kRequestUserData:
             onUserData(response);
             break;
         case kRequestHistory:
-            // The battle-log counter comes with the home chrome.
+            onBattleLog(response);
             break;
         case kRequestRaidLog:
             onRaidLog(response);
@@ -332,6 +342,7 @@ void KXMainGameLayer::applyUserData(engine::Dictionary* answer) {
     setupCityUI();
     resetClanChatView();
     pointNewPlayerAtAttack();
+    showCardLotteryTip();
 }
 
 void KXMainGameLayer::applyHeroes(engine::Dictionary* answer) {
@@ -397,6 +408,15 @@ void KXMainGameLayer::pointNewPlayerAtAttack() {
     arrow->run();
 }
 
+void KXMainGameLayer::showCardLotteryTip() {
+    if (!m_tipsLayer || !KXGameParameter::sharedParameter()->isBuiltBuilding(KXBuildingType::kWitchLab)) return;
+    const int price = Tovin::CardUtil::getLotteryCost(kPremiumLotteryRequest, m_gachaDrawCount);
+    if (price == KXGameParameter::sharedParameter()->getPremiumGachaGemCost1()) return;
+    char key[48];
+    std::snprintf(key, sizeof key, "UI_TIPS_TEXT_CARD_LOTTERY_%d", m_gachaDrawCount);
+    m_tipsLayer->showHint(KXLocalizedString::get(key).c_str());
+}
+
 // ---- The popup chain ---------------------------------------------------------------------------------------
 
 void KXMainGameLayer::endLoadData() {
@@ -415,9 +435,12 @@ void KXMainGameLayer::endLoadData() {
 
 bool KXMainGameLayer::showNextChainedPopup() {
     if (KXUILayer* report = m_attackReport) {
-        const bool tutorialDone = KXSaveData::sharedData()->getOnGameTutorial(2);
-        // Until the battle-log tutorial is seen, closing the report leads into it; it comes with the home chrome.
-        if (tutorialDone) report->setFinishCallback(this, callfuncN_selector(KXMainGameLayer::endLoadData));
+        // Until the battle-log tutorial is seen, closing the report leads into it.
+        if (KXSaveData::sharedData()->getOnGameTutorial(2)) {
+            report->setFinishCallback(this, callfuncN_selector(KXMainGameLayer::endLoadData));
+        } else {
+            report->setFinishCallback(this, callfuncN_selector(KXMainGameLayer::startTutorialHistory));
+        }
         engine::Log::info("home: chain: attack report");
         m_uiManager.pushUILayer(report, true);
         dropHeld(m_attackReport);
@@ -472,8 +495,9 @@ void KXMainGameLayer::finishChain() {
         m_noticeChanged = false;
     }
     m_cardController.sendApiRequest(Tovin::CardController::kLotteryCampaignRequest);
-    // The quest counter on the home chrome reads the answer; the load sequence does not wait for it.
-    KXApiQuest::getMissions(nullptr, nullptr);
+    // The quest counter reads the answer; the load sequence does not wait for it.
+    KXApiQuest::getMissions(this, static_cast<KXApi::SEL_ApiResponse>(&KXMainGameLayer::receiveResponseForGetMissions));
+    m_sentRequests.push_back(KXNetwork::sharedNetrork()->getCurrentSequence());
 }
 
 void KXMainGameLayer::startZoomInAnimation() {
@@ -521,15 +545,17 @@ void KXMainGameLayer::onEnter() {
     centre->addObserver(this, callfuncO_selector(KXMainGameLayer::onReloadTopPanel), "updateUIView");
     Tovin::NotificationManager::instance()->pushBackbuttonHandler(this,
                                                                   callfuncO_selector(KXMainGameLayer::onBackButton));
+    observeHomeNotifications();
     pushToRootScene();
     KXHomeScreen::hooks().restartGame = [this] { restartGame(); };
+    installHomeHooks();
 }
 
 void KXMainGameLayer::onExit() {
     if (g_live == this) g_live = nullptr;
     // The network queue does not retain its targets: answers still on their way must not reach a layer that left.
     discardLoadRequests();
-    KXHomeScreen::hooks().restartGame = nullptr;
+    removeHomeHooks();
     if (auto* notice = dynamic_cast<KXWebView*>(getChildByTag(kNoticeWebViewTag))) notice->close();
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
     Tovin::NotificationManager::instance()->popBackButtonHandler(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,24 @@
 #include "shell/KXUILayerManager.h"
 #include "shell/KXUIStatusLayer.h"
 
+class KXAdvertisementBanner;
 class KXBaseCampMap;
+class KXChatView;
+class KXMainGameLayerMenuProtocol;
+class KXMainSideMenu;
 class KXNetwork;
+class KXTabView;
+class KXTipsLayer;
 class KXRootScene;
 class KXTileMenuView;
 class KXStaticObject;
 namespace engine {
 class Array;
 class Dictionary;
+class LabelTTF;
 class MenuItem;
+class MenuItemSprite;
+class ProgressTimer;
 }  // namespace engine
 
 // The home screen: the player's camp, the panel stack every home panel is pushed on, the load sequence that
@@ -40,6 +50,38 @@ public:
     static constexpr int kSpecialPopupTextureStage = 4;
     static constexpr int kTouchBlockerTag = 9812;
     static constexpr int kTouchBlockerPriority = -76;
+    static constexpr int kUILayerZOrder = 4000;
+    static constexpr int kTutorialArrowTag = 471939;
+    static constexpr int kNewBuildCountTag = 236787;
+    static constexpr int kQuestEffectTag = 236788;
+    static constexpr int kQuestCountTag = 236789;
+    static constexpr int kSocialNewTag = 236790;
+    static constexpr int kLevelUpFlashTag = 1111;
+
+    // The home buttons' tags, also what the side menu and the building menus send through sendPushMenu.
+    enum MenuTag {
+        kMenuAttack = 77779,
+        kMenuShop = 7777,
+        kMenuQuest = 7778,
+        kMenuGem = 7780,
+        kMenuClan = 7781,
+        kMenuShield = 7782,
+        kMenuBuilder = 7783,
+        kMenuOption = 7784,
+        kMenuBattleLog = 7785,
+        kMenuNotice = 7786,
+        kMenuCoupon = 7787,
+        kMenuCardLottery = 7788,
+        kMenuSocial = 7789,
+        kMenuRaidEvent = 7790,
+        kMenuCardFreeLottery = 7791,
+        kMenuCardSet = 7792,
+        kMenuGuildEvent = 7793,
+        kMenuOfferWall = 7794,
+        kMenuHeroLottery = 7796,
+        kMenuHeroList = 7797,
+        kMenuTips = 9814,
+    };
 
     // The load sequence's requests; any other type is refused.
     enum LoadRequest {
@@ -80,9 +122,52 @@ public:
     virtual bool checkStory();
     void enableLayer() override;
     void disableLayer() override;
+    // As a panel's finish callback.
+    void enableLayer(engine::Node*) { enableLayer(); }
     void setupCityUI();
     void resetClanChatView();
     void openNotice(bool fromMenu);
+    // The same as pressing the home button of that tag.
+    void sendPushMenu(int tag);
+    // A home button hugging its corner of the real screen, whatever the letterbox.
+    engine::MenuItemSprite* setCityMenuIcon(const char* image, const engine::Point& point, int tag);
+    void removeMenu(int tag);
+    void closeMenu();
+    KXTabView* createTabView(int tabCount);
+    void receiveQuitTabView(engine::Node* tabView);
+    void addUILayer(KXUILayer* panel);
+    void openReview();
+    void goToReview(engine::Node* sender);
+    void checkReviewed(int type, int grade);
+    void updateCouponIcon();
+    void addCouponMenu();
+    void updateLotteryGuideIcon();
+    void setQuestCount(int completed, int open);
+    void updateUserName();
+    void effectEnd(engine::Node* effect);
+    void cancelTipsLayer();
+    void showNewInfoToMagic(bool show);
+    void updateUserLvLabelScale(float value);
+    // The answer handlers of the counters on the home buttons.
+    void receiveResponseForGetMissions(KXNetwork* network, KXApi::ResponseData* response);
+    void receiveResponseForGetDonateLog(KXNetwork* network, KXApi::ResponseData* response);
+
+    // The in-game tutorials' hooks.
+    void startTutorialHistory();
+    void startTutorialHistory(engine::Node*) { startTutorialHistory(); }
+    void finishTutorialHistory();
+    void finishTutorialHistory(engine::Node*) { finishTutorialHistory(); }
+    void openTutorialMagic();
+    void startTutorialMagic();
+    void finishTutorialMagic();
+    void finishTutorialMagic(engine::Node*) { finishTutorialMagic(); }
+    void endHeroTutorialIntroduction();
+    void endHeroTutorialIntroduction(engine::Node*) { endHeroTutorialIntroduction(); }
+    void endInGameTutorial();
+    void resetMenuHandler();
+    // Takes the handler over; it sees every button press first until resetMenuHandler.
+    void setMenuHandler(std::unique_ptr<KXMainGameLayerMenuProtocol> handler);
+    KXMainGameLayerMenuProtocol* getMenuHandler() const { return m_menuHandler.get(); }
 
     void sendAPIRequest(int type);
     void receiveAPIResponse(KXNetwork* network, KXApi::ResponseData* response);
@@ -104,6 +189,18 @@ public:
     int getGachaDrawCount() const { return m_gachaDrawCount; }
     const std::string& getUserName() const { return m_userName; }
     KXTileMenuView* getTileMenuView() const { return m_tileMenuView; }
+    KXMainSideMenu* getSideMenu() const { return m_sideMenu; }
+    KXTipsLayer* getTipsLayer() const { return m_tipsLayer; }
+    KXChatView* getChatView() const { return m_chatView; }
+    // Null once the current tab view has left the panel stack.
+    KXTabView* getCurrentTabView() const;
+    engine::ProgressTimer* getExpBar() const { return m_expBar; }
+    engine::LabelTTF* getLevelLabel() const { return m_levelLabel; }
+    engine::LabelTTF* getNameLabel() const { return m_nameLabel; }
+    engine::LabelTTF* getTrophyLabel() const { return m_trophyLabel; }
+    engine::LabelTTF* getShieldLabel() const { return m_shieldLabel; }
+    engine::LabelTTF* getBuilderLabel() const { return m_builderLabel; }
+    engine::Node* getBattleLogCountIcon() const { return m_battleLogCountIcon; }
 
     // The home popups. "Clear and push" ones close every open panel first; "on top" ones leave it visible.
     void openNeedGemPopup();
@@ -142,6 +239,7 @@ public:
     void kickedOutGuild();
     void replaceToNewScene(KXRootScene* scene);
     void startBattleMatch();
+    void startBattleMatch(float) { startBattleMatch(); }
 
 private:
     KXMainGameLayer();
@@ -150,6 +248,7 @@ private:
     void placeCampMap();
 
     void discardLoadRequests();
+    void forgetRequest(int sequence);
     void onUserData(KXApi::ResponseData* response);
     void applyUserData(engine::Dictionary* answer);
     void logCampLoaded() const;
@@ -169,11 +268,42 @@ private:
     void onDisableUILayer(engine::Ref* notification);
     void onReloadTopPanel(engine::Ref* notification);
     void onBackButton(engine::Ref* sender);
+    void showCardLotteryTip();
+    void onUserLevelUp(engine::Ref* notification);
+    void onUpgradeBuilding(engine::Ref* building);
+    void observeHomeNotifications();
+    void installHomeHooks();
+    void removeHomeHooks();
+
+    // The home chrome.
+    void setupPlayerPanel();
+    engine::Node* addPanelBox(const engine::Size& size, const engine::Point& position, engine::LabelTTF* value,
+                              const char* captionKey, float captionSize);
+    void setupCornerButtons();
+    void setupEventButton();
+    void setupTipsOrBanner();
+    engine::Point intoLetterbox(const engine::Point& point) const;
+    void updateShieldTime(float dt);
+    void refreshExpBar();
+    void updateNewBuildCount();
+    void dispatchMenu(int tag, engine::Ref* item);
+    void openGuildScreens();
+    void openBattleLog();
+    void openSocialScreens(engine::Ref* item);
+    void openRaidEventScreens();
+    void openQuestLayer();
+    void openGiftBox();
+    void toggleTips();
+    void onBattleLog(const KXApi::ResponseData* response);
+    void endLevelUp(float dt);
+    void checkHeroGachaMark(float dt);
+    void pointArrowAt(int tag, const engine::Point& offset, float rotation, int zOrder);
+    void releaseBackKey();
 
     // Clears the panel stack without sound, then pushes with sound.
     void clearAndPush(KXUILayer* popup);
     void pushOnTop(KXUILayer* popup);
-    void openShop(int page);
+    void openShop(int focusResourceType);
     static void hold(KXUILayer*& slot, KXUILayer* popup);
     static void dropHeld(KXUILayer*& slot);
 
@@ -184,6 +314,22 @@ private:
     Tovin::EventController m_eventController;
     Tovin::HeroController m_heroController;
     KXTileMenuView* m_tileMenuView = nullptr;  // a child once the user data arrived
+    // Children once the home chrome is built.
+    KXMainSideMenu* m_sideMenu = nullptr;
+    KXTipsLayer* m_tipsLayer = nullptr;
+    KXAdvertisementBanner* m_banner = nullptr;
+    KXChatView* m_chatView = nullptr;
+    engine::ProgressTimer* m_expBar = nullptr;
+    engine::LabelTTF* m_nameLabel = nullptr;
+    engine::LabelTTF* m_levelLabel = nullptr;
+    engine::LabelTTF* m_trophyLabel = nullptr;
+    engine::LabelTTF* m_shieldLabel = nullptr;
+    engine::LabelTTF* m_builderLabel = nullptr;
+    engine::Node* m_shieldBox = nullptr;
+    engine::Node* m_builderBox = nullptr;
+    engine::Node* m_battleLogCountIcon = nullptr;  // a child of the battle-log button once the log arrived
+    KXTabView* m_currentTabView = nullptr;         // on the panel stack until its finish callback
+    std::unique_ptr<KXMainGameLayerMenuProtocol> m_menuHandler;
     bool m_loaded = false;
     bool m_fromOpening = false;
     bool m_beginner = false;
@@ -198,5 +344,5 @@ private:
     KXUILayer* m_heroResult = nullptr;
     std::string m_userName;
     int m_gachaDrawCount = 0;
-    std::vector<int> m_sentRequests;  // sequence numbers of the load requests still unanswered
+    std::vector<int> m_sentRequests;  // sequence numbers of this layer's requests still unanswered
 };

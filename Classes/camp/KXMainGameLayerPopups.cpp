@@ -4,6 +4,8 @@
 #include "camp/KXMainGameLayer.h"
 #include "camp/KXStaticObject.h"
 #include "camp/KXTileMenuView.h"
+#include "camp/KXUIGemLayer.h"
+#include "camp/KXUIMarketViewLayer.h"
 #include "core/KXApiBattle.h"
 #include "core/KXCampObject.h"
 #include "core/KXGameParameter.h"
@@ -21,7 +23,6 @@ namespace {
 
 constexpr const char* kFrame = "message_base.png";
 constexpr int kBuilderHutType = 16;
-constexpr int kMarketBuilderShop = 9;
 
 // A popup's yes runs a menu handler of another object; the forward rides along as a hidden child of the popup,
 // so it lives exactly as long as the popup that calls it.
@@ -225,35 +226,40 @@ void KXMainGameLayer::openPushToDecoListPopup(int type, engine::Ref* target, eng
 
 // ---- Shops -------------------------------------------------------------------------------------------------
 
-// The shop pages come with the gem shop and the market; until then a shortcut only closes what is open and
-// puts the camp back into its default mode.
-void KXMainGameLayer::openShop(int) {
+// Every shortcut closes what is open and puts the camp back into its default mode before its shop opens.
+void KXMainGameLayer::openShop(int focusResourceType) {
     m_uiManager.clearUI(false);
     if (m_campMap) m_campMap->setDefaultMode();
+    KXUIGemLayer* shop = KXUIGemLayer::create();
+    if (!shop) return;
+    shop->setFocusResourceType(focusResourceType);
+    m_uiManager.pushUILayer(shop, true);
 }
 
 void KXMainGameLayer::addGemShopLayer() {
-    openShop(0);
+    openShop(KXResourceData::kGem);
 }
 
 void KXMainGameLayer::addEtherShopLayer() {
-    openShop(1);
+    openShop(KXResourceData::kPan);
 }
 
 void KXMainGameLayer::addCoinShopLayer() {
-    openShop(2);
+    openShop(KXResourceData::kCoin);
 }
 
 void KXMainGameLayer::addElixirShopLayer() {
-    openShop(5);
+    openShop(KXResourceData::kElixir);
 }
 
 void KXMainGameLayer::addConstructorShopLayer() {
-    if (KXGameParameter::sharedParameter()->hasMarginBuildCap(kBuilderHutType)) {
-        openShop(kMarketBuilderShop);
-    } else {
+    if (!KXGameParameter::sharedParameter()->hasMarginBuildCap(kBuilderHutType)) {
         alertMessage(text("UI_PURCHASEITEM_CONTENT_UPGRADETH_BUILD"));
+        return;
     }
+    m_uiManager.clearUI(false);
+    if (m_campMap) m_campMap->setDefaultMode();
+    m_uiManager.pushUILayer(KXUIMarketViewLayer::createWithShopType(kShopTypeBuilders), true);
 }
 
 // ---- Toasts and the connecting indicator -------------------------------------------------------------------

@@ -7,4 +7,7 @@ class KXSelectedTile : public KXEditedTile {
 public:
     static KXSelectedTile* create(KXBaseCampMap* map) { return createOverlay<KXSelectedTile>(map); }
     explicit KXSelectedTile(KXBaseCampMap* map) : KXEditedTile(map) {}
+
+    void setMoveArrow() override {}
+    void touchesMoved(engine::Set* touches) override;
 };

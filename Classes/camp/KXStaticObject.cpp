@@ -7,6 +7,7 @@
 #include "camp/KXMainGameLayer.h"
 #include "camp/KXTileEventScheduler.h"
 #include "camp/KXTileView.h"
+#include "camp/KXUIInfoLayer.h"
 #include "core/KXApiBuild.h"
 #include "core/KXAudioEngine.h"
 #include "core/KXGemPrice.h"
@@ -261,10 +262,17 @@ void KXStaticObject::menuEventHandler(int menuType) {
     }
 }
 
-// The information and upgrade panels come with the economy panels; until then these presses open nothing.
-void KXStaticObject::createInfoLayer(engine::Ref* /*sender*/) {}
+void KXStaticObject::createInfoLayer(engine::Ref* /*sender*/) {
+    KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer();
+    KXUIInfoLayer* panel = KXUIInfoLayer::create(KXUIInfoLayer::kPanelPriority, this);
+    if (home && panel) home->getUIManager()->pushUILayer(panel, true);
+}
 
-void KXStaticObject::createGradeUpLayer(engine::Ref* /*sender*/) {}
+void KXStaticObject::createGradeUpLayer(engine::Ref* /*sender*/) {
+    KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer();
+    KXUIGradeUpLayer* panel = KXUIGradeUpLayer::create(this);
+    if (home && panel) home->getUIManager()->pushUILayer(panel, false);
+}
 
 void KXStaticObject::pushCancelUpgrade(engine::Ref* /*sender*/) {
     unRegisterLocalNotification();

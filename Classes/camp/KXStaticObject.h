@@ -69,6 +69,8 @@ public:
     int getTileY() const override { return m_tileData.y; }
     const std::string& getTileID() const override { return m_tileData.id; }
     const KXTileData& getTileData() const { return m_tileData; }
+    // The server id, given by the answer to the request that created the building.
+    void setTileID(const std::string& id) { m_tileData.id = id; }
     // Where the building stands; the camp map moves buildings through this.
     void setTilePosition(int x, int y);
     KXTileView* getTileView() const { return m_tileView; }

@@ -1,5 +1,6 @@
 #include "camp/KXTileView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "camp/KXStaticObject.h"
@@ -106,17 +107,45 @@ float KXTileView::progressPercent(int64_t elapsedMicros, int64_t spanMicros) {
 }
 
 void KXTileView::update() {
-    m_bar->setVisible(true);
     if (!m_building->hasFlag(KXStaticObject::kFlagBuilding)) {
         m_bar->setVisible(false);
         return;
     }
-    const KXTimeStamp finish = m_building->calcFinishBuilding(m_building->getType(), m_building->getGrade() + 1);
-    const KXTimeStamp& start = m_building->getTileData().time;
-    m_timeLabel->setString(KXTimeStamp::formatTimeWithTimeStamp(finish, 2));
-    KXTimeStamp now;
+    showProgress(m_building->getTileData().time,
+                 m_building->calcFinishBuilding(m_building->getType(), m_building->getGrade() + 1));
+}
+
+void KXTileView::showProgress(const KXTimeStamp& start, const KXTimeStamp& finish) {
+    m_bar->setVisible(true);
+    // The text shows whole seconds: working buildings are refreshed at every check, and the label changes (and
+    // is formatted) once a second.
+    const int64_t secondsLeft = std::max<int64_t>(-finish.elapsedMilliSeconds(), 0) / 1000;
+    if (secondsLeft != m_shownSeconds) {
+        m_shownSeconds = secondsLeft;
+        m_timeLabel->setString(KXTimeStamp::formatTimeWithTimeStamp(finish, 2));
+    }
+    const KXTimeStamp now;
     m_bar->setPercentage(
         progressPercent(now.microseconds() - start.microseconds(), finish.microseconds() - start.microseconds()));
+}
+
+void KXTileView::prepareBalloon() {
+    if (!m_balloon) {
+        m_balloon = KXUtil::sprite("popup_build.png");
+        m_balloon->setPosition(Point(48.0f, static_cast<float>(m_width) * 72.0f));
+        addChild(m_balloon, 5);
+        setPopupLabel();
+    }
+    m_balloon->setVisible(false);
+}
+
+void KXTileView::showBalloon(const char* image, const char* textKey) {
+    if (m_balloonImage != image) {
+        m_balloonImage = image;
+        KXUtil::replaceSprite(image, m_balloon);
+        m_balloonLabel->setString(KXLocalizedString::get(textKey));
+    }
+    m_balloon->setVisible(true);
 }
 
 void KXTileView::setPopupLabel() {

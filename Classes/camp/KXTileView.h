@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "camp/KXMapObject.h"
+#include "core/KXTimeStamp.h"
 
 namespace engine {
 class LabelTTF;
@@ -48,12 +49,21 @@ public:
     static float progressPercent(int64_t elapsedMicros, int64_t spanMicros);
 
 protected:
+    // Shows the bar and the time left of a span; the label is touched only when its text changes.
+    void showProgress(const KXTimeStamp& start, const KXTimeStamp& finish);
+    // The balloon of idle training and research buildings, made on first use; hidden.
+    void prepareBalloon();
+    // Each image comes with one text.
+    void showBalloon(const char* image, const char* textKey);
+
     KXStaticObject* m_building = nullptr;  // the parent; not retained
     engine::LabelTTF* m_timeLabel = nullptr;
     engine::ProgressTimer* m_bar = nullptr;
     engine::Sprite* m_balloon = nullptr;
     engine::LabelTTF* m_balloonLabel = nullptr;
     bool m_reverseAnimation = false;
+    int64_t m_shownSeconds = -1;           // what the time label shows
+    const char* m_balloonImage = nullptr;  // a literal of the view kinds; one text goes with each image
 
 private:
     void createProgressBar();

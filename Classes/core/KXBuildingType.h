@@ -26,4 +26,22 @@ struct KXBuildingType {
         kWeeds = 1500,
         kLastHeroCampExcluded = 9999,  // hero camps are the ids above this
     };
+
+    // The camp's defences, whose sheets hold attack frames beside the standing ones.
+    static bool hasAttackFrames(int type) {
+        switch (type) {
+            case 9:
+            case 10:
+            case 12:
+            case 13:
+            case 14:
+            case 20:
+            case kEtherBlaster:
+            case kEtherCannon:
+            case 27:
+                return true;
+            default:
+                return false;
+        }
+    }
 };

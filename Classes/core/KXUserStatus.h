@@ -158,6 +158,7 @@ public:
     void updateFortressInfo();
     // Whether the fortress's donated units must be fetched again for the count the server reports; -1 clears.
     bool checkNeedUpdateFortress(int count);
+    bool isFortressUpdateNeeded() const { return m_fortressNeedsUpdate; }
 
     // Hero camps.
     KXCampHeroCamp* getHeroCampByHero(const std::string& heroId) const;

@@ -1,6 +1,9 @@
 #include "debug/KXDebugLayer.h"
 
+#include "UILayer/Guild/KXSelectBox.h"
+#include "camp/KXCharacterUnit.h"
 #include "core/KXApi.h"
+#include "core/KXAudioEngine.h"
 #include "core/KXDevice.h"
 #include "core/KXGameParameter.h"
 #include "core/KXNetwork.h"
@@ -13,8 +16,10 @@
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItem.h"
+#include "shell/EffectManager.h"
 #include "shell/KXLoadingLayer.h"
 #include "shell/KXMenu.h"
+#include "shell/KXPullDownMenu.h"
 #include "shell/KXRootScene.h"
 #include "shell/KXUtil.h"
 #include "shell/KXWebView.h"
@@ -32,12 +37,15 @@ struct Button {
 
 const Button kButtons[] = {
     {KXDebugLayer::kTutorialTag, "チュートリ"},
+    {KXDebugLayer::kEffectTag, "Effect"},
+    {KXDebugLayer::kSoundTag, "Sound"},
     {KXDebugLayer::kBattleTestTag, "バトル\nテスト"},
     {KXDebugLayer::kStoryFlagResetTag, "ストーリー\nフラグ\nリセット"},
     {KXDebugLayer::kReleaseNoticeTag, "おしらせ\n(本番)"},
     {KXDebugLayer::kDebugNoticeTag, "おしらせ\n(debug)"},
     {KXDebugLayer::kLoadingTag, "Loading"},
     {KXDebugLayer::kBuildingLoadTag, "Building\nLoad"},
+    {KXDebugLayer::kUnitLoadTag, "Unit\nLoad"},
     {KXDebugLayer::kReleaseTexturesTag, "release"},
     {KXDebugLayer::kTextureDumpTag, "Texture\nInfo\nDump"},
     {KXDebugLayer::kUserPickerTag, "User\nID"},
@@ -79,6 +87,7 @@ bool KXDebugLayer::init() {
     m_panels.setTarget(this);
     addTutorialSkip();
     addInfoLabels();
+    addSelectBoxes();
     addButtons();
     createQuitMenu();
     return true;
@@ -97,11 +106,17 @@ void KXDebugLayer::quitLayer() {
 void KXDebugLayer::enableLayer() {
     KXUILayer::enableLayer();
     m_buttonMenu->setEnabled(true);
+    m_numberBox->setTouchEnable(true);
+    m_effectBox->setTouchEnable(true);
+    m_soundBox->setTouchEnable(true);
 }
 
 void KXDebugLayer::disableLayer() {
     KXUILayer::disableLayer();
     m_buttonMenu->setEnabled(false);
+    m_numberBox->setTouchEnable(false);
+    m_effectBox->setTouchEnable(false);
+    m_soundBox->setTouchEnable(false);
 }
 
 void KXDebugLayer::addTutorialSkip() {
@@ -151,6 +166,41 @@ void KXDebugLayer::addButtons() {
     }
 }
 
+void KXDebugLayer::addSelectBoxes() {
+    m_numberBox = KXPullDownMenuBox::createWithSize(engine::Size(64.0f, 64.0f));
+    m_numberBox->setRange(0, 10, 1, false);
+    m_numberBox->setTouchPriority(kTouchPriority - 1);
+    m_numberBox->setPosition(Point(64.0f, 64.0f));
+    addChild(m_numberBox, kDefaultMenuZOrder);
+    const engine::Size size(kSelectBoxWidth, kSelectBoxHeight);
+    m_effectBox = KXSelectBox::create(KXSelectBox::kValueString, size);
+    m_soundBox = KXSelectBox::create(KXSelectBox::kValueString, size);
+    for (const std::string& name : Tovin::EffectManager::Instance()->getEffectNames()) m_effectBox->addString(name);
+    for (const std::string& key : KXAudioEngine::sharedEngine()->getSoundKeys()) m_soundBox->addString(key);
+    const std::pair<KXSelectBox*, Point> boxes[] = {{m_effectBox, Point(200.0f, 380.0f)},
+                                                    {m_soundBox, Point(740.0f, 380.0f)}};
+    for (const auto& [box, origin] : boxes) {
+        box->setPosition(origin);
+        box->setTouchPrioriy(kTouchPriority - 1);
+        addChild(box, kDefaultMenuZOrder);
+    }
+}
+
+void KXDebugLayer::playChosenEffect() const {
+    const char* name = m_effectBox->getCString();
+    if (!name) return;
+    Tovin::EffectManager::Instance()->effectWithPosition(name, Point(640.0f, 360.0f), m_numberBox->getValue(), 0.0f,
+                                                         0.0f);
+}
+
+void KXDebugLayer::playChosenSound() {
+    const char* key = m_soundBox->getCString();
+    if (!key) return;
+    KXAudioEngine* audio = KXAudioEngine::sharedEngine();
+    audio->playBGM(key, true);
+    if (KXRootScene* scene = KXRootScene::of(this)) scene->showMessage(audio->getFileNameFromKey(key));
+}
+
 void KXDebugLayer::onButton(engine::Ref* sender) {
     auto* item = static_cast<engine::MenuItem*>(sender);
     switch (item->getTag()) {
@@ -158,6 +208,12 @@ void KXDebugLayer::onButton(engine::Ref* sender) {
             if (KXRootScene* tutorial = KXTutorial::createScene()) {
                 engine::Director::getInstance()->replaceScene(tutorial);
             }
+            break;
+        case kEffectTag:
+            playChosenEffect();
+            break;
+        case kSoundTag:
+            playChosenSound();
             break;
         case kStoryFlagResetTag:
             item->setEnabled(false);
@@ -174,6 +230,9 @@ void KXDebugLayer::onButton(engine::Ref* sender) {
             break;
         case kBuildingLoadTag:
             loadBuildingTextures();
+            break;
+        case kUnitLoadTag:
+            loadUnitTextures();
             break;
         case kReleaseTexturesTag:
             KXUtil::removeSpriteFrameCacheOfBattleMenu();
@@ -234,6 +293,20 @@ void KXDebugLayer::loadBuildingTextures() {
             if (!building) break;
             KXUtil::loadTextureCache(building, true, true);
             KXUtil::loadTextureCache(building, false, true);
+        }
+    }
+    dumpTextures();
+}
+
+void KXDebugLayer::loadUnitTextures() {
+    KXGameParameter* master = KXGameParameter::sharedParameter();
+    for (int type = 1; type <= kLastUnitType; ++type) {
+        for (int grade = 1; grade <= kLastGrade; ++grade) {
+            if (!master->getCharacterData(type, grade)) break;
+            if (KXCharacterUnit* figure = KXCharacterUnit::create(type, grade)) {
+                addChild(figure);
+                figure->removeFromParentAndCleanup(true);
+            }
         }
     }
     dumpTextures();

@@ -27,7 +27,8 @@ inline const char* const kBuildings = R"({"buildings":[
     {"TypeId":16,"Grade":1,"Type":"BuilderHut","ImageGrade":1,"Width":2,"Height":2,"HasMat":true},
     {"TypeId":30,"Grade":1,"Type":"Statue","ImageGrade":1,"Width":2,"Height":2,"IsDecoration":true},
     {"TypeId":9999,"Grade":1,"Type":"Flag","ImageGrade":1,"Width":1,"Height":1,"IsDecoration":true},
-    {"TypeId":10001,"Grade":1,"Type":"HeroCamp","ImageGrade":1,"Width":4,"Height":4,"IsDecoration":true}]})";
+    {"TypeId":10001,"Grade":1,"Type":"HeroCamp","ImageGrade":1,"Width":4,"Height":4,"IsDecoration":true},
+    {"TypeId":1500,"Grade":1,"Type":"Weeds","ImageGrade":1,"Width":2,"Height":2}]})";
 
 constexpr int kCannon = 9;
 constexpr int kWall = 11;

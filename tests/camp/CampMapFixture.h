@@ -31,7 +31,8 @@ inline const char* const kBuildings = R"({"buildings":[
     {"TypeId":9,"Grade":2,"Type":"Cannon","ImageGrade":2,"Width":3,"Height":3,"HasMat":true,"Hp":450,
      "BuildingTimeD":0,"BuildingTimeH":2,"BuildingTimeM":0},
     {"TypeId":11,"Grade":1,"Type":"Wall","ImageGrade":1,"Width":1,"Height":1},
-    {"TypeId":16,"Grade":1,"Type":"BuilderHut","ImageGrade":1,"Width":2,"Height":2,"HasMat":true}]})";
+    {"TypeId":16,"Grade":1,"Type":"BuilderHut","ImageGrade":1,"Width":2,"Height":2,"HasMat":true},
+    {"TypeId":1500,"Grade":1,"Type":"Weeds","ImageGrade":1,"Width":2,"Height":2}]})";
 
 inline const char* const kUnits = R"({"units":[
     {"TypeId":1,"Grade":1,"Type":"Warrior","HousingCost":1,"TrainingTime":20,"LabTime":0,"TrainingLevel":1},

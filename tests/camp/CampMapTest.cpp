@@ -74,8 +74,9 @@ TEST_F(CampMapTest, TimersResumeFromTheirServerTimes) {
     auto* upgrading = dynamic_cast<KXLab*>(at(10, 30));
     ASSERT_NE(upgrading, nullptr);
     EXPECT_TRUE(upgrading->hasFlag(KXStaticObject::kFlagBuilding));
-    EXPECT_TRUE(upgrading->hasFlag(KXStaticObject::kFlagTraining)) << "the research goes on under the upgrade";
+    EXPECT_EQ(upgrading->getFlags(), KXStaticObject::kFlagBuilding) << "the research waits for the upgrade";
     EXPECT_EQ(upgrading->getResearchType(), 1);
+    EXPECT_EQ(secondsFromNow(upgrading->getSavedStamp()), -1800) << "the research start is kept";
     EXPECT_EQ(secondsFromNow(upgrading->getTileData().time), 600 - 3600) << "the upgrade of one hour started";
     EXPECT_EQ(status()->getCharacterCount(1), 0);
 }

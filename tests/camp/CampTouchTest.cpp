@@ -5,6 +5,7 @@
 #include "camp/KXSelectedTile.h"
 #include "camp/KXSettingTile.h"
 #include "camp/KXTileCreator.h"
+#include "camp/KXWall.h"
 #include "camp/KXWallEditedTile.h"
 #include "core/KXUserStatus.h"
 #include "engine/touch/TouchDispatcher.h"
@@ -137,7 +138,8 @@ TEST_F(CampTouchTest, EachModeTakesItsOverlayAndDefaultModeGivesEverythingBack) 
     camp->setWallEditMode(line[2], line[0], line[1]);
     KXWallEditedTile* walls = camp->getWallEditedTile();
     EXPECT_EQ(camp->getMode(), KXBaseCampMap::kModeMoving);
-    EXPECT_EQ(walls->getWalls(), (std::vector<KXStaticObject*>{line[2], line[1], line[0]}));
+    EXPECT_EQ(std::vector<KXStaticObject*>(walls->getWalls().begin(), walls->getWalls().end()),
+              (std::vector<KXStaticObject*>{line[2], line[1], line[0]}));
     EXPECT_EQ(walls->getRotation(), 3) << "a line along x";
     EXPECT_EQ(walls->getWidth(), 3);
     camp->rotateWall();

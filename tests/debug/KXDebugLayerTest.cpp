@@ -5,13 +5,18 @@
 
 #include "../shell/options/OptionsTest.h"
 #include "KXDevelopmentSettings.h"
+#include "UILayer/Guild/KXSelectBox.h"
 #include "core/KXApi.h"
+#include "core/KXAudioEngine.h"
 #include "debug/KXDebugLayer.h"
 #include "debug/UserIDPicker.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/resource/TextureCache.h"
 #include "engine/storage/UserDefault.h"
+#include "shell/EffectManager.h"
 #include "shell/KXMenu.h"
+#include "shell/KXPullDownMenu.h"
 #include "shell/KXTableView.h"
 #include "support/LoopbackRoad.h"
 
@@ -83,6 +88,44 @@ TEST_F(KXDebugLayerTest, TheStoryFlagResetDisablesItsButtonAndDisablingTheLayerS
     EXPECT_FALSE(m_layer->getButtonMenu()->isEnabled());
     m_layer->enableLayer();
     EXPECT_TRUE(m_layer->getButtonMenu()->isEnabled());
+}
+
+TEST_F(KXDebugLayerTest, TheEffectAndSoundButtonsPlayWhatTheirBoxesChose) {
+    KXSelectBox* effects = m_layer->getEffectBox();
+    KXSelectBox* sounds = m_layer->getSoundBox();
+    ASSERT_NE(effects->getCString(), nullptr) << "every defined effect is offered";
+    EXPECT_EQ(Tovin::EffectManager::Instance()->getEffectNames().front(), effects->getCString());
+    const std::vector<std::string> keys = KXAudioEngine::sharedEngine()->getSoundKeys();
+    ASSERT_GE(keys.size(), 2u);
+    sounds->stepUp();
+    EXPECT_EQ(sounds->getCString(), keys[1]);
+
+    const std::size_t before = Tovin::EffectManager::Instance()->liveEffectCount();
+    pressButton(KXDebugLayer::kEffectTag);
+    EXPECT_EQ(Tovin::EffectManager::Instance()->liveEffectCount(), before + 1);
+
+    pressButton(KXDebugLayer::kSoundTag);
+    EXPECT_EQ(KXAudioEngine::sharedEngine()->getCurrentBGMKey(), keys[1]);
+    auto* toast = m_scene->getChildByTag(KXRootScene::kToastTag);
+    ASSERT_NE(toast, nullptr) << "the file name shows as a toast";
+
+    EXPECT_EQ(m_layer->getNumberBox()->getPosition(), engine::Point(64, 64));
+    EXPECT_EQ(m_layer->getNumberBox()->getValue(), 0) << "the effect size runs from 0 to 10";
+    m_layer->disableLayer();
+    EXPECT_FALSE(effects->getMenu()->isEnabled());
+    EXPECT_FALSE(sounds->getMenu()->isEnabled());
+    m_layer->enableLayer();
+    EXPECT_TRUE(sounds->getMenu()->isEnabled());
+}
+
+TEST_F(KXDebugLayerTest, TheUnitLoadButtonLoadsEveryUnitsSheetAndKeepsNoFigure) {
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    textures->removeAllTextures();
+    const std::size_t children = m_layer->getChildren().size();
+    pressButton(KXDebugLayer::kUnitLoadTag);
+    EXPECT_NE(textures->textureForKey("Footman_1.png"), nullptr);
+    EXPECT_NE(textures->textureForKey("Bowman_3.png"), nullptr) << "every grade of a unit";
+    EXPECT_EQ(m_layer->getChildren().size(), children);
 }
 
 TEST_F(KXDebugLayerTest, TheLoadingTestRunsTenRoundsThenRemovesTheLoadingLayer) {

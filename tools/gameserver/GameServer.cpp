@@ -311,6 +311,9 @@ void GameServer::handleApi(Poco::Net::HTTPServerRequest& request, Poco::Net::HTT
         answer = refusal(403, "InvalidSession");
     } else if (method == "GET" && path == "/asset") {
         answer = assetList(parsed.getRawQuery(), apiBaseUrl());
+    } else if (method == "GET" && visitsAnotherPlayer(request, path)) {
+        // Only the players the fixtures describe can be visited.
+        if (!m_answers.nextExact(method, path, answer)) answer = refusal(403, "UserNotFound");
     } else if (!m_answers.next(method, path, answer)) {
         answer = refusal(404, "NotFound");
     }
@@ -392,6 +395,18 @@ bool GameServer::sessionIsCurrent(Poco::Net::HTTPServerRequest& request) {
     const std::string key = cookies.get("session", "");
     std::lock_guard<std::mutex> lock(m_mutex);
     return !key.empty() && m_sessions.count(key) == 1;
+}
+
+bool GameServer::visitsAnotherPlayer(Poco::Net::HTTPServerRequest& request, const std::string& path) {
+    const std::string prefix = "/user/";
+    if (path.rfind(prefix, 0) != 0) return false;
+    const std::string named = path.substr(prefix.size());
+    if (named.empty() || named.find('/') != std::string::npos || named == "history") return false;
+    Poco::Net::NameValueCollection cookies;
+    request.getCookies(cookies);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto session = m_sessions.find(cookies.get("session", ""));
+    return session == m_sessions.end() || session->second != named;
 }
 
 FixtureAnswer GameServer::assetList(const std::string& query, const std::string& hostBase) {

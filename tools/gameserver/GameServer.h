@@ -63,6 +63,8 @@ private:
     FixtureAnswer registration(const std::string& body);
     FixtureAnswer assetList(const std::string& query, const std::string& hostBase);
     bool sessionIsCurrent(Poco::Net::HTTPServerRequest& request);
+    // Whether a user-data request names a player other than the one of the session.
+    bool visitsAnotherPlayer(Poco::Net::HTTPServerRequest& request, const std::string& path);
     std::string issueSession(Player& player);
     void log(const std::string& line);
 

@@ -84,6 +84,16 @@ void GameServerAnswers::readFile(const std::string& file, const std::string& fix
     }
 }
 
+bool GameServerAnswers::nextExact(const std::string& method, const std::string& path, FixtureAnswer& answer) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_entries.find(method + " " + path);
+    if (found == m_entries.end()) return false;
+    Entry& entry = found->second;
+    answer = entry.answers[std::min(entry.served, entry.answers.size() - 1)];
+    ++entry.served;
+    return true;
+}
+
 bool GameServerAnswers::next(const std::string& method, const std::string& path, FixtureAnswer& answer) {
     const std::string request = method + " " + path;
     std::lock_guard<std::mutex> lock(m_mutex);

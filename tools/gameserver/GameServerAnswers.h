@@ -29,6 +29,8 @@ public:
 
     // The next answer for the request; false when no entry matches.
     bool next(const std::string& method, const std::string& path, FixtureAnswer& answer);
+    // The same for an entry written for exactly this request, never a pattern.
+    bool nextExact(const std::string& method, const std::string& path, FixtureAnswer& answer);
 
     // Asset files newer than this time are listed by the asset answer.
     long long assetsUpdatedAt() const { return m_assetsUpdatedAt; }

@@ -7,6 +7,7 @@
 #include "engine/jni/EngineHostEntries.h"
 #include "engine/node/Layer.h"
 #include "engine/node/Scene.h"
+#include "fakejni/HostEvents.h"
 
 namespace runner {
 
@@ -32,11 +33,12 @@ const engine::Node* findTouchableTitle(const engine::Node* node) {
 
 }  // namespace
 
-ScriptedInput::ScriptedInput(const RunnerOptions& options)
+ScriptedInput::ScriptedInput(const RunnerOptions& options, JNIEnv* env)
     : m_pending(options.taps),
       m_waitingForTitle(options.tapWhenReady),
       m_width(static_cast<float>(options.width)),
-      m_height(static_cast<float>(options.height)) {
+      m_height(static_cast<float>(options.height)),
+      m_env(env) {
     std::stable_sort(m_pending.begin(), m_pending.end(),
                      [](const ScriptedTap& a, const ScriptedTap& b) { return a.seconds < b.seconds; });
 }
@@ -55,6 +57,11 @@ void ScriptedInput::afterFrame(double seconds) {
     while (!m_pending.empty() && m_pending.front().seconds <= seconds) {
         const ScriptedTap next = m_pending.front();
         m_pending.erase(m_pending.begin());
+        if (next.backKey) {
+            std::printf("frame %llu: back key\n", currentFrame());
+            pressBackKey();
+            continue;
+        }
         const float x = next.x < 0.0f ? m_width / 2.0f : next.x;
         const float y = next.y < 0.0f ? m_height / 2.0f : next.y;
         std::printf("frame %llu: tap at %.0f,%.0f\n", currentFrame(), x, y);
@@ -65,6 +72,10 @@ void ScriptedInput::afterFrame(double seconds) {
 void ScriptedInput::tap(float x, float y) const {
     engine::EngineHostEntries::touchesBegin(kFingerId, x, y);
     engine::EngineHostEntries::touchesEnd(kFingerId, x, y);
+}
+
+void ScriptedInput::pressBackKey() const {
+    if (m_env) fakejni::HostEvents(m_env).pressBackKey();
 }
 
 }  // namespace runner

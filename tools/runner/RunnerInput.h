@@ -1,5 +1,7 @@
 #pragma once
 
+#include <jni.h>
+
 #include <vector>
 
 #include "RunnerOptions.h"
@@ -14,7 +16,8 @@ namespace runner {
 // touches. Each tap goes through the host's touch entries as a phone's would: down, then up at the same place.
 class ScriptedInput {
 public:
-    ScriptedInput(const RunnerOptions& options);
+    // The back key goes through the host's entry on env.
+    ScriptedInput(const RunnerOptions& options, JNIEnv* env);
 
     // Call after every frame with the game seconds since the first one.
     void afterFrame(double seconds);
@@ -24,11 +27,13 @@ public:
 
 private:
     void tap(float x, float y) const;
+    void pressBackKey() const;
 
     std::vector<ScriptedTap> m_pending;  // in time order
     bool m_waitingForTitle;
     float m_width;
     float m_height;
+    JNIEnv* m_env;
 };
 
 }  // namespace runner

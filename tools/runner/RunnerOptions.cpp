@@ -43,6 +43,15 @@ bool parseTap(const std::string& text, RunnerOptions& options) {
     return true;
 }
 
+bool parseBack(const std::string& text, RunnerOptions& options) {
+    ScriptedTap press;
+    press.backKey = true;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%lf%c", &press.seconds, &tail) != 1 || !(press.seconds >= 0.0)) return false;
+    options.taps.push_back(press);
+    return true;
+}
+
 }  // namespace
 
 bool parseOptions(int argc, char** argv, RunnerOptions& options, std::string& error) {
@@ -79,6 +88,8 @@ bool parseOptions(int argc, char** argv, RunnerOptions& options, std::string& er
             if (!value(options.osVersion)) return fail("--os-version needs a text");
         } else if (arg == "--tap") {
             if (!value(text) || !parseTap(text, options)) return fail("--tap needs SECONDS or SECONDS@X,Y");
+        } else if (arg == "--back") {
+            if (!value(text) || !parseBack(text, options)) return fail("--back needs SECONDS");
         } else if (arg == "--tap-when-ready") {
             options.tapWhenReady = true;
         } else if (arg == "--battle") {
@@ -98,8 +109,8 @@ bool parseOptions(int argc, char** argv, RunnerOptions& options, std::string& er
 
 std::string usage() {
     return "usage: emberfall_runner [--seconds N] [--fast] [--size WxH] [--resources DIR] [--writable DIR]\n"
-           "                       [--server URL] [--static URL] [--tap S[@X,Y]]... [--tap-when-ready] [--picture "
-           "FILE]\n"
+           "                       [--server URL] [--static URL] [--tap S[@X,Y]]... [--back S]... [--tap-when-ready]\n"
+           "                       [--picture FILE]\n"
            "  --seconds N      run N seconds of frames at 60 a second (default 5)\n"
            "  --fast           run the frames as fast as possible on a manual clock\n"
            "  --size WxH       window size in pixels (default 1280x720)\n"
@@ -109,6 +120,7 @@ std::string usage() {
            "  --static URL     the static-content host (default the build's address)\n"
            "  --device-name T, --os-version T   what the phone says it is (default Emberfall Runner, 13)\n"
            "  --tap S[@X,Y]    tap at S seconds of game time, at window pixel X,Y (default the centre); may repeat\n"
+           "  --back S         press the phone's back key at S seconds of game time; may repeat\n"
            "  --tap-when-ready tap the title once as soon as it takes touches\n"
            "  --picture FILE   write a PNG of the last frame\n"
            "  --battle         play a matched battle from the home screen through scripted taps to the result card,\n"

@@ -11,6 +11,7 @@ struct ScriptedTap {
     double seconds = 0.0;
     float x = -1.0f;
     float y = -1.0f;
+    bool backKey = false;  // the phone's back key instead of a tap
 };
 
 // What the host application would decide: the window, where the packaged assets are, where the game may
@@ -29,7 +30,7 @@ struct RunnerOptions {
     // What the phone tells the game about itself.
     std::string deviceName = "Emberfall Runner";
     std::string osVersion = "13";
-    // Scripted input: taps at game times, and one tap as soon as the title takes touches.
+    // Scripted input: taps and back-key presses at game times, and one tap as soon as the title takes touches.
     std::vector<ScriptedTap> taps;
     bool tapWhenReady = false;
     // A PNG of the last frame (of a battle frame with --battle).

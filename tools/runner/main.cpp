@@ -99,7 +99,7 @@ void run(const runner::RunnerOptions& options) {
         KXApi::setServerUrls(options.server, options.staticHost);
 
     runner::RunnerTrace trace;
-    runner::ScriptedInput input(options);
+    runner::ScriptedInput input(options, host.env());
     engine::EngineHostEntries::surfaceCreated(options.width, options.height);
     std::unique_ptr<runner::RunnerBattle> battle;
     if (options.battle) battle = std::make_unique<runner::RunnerBattle>(options.width, options.height, options.picture);

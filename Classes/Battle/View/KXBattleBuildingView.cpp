@@ -9,6 +9,7 @@
 #include "Battle/KXBattleRaidBoss.h"
 #include "Battle/KXBattleUnitManager.h"
 #include "core/KXAudioEngine.h"
+#include "core/KXBuildingType.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animate.h"
@@ -36,22 +37,9 @@ constexpr int kFortressGate = 3001;
 constexpr int kBrokenChildTag = 975327;
 constexpr unsigned kCardAttack = 0x10000;
 
+// The camp's defences and the raid and story bosses.
 bool hasAttackAnimation(int type) {
-    switch (type) {
-        case 9:
-        case 10:
-        case 12:
-        case 13:
-        case 14:
-        case 20:
-        case 25:
-        case 26:
-        case 27:
-        case 3001:
-            return true;
-        default:
-            return type >= 2500 && type <= 2504;
-    }
+    return KXBuildingType::hasAttackFrames(type) || type == 3001 || (type >= 2500 && type <= 2504);
 }
 
 engine::Action* tagged(engine::Action* action, int tag) {

@@ -31,6 +31,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ProgressTimer.h"
 #include "shell/KXLoadingLayer.h"
+#include "shell/KXMenu.h"
 #include "shell/KXMessageLayer.h"
 #include "shell/KXRootScene.h"
 #include "shell/LayoutLoader.h"
@@ -75,9 +76,10 @@ public:
     void install(testsupport::LoopbackHttpServer& server) {
         server.setHandler([this](const RecordedRequest& request) { return answer(request); });
     }
-    void setMatch(const std::string& body) {
+    void setMatch(const std::string& body) { setMatch(CannedResponse::ok(body)); }
+    void setMatch(CannedResponse match) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_match = body;
+        m_match = std::move(match);
     }
     void setStart(CannedResponse start) {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -92,8 +94,7 @@ private:
     CannedResponse answer(const RecordedRequest& request) {
         std::lock_guard<std::mutex> lock(m_mutex);
         const std::string& uri = request.uri;
-        if (uri == "/battle/match" || uri == "/battle/spy" || uri == "/raidboss/help")
-            return CannedResponse::ok(m_match);
+        if (uri == "/battle/match" || uri == "/battle/spy" || uri == "/raidboss/help") return m_match;
         if (uri == "/battle/start" || uri == "/battle/revenge") return m_start;
         if (uri == "/battle/result") {
             if (m_results.empty()) return CannedResponse::ok("{}");
@@ -105,7 +106,7 @@ private:
     }
 
     std::mutex m_mutex;
-    std::string m_match = campAnswer();
+    CannedResponse m_match = CannedResponse::ok(campAnswer());
     CannedResponse m_start = CannedResponse::ok("{}");
     std::deque<CannedResponse> m_results;
 };
@@ -309,6 +310,52 @@ TEST_F(BattleScreenTest, TheLoadingLayerIsHandedOnTwiceWithoutRestarting) {
     ASSERT_TRUE(stepUntil([] { return screen() != nullptr; }, kWait));
     EXPECT_EQ(loading, screen()->getChildByTag(KXBattleTransitionLayer::kLoadingTag));
     EXPECT_GE(loading->numberOfRunningActions() + 1, actions);
+}
+
+TEST_F(BattleScreenTest, AFailedMatchExplainsItselfOverTheFieldAndItsButtonGoesHome) {
+    struct Case {
+        CannedResponse answer;
+        const char* text;
+    };
+    const Case cases[] = {
+        {CannedResponse::withStatus(403, battletest::fixture("forbidden_OpponentIsLoggedIn.json")),
+         "UI_BATTLE_CONTENT_RIVAL_LOGIN"},
+        {CannedResponse::withStatus(403, battletest::fixture("forbidden_ShieldIsActive.json")),
+         "UI_BATTLE_CONTENT_SHIELDACTIVATED"},
+        {CannedResponse::withStatus(500, "{}"), "UI_NET_ERROR_CONTENT"},
+        {CannedResponse::ok(R"({"user": {"lab": {}}})"), "UI_ATTACKFIND_CONTENT_NORESULT"},
+    };
+    for (const Case& c : cases) {
+        server.setMatch(c.answer);
+        openBattle();
+        ASSERT_EQ(KXBattleMenuLayer::kErrorPopupTag, topTag()) << c.text;
+        auto* popup = static_cast<KXMessageLayer*>(topPanel());
+        EXPECT_EQ(text("UI_ATTACKFIND_TITLE_NORESULT"), popup->getTitle()->getString());
+        EXPECT_EQ(text(c.text), popup->getText()->getString());
+        EXPECT_NE(nullptr, screen()->getFieldLayer());
+        tap(8, 8);
+        EXPECT_FALSE(screen()->isStartRequested());
+    }
+    static_cast<KXMessageLayer*>(topPanel())->onOK(nullptr);
+    ASSERT_TRUE(stepUntil([] { return layerOf<KXMainGameLayer>() != nullptr; }, kWait));
+}
+
+TEST_F(BattleScreenTest, OnlyAMatchOffersTheNextOpponentAndAPoorPlayerIsOnlyTold) {
+    struct Case {
+        KXBattleMenuLayer::MenuType type;
+        const char* id;
+        bool offered;
+    };
+    for (const Case& c :
+         {Case{KXBattleMenuLayer::kMenuRevenge, "u-9", false}, Case{KXBattleMenuLayer::kMenuMatch, "", true}}) {
+        openBattle(c.type, c.id);
+        engine::Node* next = screen()->getDefaultMenu()->getChildByTag(KXBattleMenuLayerMain::kNextButtonTag);
+        EXPECT_EQ(c.offered, next != nullptr) << c.id;
+    }
+    KXGameParameter::sharedParameter()->loadCastleData(1);
+    screen()->pushNext(nullptr);  // the player has none of the match's coins
+    EXPECT_EQ(text("UI_ATTACK_TITLE_NO_COIN"), toast());
+    EXPECT_NE(nullptr, screen()->getFieldLayer());
 }
 
 // ---- taps

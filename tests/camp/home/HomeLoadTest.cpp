@@ -31,6 +31,7 @@
 #include "shell/KXMessageLayer.h"
 #include "shell/KXRootScene.h"
 #include "shell/KXUIBattleHistory.h"
+#include "shell/KXWebView.h"
 #include "shell/LayoutLoader.h"
 #include "shell/OpeningScene.h"
 #include "support/CountingLayer.h"
@@ -349,6 +350,10 @@ TEST_F(HomeLoadTest, TheIdleCheckerMarksAbsenceAndNeverSwallowsATouch) {
     scene()->addChild(below);
     stepUntil([] { return false; }, 31.0, 0.5f);
     EXPECT_TRUE(KXNetwork::sharedNetrork()->isAbsent());
+    // The changed notice the chain opened covers the screen and takes every touch; close it first.
+    auto* notice = dynamic_cast<KXWebView*>(home()->getChildByTag(KXMainGameLayer::kNoticeWebViewTag));
+    ASSERT_NE(notice, nullptr);
+    notice->close();
     auto* touch = new engine::Touch();
     touch->start(1, engine::Point(5, 5), engine::Point(5, 5));
     engine::TouchDispatcher::getInstance()->touchesBegan({touch});

@@ -219,11 +219,19 @@ TEST_F(StatusTest, FortressUnitsOnlyWithAFortress) {
 TEST_F(StatusTest, FortressInfoRefreshesOnlyARegisteredFortress) {
     status()->updateFortressInfo();
     auto* fortress = place<KXFortress>(kFortress, 1);
+    auto plate = [fortress] {
+        return fortress->getTileView()->getIcon()->getChildByTag(KXTileFortressView::kGuildPlateTag);
+    };
+    KXApiGuild::GuildData guild;
+    guild.id = "g1";
+    status()->setGuildData(guild);
+    EXPECT_EQ(plate(), nullptr) << "drawn before the player joined";
     status()->updateFortressInfo();
-    EXPECT_EQ(fortress->getTileViewRefreshCount(), 1);
+    EXPECT_NE(plate(), nullptr);
+    status()->setGuildData(KXApiGuild::GuildData());
     status()->clearBuildingData();
     status()->updateFortressInfo();
-    EXPECT_EQ(fortress->getTileViewRefreshCount(), 1);
+    EXPECT_NE(plate(), nullptr) << "a fortress the player state forgot is not redrawn";
 }
 
 }  // namespace

@@ -15,10 +15,13 @@
 #include "camp/KXMercenaryCenter.h"
 #include "camp/KXResourceCollector.h"
 #include "camp/KXTileCreator.h"
+#include "camp/KXTileFortressView.h"
+#include "camp/KXTileView.h"
 #include "core/KXJson.h"
 #include "core/KXNetwork.h"
 #include "core/KXUserStatus.h"
 #include "engine/base/Clock.h"
+#include "engine/node/Sprite.h"
 #include "engine/notify/NotificationCounter.h"
 #include "shell/NotificationManager.h"
 
@@ -57,7 +60,8 @@ protected:
             {"TypeId":11,"Grade":3,"Type":"Cannon","BuildingTimeD":0,"BuildingTimeH":3,"BuildingTimeM":0},
             {"TypeId":15,"Grade":1,"Type":"Fortress","HousingSize":10},{"TypeId":16,"Grade":1,"Type":"Hut"},
             {"TypeId":23,"Grade":1,"Type":"ElixirStorage","MaxStoreElixir":100},
-            {"TypeId":10001,"Grade":1,"Type":"HeroCamp"}]})");
+            {"TypeId":10001,"Grade":1,"Type":"HeroCamp"},{"TypeId":1500,"Grade":1,"Type":"Weeds"}]})");
+        m_env.write("weeds.json", R"({"weeds":[{"TypeId":1,"Type":"Grass","WaitTime":10,"CoinCost":100}]})");
         m_updates = engine::NotificationCounter::create(KXUserStatus::kUpdateStatus);
         m_updates->retain();
     }
