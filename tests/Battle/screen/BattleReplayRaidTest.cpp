@@ -376,9 +376,9 @@ std::string raidAnswer() {
 class RaidBattleTest : public ReplayRaidTest {
 protected:
     static KXBattleMenuLayerRaidBoss* raid() { return layerOf<KXBattleMenuLayerRaidBoss>(); }
-    void openRaid() {
+    void showRaid(const std::string& answer) {
         auto* state = new KXBattleState();
-        state->loadDataFromJson(raidAnswer());
+        state->loadDataFromJson(answer);
         auto* layer = new KXBattleMenuLayerRaidBoss(state);
         ASSERT_TRUE(layer->init("rb-1"));
         KXRootScene* scene = KXRootScene::create();
@@ -386,6 +386,10 @@ protected:
         layer->release();
         director()->replaceScene(scene);
         ASSERT_TRUE(stepUntil([scene] { return running() == scene; }, kWait));
+    }
+    // A help battle: it starts without a start request.
+    void openRaid() {
+        showRaid(raidAnswer());
         raid()->callBattleStartAPI();
         ASSERT_TRUE(raid()->isStartHandled());
     }
@@ -413,6 +417,31 @@ TEST_F(RaidBattleTest, DamageCardsAndDoubleCardsNamingOneAreRefused) {
     }
     EXPECT_EQ((std::vector<bool>{false, true, false, false}), enabled);
     EXPECT_FALSE(raid()->checkInvalidCard());
+}
+
+TEST_F(RaidBattleTest, OnlyThePlayersOwnAttackAsksTheServerToStart) {
+    struct Case {
+        const char* matchType;
+        bool request;
+    };
+    for (const Case& c : {Case{"help", false}, Case{"normal", true}}) {
+        std::string answer = raidAnswer();
+        const std::string help = R"("matchType": "help")";
+        answer.replace(answer.find(help), help.size(), std::string(R"("matchType": ")") + c.matchType + "\"");
+        showRaid(answer);
+        gameServer.clearRequests();
+        raid()->callBattleStartAPI();
+        EXPECT_EQ(!c.request, raid()->isStartHandled()) << c.matchType;
+        if (c.request) {
+            ASSERT_TRUE(stepUntil([] { return raid()->isStartHandled(); }, kWait));
+            ASSERT_EQ(1u, gameServer.requestCount());
+            EXPECT_EQ("/raidboss/start", gameServer.requests().front().uri);
+        } else {
+            stepSeconds(0.2f);
+            EXPECT_EQ(0u, gameServer.requestCount());
+        }
+        EXPECT_NE(KXBattleState::kPhaseBefore, raid()->getBattleState()->getPhase()) << c.matchType;
+    }
 }
 
 TEST_F(RaidBattleTest, ALostAttemptOffersToContinueForThirtySecondsThenSendsThePlainResult) {
