@@ -70,6 +70,7 @@ public:
     bool isPaused() const { return m_paused; }
     void resetStepClock();
     void setSpeed(int speed) { m_speed = speed; }
+    int getSpeed() const { return m_speed; }
 
     void countDown(float elapsed);
     void updateTurn(float elapsed);
