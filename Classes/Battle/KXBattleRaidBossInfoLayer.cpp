@@ -25,16 +25,10 @@ engine::SEL_CallFuncN KXBattleRaidBossInfoLayer::onResolveCallFuncSelector(engin
 
 bool KXBattleRaidBossInfoLayer::onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) {
     if (target != this) return false;
-    struct Text {
-        const char* name;
-        engine::LabelTTF** slot;
-    };
-    const Text texts[] = {{"TitleLabel", &m_headingLabel}, {"NameLabel", &m_nameLabel},
-                          {"levelLabel", &m_levelLabel},   {"hitPointLabel", &m_hitPointLabel},
-                          {"coinLabel", &m_coinLabel},     {"panLabel", &m_panLabel}};
-    for (const Text& t : texts) {
-        if (name == t.name) return KX_BIND_LAYOUT_MEMBER(*t.slot, node);
-    }
+    const KXLayoutMember<engine::LabelTTF> texts[] = {
+        {"TitleLabel", &m_headingLabel},     {"NameLabel", &m_nameLabel}, {"levelLabel", &m_levelLabel},
+        {"hitPointLabel", &m_hitPointLabel}, {"coinLabel", &m_coinLabel}, {"panLabel", &m_panLabel}};
+    if (KX_BIND_LAYOUT_TABLE(texts, name, node)) return true;
     if (name == "bossImage") return KX_BIND_LAYOUT_MEMBER(m_bossImage, node);
     return false;
 }

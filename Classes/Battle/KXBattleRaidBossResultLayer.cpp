@@ -54,32 +54,20 @@ KXBattleRaidBossResultLayer::~KXBattleRaidBossResultLayer() {
 
 bool KXBattleRaidBossResultLayer::onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) {
     if (target != this) return false;
-    struct Text {
-        const char* name;
-        engine::LabelTTF** slot;
-    };
-    struct Number {
-        const char* name;
-        engine::LabelBMFont** slot;
-    };
-    const Text texts[] = {{"_rewardCoinTitleLabel", &m_rewardCoinTitleLabel},
-                          {"_rewardEtherTitleLabel", &m_rewardEtherTitleLabel},
-                          {"bossName", &m_bossName},
-                          {"bossLv", &m_bossLv},
-                          {"damageLabel", &m_damageLabel},
-                          {"resultLabel", &m_resultLabel},
-                          {"rewardContent", &m_rewardContent}};
-    const Number numbers[] = {{"_rewardCoinLabel", &m_rewardCoinLabel},
-                              {"_rewardEtherLabel", &m_rewardEtherLabel},
-                              {"_totalPointNum", &m_totalPointNum},
-                              {"_basePointNum", &m_basePointNum},
-                              {"_bossHPNum", &m_bossHPNum}};
-    for (const Text& t : texts) {
-        if (name == t.name) return KX_BIND_LAYOUT_MEMBER(*t.slot, node);
-    }
-    for (const Number& n : numbers) {
-        if (name == n.name) return KX_BIND_LAYOUT_MEMBER(*n.slot, node);
-    }
+    const KXLayoutMember<engine::LabelTTF> texts[] = {{"_rewardCoinTitleLabel", &m_rewardCoinTitleLabel},
+                                                      {"_rewardEtherTitleLabel", &m_rewardEtherTitleLabel},
+                                                      {"bossName", &m_bossName},
+                                                      {"bossLv", &m_bossLv},
+                                                      {"damageLabel", &m_damageLabel},
+                                                      {"resultLabel", &m_resultLabel},
+                                                      {"rewardContent", &m_rewardContent}};
+    const KXLayoutMember<engine::LabelBMFont> numbers[] = {{"_rewardCoinLabel", &m_rewardCoinLabel},
+                                                           {"_rewardEtherLabel", &m_rewardEtherLabel},
+                                                           {"_totalPointNum", &m_totalPointNum},
+                                                           {"_basePointNum", &m_basePointNum},
+                                                           {"_bossHPNum", &m_bossHPNum}};
+    if (KX_BIND_LAYOUT_TABLE(texts, name, node)) return true;
+    if (KX_BIND_LAYOUT_TABLE(numbers, name, node)) return true;
     if (name == "bossSprite") return KX_BIND_LAYOUT_MEMBER(m_bossSprite, node);
     if (name == "rewardNode") return KX_BIND_LAYOUT_MEMBER(m_rewardNode, node);
     if (name == "hpBarNode") return KX_BIND_LAYOUT_MEMBER(m_hpBarNode, node);

@@ -59,44 +59,24 @@ bool KXBattleResultLayer::init() {
 
 bool KXBattleResultLayer::onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) {
     if (target != this) return false;
-    struct Text {
-        const char* name;
-        engine::LabelTTF** slot;
-    };
-    struct Number {
-        const char* name;
-        engine::LabelBMFont** slot;
-    };
-    struct Picture {
-        const char* name;
-        engine::Sprite** slot;
-    };
-    const Text texts[] = {{"titleLabel", &m_headingLabel},
-                          {"damageLabel", &m_damageLabel},
-                          {"rewardLabel", &m_rewardLabel},
-                          {"rewardCoinTitleLabel", &m_rewardCoinTitleLabel},
-                          {"rewardEtherTitleLabel", &m_rewardEtherTitleLabel},
-                          {"rewardKarmaTitleLabel", &m_rewardKarmaTitleLabel},
-                          {"usedCharacterLabel", &m_usedCharacterLabel},
-                          {"rewardElixirTitleLabel", &m_rewardElixirTitleLabel}};
-    const Number numbers[] = {{"destroyRateLabel", &m_destroyRateLabel},
-                              {"rewardCoinLabel", &m_rewardCoinLabel},
-                              {"rewardEtherLabel", &m_rewardEtherLabel},
-                              {"rewardKarmaLabel", &m_rewardKarmaLabel},
-                              {"rewardElixirLabel", &m_rewardElixirLabel}};
-    const Picture pictures[] = {{"destroyStar1", &m_stars[0]}, {"destroyStar2", &m_stars[1]},
-                                {"destroyStar3", &m_stars[2]}, {"winSprite", &m_winSprite},
-                                {"loseSprite", &m_loseSprite}, {"elixirLine", &m_elixirLine}};
-    for (const Text& t : texts) {
-        if (name == t.name) return KX_BIND_LAYOUT_MEMBER(*t.slot, node);
-    }
-    for (const Number& n : numbers) {
-        if (name == n.name) return KX_BIND_LAYOUT_MEMBER(*n.slot, node);
-    }
-    for (const Picture& p : pictures) {
-        if (name == p.name) return KX_BIND_LAYOUT_MEMBER(*p.slot, node);
-    }
-    return false;
+    const KXLayoutMember<engine::LabelTTF> texts[] = {{"titleLabel", &m_headingLabel},
+                                                      {"damageLabel", &m_damageLabel},
+                                                      {"rewardLabel", &m_rewardLabel},
+                                                      {"rewardCoinTitleLabel", &m_rewardCoinTitleLabel},
+                                                      {"rewardEtherTitleLabel", &m_rewardEtherTitleLabel},
+                                                      {"rewardKarmaTitleLabel", &m_rewardKarmaTitleLabel},
+                                                      {"usedCharacterLabel", &m_usedCharacterLabel},
+                                                      {"rewardElixirTitleLabel", &m_rewardElixirTitleLabel}};
+    const KXLayoutMember<engine::LabelBMFont> numbers[] = {{"destroyRateLabel", &m_destroyRateLabel},
+                                                           {"rewardCoinLabel", &m_rewardCoinLabel},
+                                                           {"rewardEtherLabel", &m_rewardEtherLabel},
+                                                           {"rewardKarmaLabel", &m_rewardKarmaLabel},
+                                                           {"rewardElixirLabel", &m_rewardElixirLabel}};
+    const KXLayoutMember<engine::Sprite> pictures[] = {{"destroyStar1", &m_stars[0]}, {"destroyStar2", &m_stars[1]},
+                                                       {"destroyStar3", &m_stars[2]}, {"winSprite", &m_winSprite},
+                                                       {"loseSprite", &m_loseSprite}, {"elixirLine", &m_elixirLine}};
+    return KX_BIND_LAYOUT_TABLE(texts, name, node) || KX_BIND_LAYOUT_TABLE(numbers, name, node) ||
+           KX_BIND_LAYOUT_TABLE(pictures, name, node);
 }
 
 void KXBattleResultLayer::onNodeLoaded(engine::Node*, engine::NodeLoader*) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/layout/EngineLoaders.h"
@@ -16,6 +19,25 @@ bool kxBindLayoutMember(NodeType*& slot, engine::Node* node, const char* file, c
 }
 
 #define KX_BIND_LAYOUT_MEMBER(SLOT, NODE) kxBindLayoutMember(SLOT, NODE, __FILE__, __func__, __LINE__)
+
+// One member of a class that binds many members of one node type: its name in the layout and where it is kept.
+template <typename NodeType>
+struct KXLayoutMember {
+    const char* name;
+    NodeType** slot;
+};
+
+// Binds the node to the table's member of that name by the convention above; false when no member has the name.
+template <typename NodeType, std::size_t N>
+bool kxBindLayoutTable(const KXLayoutMember<NodeType> (&table)[N], const std::string& name, engine::Node* node,
+                       const char* file, const char* function, int line) {
+    for (const KXLayoutMember<NodeType>& member : table) {
+        if (name == member.name) return kxBindLayoutMember(*member.slot, node, file, function, line);
+    }
+    return false;
+}
+
+#define KX_BIND_LAYOUT_TABLE(TABLE, NAME, NODE) kxBindLayoutTable(TABLE, NAME, NODE, __FILE__, __func__, __LINE__)
 
 // The loader of a layout class: derived from the engine loader of the class's engine base, it only calls the
 // class's create(); the reader's node and parent are not needed.
