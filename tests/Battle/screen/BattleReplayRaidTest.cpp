@@ -20,6 +20,7 @@
 #include "Battle/View/KXBattleMapLayer.h"
 #include "Battle/field/FieldTestSupport.h"
 #include "Battle/state/BattleTestSupport.h"
+#include "BattleScreenFixture.h"
 #include "core/KXBackButton.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXNetwork.h"
@@ -60,24 +61,11 @@ std::string replayAnswer() {
            R"("turn_data": [{"turn": 1, "type": 1, "x": 22, "y": 22}]})";
 }
 
-class ReplayRaidTest : public testsupport::LoopbackRoadFixture {
+class ReplayRaidTest : public battlescreen::BattleScreenFixture {
 protected:
+    ReplayRaidTest() : BattleScreenFixture({"battle/raidcards", "battle/master", "battle/field"}, "s-replay") {}
     void SetUp() override {
-        engine::Director::destroyInstance();
-        LoopbackRoadFixture::SetUp();
-        KXUserStatus::purgeSharedStatus();
-        KXGameParameter::destroy();
-        m_master = std::make_unique<testsupport::MasterDataScope>(
-            std::vector<std::string>{"battle/raidcards", "battle/master", "battle/field"});
-        engine::GLView* view = engine::GLView::create();
-        view->setFrameSize(1280, 720);
-        director()->setOpenGLView(view);
-        director()->runWithScene(KXRootScene::create());
-        stepFrame();
-        Tovin::LayoutLoader::registerAllCustomClassLoaders();
-        KXApi::ResponseData login;
-        login.cookies.emplace_back("session", "s-replay");
-        KXNetwork::sharedNetrork()->setSessionkey(login);
+        BattleScreenFixture::SetUp();
         gameServer.setHandler([this](const testsupport::RecordedRequest& request) {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (request.uri == "/battle/replay") return CannedResponse::ok(m_replay);
@@ -86,28 +74,9 @@ protected:
             return CannedResponse::ok("{}");
         });
     }
-    void TearDown() override {
-        engine::Director::destroyInstance();
-        LoopbackRoadFixture::TearDown();
-        KXUserStatus::purgeSharedStatus();
-        m_master.reset();
-        KXGameParameter::destroy();
-    }
 
-    static engine::Director* director() { return engine::Director::getInstance(); }
-    static engine::Scene* running() { return director()->getRunningScene(); }
-    template <class T>
-    static T* layerOf() {
-        if (running() == nullptr) return nullptr;
-        for (engine::Node* child : running()->getChildren()) {
-            if (auto* layer = dynamic_cast<T*>(child)) return layer;
-        }
-        return nullptr;
-    }
     static KXBattleMenuLayerReplay* replay() { return layerOf<KXBattleMenuLayerReplay>(); }
-    void stepSeconds(float seconds, float dt = kFrame) {
-        for (float t = 0.0f; t < seconds - 1e-4f; t += dt) stepFrame(dt);
-    }
+    void stepSeconds(float seconds, float dt = kFrame) { BattleScreenFixture::stepSeconds(seconds, dt); }
     void openReplay() {
         KXRootScene* scene = KXBattleMenuLayer::createScene(KXBattleMenuLayer::kMenuReplay, "rp-3");
         ASSERT_NE(nullptr, scene);
@@ -127,7 +96,6 @@ protected:
         m_help = std::move(answer);
     }
 
-    std::unique_ptr<testsupport::MasterDataScope> m_master;
     std::mutex m_mutex;
     std::string m_replay = replayAnswer();
     CannedResponse m_help = CannedResponse::ok("{}");

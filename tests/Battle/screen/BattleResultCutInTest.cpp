@@ -12,6 +12,7 @@
 #include "Battle/KXBattleResultLayer.h"
 #include "Battle/KXBattleState.h"
 #include "Battle/field/FieldTestSupport.h"
+#include "BattleScreenFixture.h"
 #include "core/KXAudioEngine.h"
 #include "core/KXNetwork.h"
 #include "core/KXUserStatus.h"
@@ -40,44 +41,25 @@ std::string campAnswer() {
            R"("hero": [{"typeId": 3001, "level": 1, "skillLevel": 1}]}})";
 }
 
-class ResultCutInTest : public testsupport::LoopbackRoadFixture {
+class ResultCutInTest : public battlescreen::BattleScreenFixture {
 protected:
+    ResultCutInTest() : BattleScreenFixture({"battle/heroes", "battle/field"}, "s-result") {}
     void SetUp() override {
-        engine::Director::destroyInstance();
-        LoopbackRoadFixture::SetUp();
-        KXUserStatus::purgeSharedStatus();
-        KXGameParameter::destroy();
-        m_master = std::make_unique<fieldtest::MasterScope>("battle/heroes");
-        engine::GLView* view = engine::GLView::create();
-        view->setFrameSize(1280, 720);
-        director()->setOpenGLView(view);
-        director()->runWithScene(KXRootScene::create());
-        stepFrame();
-        Tovin::LayoutLoader::registerAllCustomClassLoaders();
+        BattleScreenFixture::SetUp();
         KXAudioEngine::purgeSharedEngine();
         KXAudioEngine::sharedEngine()->preLoadAllEffects();
         KXAudioEngine::sharedEngine()->setEnableBGM(true);
-        KXApi::ResponseData login;
-        login.cookies.emplace_back("session", "s-result");
-        KXNetwork::sharedNetrork()->setSessionkey(login);
         gameServer.setHandler([](const testsupport::RecordedRequest& request) {
             return testsupport::CannedResponse::ok(request.uri == "/battle/match" ? campAnswer() : "{}");
         });
     }
     void TearDown() override {
         if (m_state != nullptr) m_state->release();
-        engine::Director::destroyInstance();
         KXAudioEngine::purgeSharedEngine();
-        LoopbackRoadFixture::TearDown();
-        KXUserStatus::purgeSharedStatus();
-        m_master.reset();
-        KXGameParameter::destroy();
+        BattleScreenFixture::TearDown();
     }
 
-    static engine::Director* director() { return engine::Director::getInstance(); }
-    void stepSeconds(float seconds, float dt = kStep) {
-        for (float t = 0.0f; t < seconds - 1e-4f; t += dt) stepFrame(dt);
-    }
+    void stepSeconds(float seconds, float dt = kStep) { BattleScreenFixture::stepSeconds(seconds, dt); }
 
     // A record of the camp with the castle destroyed or untouched, shown on a fresh result card.
     KXBattleResultLayer* showResult(bool destroyed, int winCup) {
@@ -94,7 +76,6 @@ protected:
         return card;
     }
 
-    std::unique_ptr<fieldtest::MasterScope> m_master;
     KXBattleState* m_state = nullptr;
 };
 

@@ -18,6 +18,7 @@
 #include "Battle/View/KXBattleMapLayer.h"
 #include "Battle/field/FieldTestSupport.h"
 #include "Battle/state/BattleTestSupport.h"
+#include "BattleScreenFixture.h"
 #include "camp/KXMainGameLayer.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXNetwork.h"
@@ -117,43 +118,14 @@ CannedResponse noAnswer() {
     return response;
 }
 
-class BattleScreenTest : public testsupport::LoopbackRoadFixture {
+class BattleScreenTest : public battlescreen::BattleScreenFixture {
 protected:
+    BattleScreenTest() : BattleScreenFixture({"battle/heroes", "battle/field"}, "s-battle") {}
     void SetUp() override {
-        engine::Director::destroyInstance();
-        LoopbackRoadFixture::SetUp();
-        KXUserStatus::purgeSharedStatus();
-        KXGameParameter::destroy();
-        m_master = std::make_unique<fieldtest::MasterScope>("battle/heroes");
-        engine::GLView* view = engine::GLView::create();
-        view->setFrameSize(1280, 720);
-        director()->setOpenGLView(view);
-        director()->runWithScene(KXRootScene::create());
-        stepFrame();
-        Tovin::LayoutLoader::registerAllCustomClassLoaders();
-        KXApi::ResponseData login;
-        login.cookies.emplace_back("session", "s-battle");
-        KXNetwork::sharedNetrork()->setSessionkey(login);
+        BattleScreenFixture::SetUp();
         server.install(gameServer);
     }
-    void TearDown() override {
-        engine::Director::destroyInstance();
-        LoopbackRoadFixture::TearDown();
-        KXUserStatus::purgeSharedStatus();
-        m_master.reset();
-        KXGameParameter::destroy();
-    }
 
-    static engine::Director* director() { return engine::Director::getInstance(); }
-    static engine::Scene* running() { return director()->getRunningScene(); }
-    template <class T>
-    static T* layerOf() {
-        if (running() == nullptr) return nullptr;
-        for (engine::Node* child : running()->getChildren()) {
-            if (auto* layer = dynamic_cast<T*>(child)) return layer;
-        }
-        return nullptr;
-    }
     static KXBattleMenuLayerMain* screen() { return layerOf<KXBattleMenuLayerMain>(); }
     static std::string toast() {
         auto* label =
@@ -163,9 +135,7 @@ protected:
     static KXUILayer* topPanel() { return screen() ? screen()->getPanelManager().getTopUILayer() : nullptr; }
     static int topTag() { return topPanel() ? topPanel()->getTag() : 0; }
 
-    void stepSeconds(float seconds, float dt = kFrame) {
-        for (float t = 0.0f; t < seconds - 1e-4f; t += dt) stepFrame(dt);
-    }
+    void stepSeconds(float seconds, float dt = kFrame) { BattleScreenFixture::stepSeconds(seconds, dt); }
     std::size_t requestsTo(const std::string& uri) const {
         std::size_t count = 0;
         for (const auto& request : gameServer.requests()) count += request.uri == uri;
@@ -216,7 +186,6 @@ protected:
     }
 
     BattleServer server;
-    std::unique_ptr<fieldtest::MasterScope> m_master;
 };
 
 // ---- transition
