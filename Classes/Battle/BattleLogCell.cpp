@@ -240,7 +240,7 @@ void BattleLogCell::fillUnits(const engine::Dictionary* row) {
     if (const engine::Array* units = arrayOf(row, "units")) {
         for (engine::Ref* object : units->items()) {
             const auto* unit = dynamic_cast<const engine::Dictionary*>(object);
-            if (!unit || intOf(unit, "count") <= 0) continue;
+            if (!unit || !unit->objectForKey("typeId") || intOf(unit, "count") <= 0) continue;
             engine::Sprite* icon =
                 KXUtil::createCharacterIconWithNumber(intOf(unit, "typeId"), intOf(unit, "count"), 0);
             if (!icon) continue;
@@ -250,7 +250,8 @@ void BattleLogCell::fillUnits(const engine::Dictionary* row) {
     }
     if (const engine::Array* heroes = arrayOf(row, "heroes")) {
         for (engine::Ref* object : heroes->items()) {
-            if (const auto* hero = dynamic_cast<const engine::Dictionary*>(object)) place(heroIcon(hero));
+            const auto* hero = dynamic_cast<const engine::Dictionary*>(object);
+            if (hero && hero->objectForKey("typeId")) place(heroIcon(hero));
         }
     }
     scroll->setContentSize(Size(x, size.height));

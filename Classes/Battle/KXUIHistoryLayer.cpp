@@ -60,6 +60,14 @@ void KXUIHistoryLayer::onExit() {
     KXUITab::onExit();
 }
 
+void KXUIHistoryLayer::quitLayer() {
+    if (KXTabView* tabs = getTabView()) {
+        tabs->quitLayer();
+    } else {
+        KXUITab::quitLayer();
+    }
+}
+
 void KXUIHistoryLayer::loadBattleLog(const std::string& json) {
     engine::Dictionary* answer = KXJson::parseJsonToDictionary(json);
     auto* log = answer ? dynamic_cast<engine::Array*>(answer->objectForKey("log")) : nullptr;

@@ -27,6 +27,8 @@ public:
     bool init() override;
     void onEnter() override;
     void onExit() override;
+    // As a page of the tab view, closing closes the whole view.
+    void quitLayer() override;
 
     virtual void loadBattleLog(const std::string& json);
     void getBattleLog();
