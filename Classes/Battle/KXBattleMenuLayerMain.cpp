@@ -418,6 +418,10 @@ void KXBattleMenuLayerMain::receiveAPIRenposeBattleStart(KXNetwork*, KXApi::Resp
                           "UI_ATTACKFIND_BUTTON_HOME");
         return;
     }
+    beginStartedBattle();
+}
+
+void KXBattleMenuLayerMain::beginStartedBattle() {
     m_startHandled = true;
     m_state->startBattle();
     if (m_fieldLayer != nullptr) {
@@ -514,6 +518,17 @@ void KXBattleMenuLayerMain::sendBattleResult() {
     KXApiBattle::result(this, api_response_selector(KXBattleMenuLayerMain::receiveResultAPI), m_state->getResultJson());
     m_resultSequences.push_back(KXNetwork::sharedNetrork()->getCurrentSequence());
     addConnectingLayer();
+}
+
+void KXBattleMenuLayerMain::hideCupLabels() {
+    for (engine::Node* label : {m_winCupLabel, m_lostCupLabel}) {
+        if (label != nullptr) label->setVisible(false);
+    }
+    if (engine::Node* header = getContainer()) {
+        if (engine::Node* panel = header->getChildByTag(kInfoPanelTag)) {
+            if (engine::Node* caption = panel->getChildByTag(kLostCupCaptionTag)) caption->setVisible(false);
+        }
+    }
 }
 
 int KXBattleMenuLayerMain::getElapsedSeconds() const {

@@ -104,6 +104,17 @@ protected:
 
     bool m_showStartCountdown = true;
 
+    // What the raid screen changes of this one's start and result.
+    // The battle begins: the start is known to the server, or needs no request.
+    void beginStartedBattle();
+    void setStartRequest(int sequence) {
+        m_startRequested = true;
+        m_startSequence = sequence;
+    }
+    void setResultState(ResultState state) { m_resultState = state; }
+    void addResultSequence(int sequence) { m_resultSequences.push_back(sequence); }
+    void hideCupLabels();
+
 private:
     void showLoadCodeMessage();
     void buildPalette();

@@ -193,6 +193,11 @@ public:
     int getTakenCoin() const { return m_takenCoin; }
     int getTakenPan() const { return m_takenPan; }
     int getTakenElixir() const { return m_takenElixir; }
+    // The story result reports the loot itself.
+    void setTakenLoot(int coin, int pan) {
+        m_takenCoin = coin;
+        m_takenPan = pan;
+    }
 
     // Attacker's means and inputs.
     const std::vector<UnitData>& getUnits() const { return m_units; }
@@ -233,6 +238,13 @@ public:
     // The result answer says how many trophies the attack won.
     void setWinCup(int cups) { m_winCup = cups; }
     int getLostCup() const { return m_lostCup; }
+    // The player's level before and after the battle; only a result that reports both sets them.
+    void setPlayerLevels(int before, int after) {
+        m_levelBefore = before;
+        m_levelAfter = after;
+    }
+    int getLevelBefore() const { return m_levelBefore; }
+    int getLevelAfter() const { return m_levelAfter; }
     const std::vector<BuildingData>& getBuildings() const { return m_buildings; }
     const std::string& getBattleId() const { return m_battleId; }
     const std::string& getOpponentName() const { return m_opponentName; }
@@ -310,6 +322,8 @@ private:
     std::string m_rivalUserId;
     int32_t m_winCup = 0;
     int32_t m_lostCup = 0;
+    int32_t m_levelBefore = 0;
+    int32_t m_levelAfter = 0;
     // 10.-12. the camp and the guild units of both sides
     std::vector<BuildingData> m_buildings;
     ClanUnitQueue m_clanUnits;
