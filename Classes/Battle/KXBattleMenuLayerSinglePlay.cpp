@@ -331,6 +331,7 @@ void KXBattleMenuLayerSinglePlay::onPopupClosed(engine::Node* /*popup*/) {
 
 void KXBattleMenuLayerSinglePlay::handleBackButton(int tag) {
     if (tag == kUnlockPopupTag) {
+        if (KXRootScene* root = KXRootScene::of(this)) root->removeChildByTag(kUnlockPopupTag, true);
         pushResultMenu();
         return;
     }

@@ -73,7 +73,9 @@ protected:
         setResult(R"({"star": 1})");
         gameServer.setHandler([this](const RecordedRequest& request) {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (request.uri.find("/result") != std::string::npos) return CannedResponse::ok(m_result);
+            if (request.uri.find("/result") != std::string::npos) {
+                return CannedResponse::withStatus(m_resultStatus, m_result);
+            }
             if (request.uri.compare(0, 14, "/story/battle/") == 0)
                 return CannedResponse::ok(fixture("stage_camp.json"));
             return CannedResponse::ok("{}");
@@ -149,6 +151,7 @@ protected:
     std::unique_ptr<fieldtest::MasterScope> m_master;
     std::mutex m_mutex;
     std::string m_result;
+    int m_resultStatus = 200;
 };
 
 TEST_F(StoryBattleTest, TheStoryBeforeTheBattleHoldsTheTurnEngineAndNothingIsCaughtUp) {
@@ -220,6 +223,22 @@ TEST_F(StoryBattleTest, OnlyAStarredEarlyStageAboveTheSavedOneIsRecorded) {
     }
 }
 
+TEST_F(StoryBattleTest, AFailedResultExplainsItselfAndRecordsNothing) {
+    KXSaveData::sharedData()->setClearedStage(2);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_resultStatus = 500;
+    }
+    setResult(R"({"star": 3})");
+    openStage(3);
+    fight();
+    KXUILayer* popup = screen()->getPanelManager().getTopUILayer();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getTag(), KXBattleMenuLayer::kErrorPopupTag);
+    EXPECT_EQ(KXSaveData::sharedData()->getClearedStage(), 2);
+    EXPECT_EQ(screen()->getChildByTag(KXBattleMenuLayer::kResultLayerTag), nullptr);
+}
+
 TEST_F(StoryBattleTest, TheUnlockPopupShowsTheUnitBeforeTheBuilding) {
     struct Case {
         const char* unlocked;
@@ -247,6 +266,9 @@ TEST_F(StoryBattleTest, TheUnlockPopupShowsTheUnitBeforeTheBuilding) {
             }
         }
         EXPECT_TRUE(named) << c.name;
+        screen()->handleBackButton(KXBattleMenuLayerSinglePlay::kUnlockPopupTag);
+        EXPECT_EQ(running()->getChildByTag(KXBattleMenuLayerSinglePlay::kUnlockPopupTag), nullptr)
+            << "the back key closes the popup and the chain goes on";
     }
 }
 
