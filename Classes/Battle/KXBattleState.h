@@ -193,6 +193,11 @@ public:
     int getTakenCoin() const { return m_takenCoin; }
     int getTakenPan() const { return m_takenPan; }
     int getTakenElixir() const { return m_takenElixir; }
+    // The story result reports the loot itself.
+    void setTakenLoot(int coin, int pan) {
+        m_takenCoin = coin;
+        m_takenPan = pan;
+    }
 
     // Attacker's means and inputs.
     const std::vector<UnitData>& getUnits() const { return m_units; }
