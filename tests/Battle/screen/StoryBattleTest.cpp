@@ -13,6 +13,7 @@
 #include "Battle/KXBattleMenuLayerSinglePlay.h"
 #include "Battle/KXBattleState.h"
 #include "Battle/field/FieldTestSupport.h"
+#include "BattleScreenFixture.h"
 #include "WorldMap/KXWorldMap.h"
 #include "WorldMap/KXWorldMapScrollable.h"
 #include "core/KXLocalizedString.h"
@@ -28,6 +29,7 @@
 #include "shell/KXRootScene.h"
 #include "shell/LayoutLoader.h"
 #include "support/LoopbackRoad.h"
+#include "support/TempDir.h"
 
 using testsupport::CannedResponse;
 using testsupport::RecordedRequest;
@@ -51,24 +53,17 @@ std::string text(const char* key) {
     return KXLocalizedString::get(key);
 }
 
-class StoryBattleTest : public testsupport::LoopbackRoadFixture {
+class StoryBattleTest : public battlescreen::BattleScreenFixture {
 protected:
+    StoryBattleTest() : BattleScreenFixture({"battle/heroes", "battle/field"}, "s-story") {}
     void SetUp() override {
-        engine::Director::destroyInstance();
-        LoopbackRoadFixture::SetUp();
-        KXUserStatus::purgeSharedStatus();
-        KXGameParameter::destroy();
         KXSaveData::purgeSharedData();
-        m_master = std::make_unique<fieldtest::MasterScope>("battle/heroes");
-        engine::GLView* view = engine::GLView::create();
-        view->setFrameSize(1280, 720);
-        director()->setOpenGLView(view);
-        director()->runWithScene(KXRootScene::create());
-        stepFrame();
-        Tovin::LayoutLoader::registerAllCustomClassLoaders();
-        KXApi::ResponseData login;
-        login.cookies.emplace_back("session", "s-story");
-        KXNetwork::sharedNetrork()->setSessionkey(login);
+        BattleScreenFixture::SetUp();
+        // A folder of this test's own in front of the packaged assets, for the scripts it installs.
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        std::vector<std::string> paths = files->getSearchPaths();
+        paths.insert(paths.begin(), m_scripts.path());
+        files->setSearchPaths(paths);
         KXWorldMapScrollable::nextUnlockedStage = -1;
         setResult(R"({"star": 1})");
         gameServer.setHandler([this](const RecordedRequest& request) {
@@ -81,26 +76,12 @@ protected:
             return CannedResponse::ok("{}");
         });
     }
-    void TearDown() override {
-        std::remove(scriptPath().c_str());
-        engine::Director::destroyInstance();
-        LoopbackRoadFixture::TearDown();
-        KXUserStatus::purgeSharedStatus();
-        m_master.reset();
-        KXGameParameter::destroy();
-    }
-
     void setResult(const std::string& body) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_result = body;
     }
-    // The writable directory, searched before the packaged assets.
-    static std::string scriptPath() {
-        std::string directory = engine::FileUtils::getInstance()->getSearchPaths().front();
-        if (!directory.empty() && directory.back() != '/') directory += '/';
-        return directory + kBeforeScript;
-    }
-    static void installScript() {
+    std::string scriptPath() const { return m_scripts.file(kBeforeScript); }
+    void installScript() const {
         std::ofstream out(scriptPath(), std::ios::binary);
         out << fixture(kBeforeScript);
     }
@@ -125,7 +106,6 @@ protected:
             stepUntil([] { return screen()->getResultState() == KXBattleMenuLayerMain::kResultAnswered; }, kWait));
     }
 
-    static engine::Director* director() { return engine::Director::getInstance(); }
     static KXRootScene* running() { return dynamic_cast<KXRootScene*>(director()->getRunningScene()); }
     template <class T>
     static T* childOf(engine::Node* parent) {
@@ -137,9 +117,7 @@ protected:
     static KXBattleMenuLayerSinglePlay* screen() {
         return running() ? childOf<KXBattleMenuLayerSinglePlay>(running()) : nullptr;
     }
-    void stepSeconds(float seconds) {
-        for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame) stepFrame(kFrame);
-    }
+    void stepSeconds(float seconds) { BattleScreenFixture::stepSeconds(seconds, kFrame); }
     std::vector<RecordedRequest> requestsTo(const std::string& uri) const {
         std::vector<RecordedRequest> found;
         for (const auto& request : gameServer.requests()) {
@@ -148,7 +126,7 @@ protected:
         return found;
     }
 
-    std::unique_ptr<fieldtest::MasterScope> m_master;
+    testsupport::TempDir m_scripts;
     std::mutex m_mutex;
     std::string m_result;
     int m_resultStatus = 200;
