@@ -43,10 +43,7 @@ void UnitMenuBase::addIcon(engine::Node* icon) {
 }
 
 void UnitMenuBase::removeIcons() {
-    // A press on an icon that goes away must not restore or report it later.
-    restoreScale();
-    m_selected = -1;
-    m_longTouching = false;
+    // The press stays: a long touch on a queue goes on over the rebuilt icons.
     for (engine::Node* icon : m_icons) removeChild(icon, true);
     m_icons.clear();
 }
@@ -131,10 +128,12 @@ void UnitMenuBase::longTouchCheck(float /*dt*/) {
     const float factor = std::pow(kRepeatAcceleration, static_cast<float>(std::min(m_repeatCount, kRepeatSteps)));
     ++m_repeatCount;
     const int repeats = m_repeatCount > kRepeatSteps ? 2 : 1;
-    for (int i = 0; i < repeats; ++i) {
-        if (!m_delegate->longTouch(this)) return;
-    }
-    if (isRunning()) scheduleOnce(schedule_selector(UnitMenuBase::longTouchCheck), m_baseInterval / factor);
+    // The delegate may take this grid off its panel while it answers.
+    retain();
+    bool goOn = true;
+    for (int i = 0; i < repeats && goOn; ++i) goOn = m_delegate->longTouch(this);
+    if (goOn && isRunning()) scheduleOnce(schedule_selector(UnitMenuBase::longTouchCheck), m_baseInterval / factor);
+    release();
 }
 
 UnitMenu* UnitMenu::createWithTarget(UnitMenuDelegate* delegate, int count, const engine::Point& origin) {
