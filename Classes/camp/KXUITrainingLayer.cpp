@@ -171,7 +171,9 @@ bool KXUITrainingLayer::hasRoomForQueue() const {
 // --- Cells
 
 engine::Node* KXUITrainingLayer::createCharacterMenu(UnitMenuBase* menu, int index) {
-    return menu == m_unitGrid ? createUnitCell(getUnitTypeByMenuIndex(index)) : createQueueCell(index);
+    // The unit grid asks while it is being made, before the page knows it.
+    if (m_queueGrid && menu == m_queueGrid) return createQueueCell(index);
+    return createUnitCell(getUnitTypeByMenuIndex(index));
 }
 
 engine::Node* KXUITrainingLayer::createUnitCell(int type) {
