@@ -207,7 +207,7 @@ engine::Node* KXUITrainingLayer::createUnitCell(int type) {
 
 engine::Node* KXUITrainingLayer::createQueueCell(int index) {
     const KXMercenaryCenter::TrainingChara entry = m_building->getCharacterFromQueue(index);
-    engine::Sprite* icon = KXUtil::createCharacterIconWithNumber(entry.type, entry.count, 0);
+    engine::Sprite* icon = KXUtil::createCharacterIconWithNumber(entry.type, entry.count, kQueueCountTag);
     if (!icon) return engine::Node::create();
     const engine::Size size = icon->getContentSize();
     engine::Sprite* cancel = KXUtil::sprite("produce_cancel.png");
@@ -255,6 +255,9 @@ void KXUITrainingLayer::removePlate() {
     m_plate = nullptr;
     m_queueGrid = nullptr;
     m_sideColumn = nullptr;
+    m_gridTypes.clear();
+    m_sideTypes.clear();
+    m_sideLabels.clear();
     m_queueCapacityLabel = nullptr;
     m_remainLabel = nullptr;
     m_firstTimeLabel = nullptr;
@@ -345,8 +348,9 @@ void KXUITrainingLayer::buildRunningPlate() {
     m_remainLabel->setPosition(Point(880.0f, 130.0f));
     m_plate->addChild(m_remainLabel);
     const char* caption = KXLocalizedString::get("UI_TRAIN_CONTENT_FINISHUSINGGEM").c_str();
+    m_shownGems = getGemForComplete();
     engine::MenuItemSprite* finish =
-        KXUtil::createGemMenu(getGemForComplete(), this, menu_selector(KXUITrainingLayer::pushFinishUsingGem), caption);
+        KXUtil::createGemMenu(m_shownGems, this, menu_selector(KXUITrainingLayer::pushFinishUsingGem), caption);
     finish->setScale(0.7f);
     finish->setPosition(Point(880.0f, 50.0f));
     m_finishItem = finish;
@@ -373,8 +377,11 @@ void KXUITrainingLayer::updateLabel() {
     m_firstTimeLabel->setString(KXTimeStamp::formatTimeWithTimeStamp(m_building->calcTrainingTime(), 3));
     m_remainLabel->setString(KXTimeStamp::formatTimeWithAbsoluteTime(m_building->getTotalTime(), 2));
     if (m_progress) m_progress->setPercentage(m_building->getProgressPercentage());
-    KXUtil::updateGemMenu(m_finishItem, getGemForComplete(),
-                          KXLocalizedString::get("UI_TRAIN_CONTENT_FINISHUSINGGEM").c_str());
+    // A new price label only when the price changed: a held icon refreshes this many times a second.
+    const int gems = getGemForComplete();
+    if (gems == m_shownGems) return;
+    m_shownGems = gems;
+    KXUtil::updateGemMenu(m_finishItem, gems, KXLocalizedString::get("UI_TRAIN_CONTENT_FINISHUSINGGEM").c_str());
 }
 
 void KXUITrainingLayer::updateQue() {
@@ -386,12 +393,51 @@ void KXUITrainingLayer::updateQue() {
     updateHint();
     if (!m_queueGrid || m_building->isQueueEmpty()) return;
     if (auto* finish = dynamic_cast<engine::MenuItem*>(m_finishItem)) finish->setEnabled(hasRoomForQueue());
-    m_queueGrid->updateMenu();
-    rebuildSideColumn();
+    if (!refreshQueueCounts()) {
+        m_queueGrid->updateMenu();
+        m_gridTypes = queueTypes(0, kQueueGridEntries);
+    }
+    if (!refreshSideColumn()) rebuildSideColumn();
+}
+
+std::vector<int> KXUITrainingLayer::queueTypes(int first, int last) const {
+    std::vector<int> types;
+    for (int i = first; i < std::min(last, m_building->getQueueSize()); ++i)
+        types.push_back(m_building->getCharacterFromQueue(i).type);
+    return types;
+}
+
+bool KXUITrainingLayer::refreshQueueCounts() {
+    if (m_gridTypes != queueTypes(0, kQueueGridEntries) ||
+        m_queueGrid->getIconCount() != static_cast<int>(m_gridTypes.size()))
+        return false;
+    for (int i = 0; i < m_queueGrid->getIconCount(); ++i) {
+        auto* label = dynamic_cast<engine::LabelBMFont*>(m_queueGrid->getMenuSprite(i)->getChildByTag(kQueueCountTag));
+        if (!label) return false;
+        char count[16];
+        std::snprintf(count, sizeof count, "x%d", m_building->getCharacterFromQueue(i).count);
+        label->setString(count);
+    }
+    return true;
+}
+
+bool KXUITrainingLayer::refreshSideColumn() {
+    if (m_sideTypes != queueTypes(kQueueGridEntries, m_building->getQueueSize()) ||
+        m_sideLabels.size() != m_sideTypes.size())
+        return false;
+    for (size_t i = 0; i < m_sideLabels.size(); ++i) {
+        char count[16];
+        std::snprintf(count, sizeof count, "x%d",
+                      m_building->getCharacterFromQueue(kQueueGridEntries + static_cast<int>(i)).count);
+        m_sideLabels[i]->setString(count);
+    }
+    return true;
 }
 
 void KXUITrainingLayer::rebuildSideColumn() {
     m_sideColumn->removeAllChildrenWithCleanup(true);
+    m_sideTypes.clear();
+    m_sideLabels.clear();
     float y = m_sideColumn->getContentSize().height - 24.0f;
     for (int i = kQueueGridEntries; i < m_building->getQueueSize(); ++i) {
         const KXMercenaryCenter::TrainingChara entry = m_building->getCharacterFromQueue(i);
@@ -406,6 +452,8 @@ void KXUITrainingLayer::rebuildSideColumn() {
         label->setAnchorPoint(Point(0.0f, 0.5f));
         label->setPosition(Point(icon->getContentSize().width * 0.25f, y));
         m_sideColumn->addChild(label);
+        m_sideTypes.push_back(entry.type);
+        m_sideLabels.push_back(label);
         y -= icon->getContentSize().height * 0.25f + 2.0f;
     }
 }

@@ -29,6 +29,7 @@ public:
     static constexpr int kQueueGridEntries = 5;
     static constexpr int kFirstInfoTag = 11;
     static constexpr int kLastInfoTag = 23;
+    static constexpr int kQueueCountTag = 7;
 
     // One tap's effect on the server's queue: +1 for a unit added, -1 for a unit cancelled.
     struct Request {
@@ -93,6 +94,10 @@ private:
     void removePlate();
     void buildRunningPlate();
     void rebuildSideColumn();
+    // A held icon changes only counts: the icons stay and their numbers change, when the entries are the same.
+    bool refreshQueueCounts();
+    bool refreshSideColumn();
+    std::vector<int> queueTypes(int first, int last) const;
     engine::Node* createUnitCell(int type);
     engine::Node* createQueueCell(int index);
     // Whether the type may be queued from the grid now: the building allows it, the story does not lock it.
@@ -110,12 +115,16 @@ private:
     engine::Node* m_plate = nullptr;
     UnitMenuCancel* m_queueGrid = nullptr;
     engine::Node* m_sideColumn = nullptr;
+    std::vector<int> m_gridTypes;  // the queue entries the grid shows
+    std::vector<int> m_sideTypes;  // and those of the side column, with their count labels
+    std::vector<engine::LabelTTF*> m_sideLabels;
     engine::LabelTTF* m_queueCapacityLabel = nullptr;
     engine::LabelTTF* m_remainLabel = nullptr;
     engine::LabelTTF* m_firstTimeLabel = nullptr;
     engine::ProgressTimer* m_progress = nullptr;
     KXMenu* m_finishMenu = nullptr;
     engine::Node* m_finishItem = nullptr;
+    int m_shownGems = 0;
     bool m_plateSuspended = false;
     engine::LabelTTF* m_hintLabel = nullptr;
     engine::LabelBMFont* m_capacityLabel = nullptr;

@@ -42,6 +42,7 @@ public:
     void setClipView(engine::ScrollView* view) { m_clipView = view; }
     engine::ScrollView* getClipView() const { return m_clipView; }
     int getMenuCount() const { return m_count; }
+    int getIconCount() const { return static_cast<int>(m_icons.size()); }
     int getSelectedIndex() const { return m_selected; }
     bool isLongTouching() const { return m_longTouching; }
 
