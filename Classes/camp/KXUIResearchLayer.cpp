@@ -122,9 +122,10 @@ void KXUIResearchLayer::buildInterface() {
         m_scrollView->setTouchEnabled(false);
     }
     addChild(m_scrollView, 0, kGridTag);
+    removeChildByTag(kLineTag, true);
     engine::Node* line = KXUtil::createPlaneLine(1070.0f, Color3B::WHITE);
     line->setPosition(Point(640.0f, 240.0f));
-    addChild(line);
+    addChild(line, 0, kLineTag);
     setTitleLabel(KXLocalizedString::get("UI_TROOPSUPGRADE_CONTENT_CHOOSE").c_str(), Point(0.0f, 0.0f), 42.0f);
     getDefaultMenu()->removeAllChildrenWithCleanup(true);
     m_finishItem = nullptr;

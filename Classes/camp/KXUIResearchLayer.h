@@ -21,6 +21,7 @@ public:
     static constexpr int kPriority = -110;
     static constexpr int kGridTag = 111;
     static constexpr int kPlateTag = 112;
+    static constexpr int kLineTag = 113;
     static constexpr float kUpdateInterval = 1.0f;
 
     static KXUIResearchLayer* create(KXStaticObject* lab);

@@ -117,6 +117,9 @@ bool KXUITrainingLayer::init() {
 }
 
 void KXUITrainingLayer::pushClose(engine::Ref* /*sender*/) {
+    // The button's own page goes with the switcher; it lives until the frame ends.
+    retain();
+    autorelease();
     if (m_switcher) {
         m_switcher->quitLayer();
     } else {

@@ -22,6 +22,7 @@
 #include "engine/base/Values.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/touch/TouchDispatcher.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
 #include "shell/KXRootScene.h"
@@ -44,6 +45,7 @@ protected:
         engine::GLView* view = engine::GLView::create();
         view->setFrameSize(1280, 720);
         engine::Director::getInstance()->setOpenGLView(view);
+        engine::TouchDispatcher::getInstance();
         m_scene = KXRootScene::create();
         m_home = hometest::createOfflineHome();
         m_scene->addChild(m_home);
@@ -59,6 +61,7 @@ protected:
     void TearDown() override {
         setEvent(R"({"type":""})");
         engine::Director::destroyInstance();
+        engine::TouchDispatcher::destroyInstance();
         m_data.reset();
     }
     static KXUserStatus* status() { return KXUserStatus::sharedStatus(); }
@@ -162,6 +165,29 @@ TEST_F(UnitPanelTest, TheSwitcherPagesThroughTheFinishedTrainingBuildings) {
     engine::Director::getInstance()->advanceSeconds(0.6);
     EXPECT_FLOAT_EQ(switcher->getPages()[0]->getPositionX(), 0.0f);
     EXPECT_FLOAT_EQ(second->getPositionX(), 1280.0f);
+}
+
+TEST_F(UnitPanelTest, HoldingAQueuedEntryCancelsItsUnitsUntilItIsGone) {
+    auto* building = place<KXMercenaryCenter>(kTrainingType, 1, 10, 10, "t1");
+    KXUITrainingLayer* page = openTraining(building)->getCurrentPage();
+    for (int i = 0; i < 3; ++i) page->addTraining(2);
+    const int pan = status()->getPan();
+    engine::Node* icon = page->getQueueGrid()->getMenuSprite(0);
+    const engine::Point at =
+        icon->convertToWorldSpace(engine::Point(icon->getContentSize().width / 2, icon->getContentSize().height / 2));
+    const float xs[] = {at.x};
+    const float ys[] = {720.0f - at.y};
+    const int ids[] = {1};
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    view->handleTouchesBegin(1, ids, xs, ys);
+    engine::Director::getInstance()->advanceSeconds(0.65);
+    EXPECT_EQ(building->canCancelCount(2), 1) << "two repetitions so far";
+    engine::Director::getInstance()->advanceSeconds(0.5);
+    EXPECT_TRUE(building->isQueueEmpty());
+    EXPECT_EQ(page->getQueueGrid(), nullptr) << "the idle form, built while the grid was held";
+    view->handleTouchesEnd(1, ids, xs, ys);
+    EXPECT_EQ(status()->getPan(), pan + 9);
+    EXPECT_TRUE(page->getRequests().empty()) << "the last cancel went at once";
 }
 
 TEST_F(UnitPanelTest, ACancelOfAUnitNoLongerQueuedRefundsAndSendsNothing) {
