@@ -613,7 +613,10 @@ void KXUITrainingLayer::receiveSResponseForSubmitUsingGem(KXNetwork* /*client*/,
     status()->adjustResource(response->body);
     if (!home) return;
     home->stopConnect();
-    home->getUIManager()->popUILayer(false);
+    // The buy popup closes itself when confirmed; popping then would take this page's own panel away under it.
+    KXUILayerManager* stack = home->getUIManager();
+    KXUILayer* topPanel = stack->getTopUILayer();
+    if (topPanel && topPanel != m_switcher && topPanel != this) stack->popUILayer(false);
 }
 
 void KXUITrainingLayer::pushFinishUsingGem(engine::Ref* /*sender*/) {

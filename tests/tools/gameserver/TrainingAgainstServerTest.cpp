@@ -261,6 +261,22 @@ TEST_F(TrainingAgainstServerTest, UnitsAreTrainedCancelledAndFinishedWithGemsInt
     tap(page->getQueueGrid(), 0);
     EXPECT_EQ(arrivedSince(from, 2), (std::vector<std::string>{"+1x1", "-1x1"}));
 
+    // Short of ether: the missing part is bought with gems and the unit trained by the server's answer.
+    status()->setPan(10);
+    tap(grid, 0);
+    auto* buy = dynamic_cast<KXMessageLayer*>(top());
+    ASSERT_NE(buy, nullptr);
+    buy->onOK(nullptr);
+    ASSERT_TRUE(stepUntil([&] { return queued(kA) == 1; }));
+    EXPECT_EQ(status()->getGem(), 220) << "the server's totals";
+    EXPECT_EQ(status()->getPan(), 0);
+    EXPECT_EQ(m_game->server().receivedBodies("POST", "/training/buy_resource_and_do").size(), 1u);
+    EXPECT_NE(dynamic_cast<KXUITrainingSwitchLayer*>(top()), nullptr) << "the training page stays open";
+    from = unitRequests().size();
+    tap(page->getQueueGrid(), 0);
+    EXPECT_EQ(arrivedSince(from, 1), std::vector<std::string>{"-1x1"});
+    status()->setPan(1000);
+
     // Quitting sends what waits.
     tap(grid, 0);
     tap(grid, 0);
