@@ -671,6 +671,11 @@ void KXUITrainingLayer::disableLayer() {
     if (m_finishMenu) m_finishMenu->setEnabled(false);
 }
 
+void KXUITrainingLayer::onExit() {
+    if (!m_requests.empty()) sendMergedRequest();
+    KXUILayer::onExit();
+}
+
 void KXUITrainingLayer::quitLayer() {
     unscheduleAllSelectors();
     sendMergedRequest();

@@ -72,6 +72,8 @@ public:
     void enableLayer() override;
     void disableLayer() override;
     void quitLayer() override;
+    // A page taken away with its whole stack still tells the server what it changed.
+    void onExit() override;
 
     KXMercenaryCenter* getBuilding() const { return m_building; }
     UnitMenu* getUnitGrid() const { return m_unitGrid; }

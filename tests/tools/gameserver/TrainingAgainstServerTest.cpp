@@ -284,6 +284,16 @@ TEST_F(TrainingAgainstServerTest, UnitsAreTrainedCancelledAndFinishedWithGemsInt
     from = unitRequests().size();
     page->quitLayer();
     EXPECT_EQ(arrivedSince(from, 1), std::vector<std::string>{"+1x1"});
+    step();
+
+    // So does a page cleared away with the whole panel stack.
+    page = openTraining();
+    ASSERT_NE(page, nullptr);
+    tap(page->getUnitGrid(), 0);
+    step();
+    from = unitRequests().size();
+    home()->getUIManager()->clearUI(false);
+    EXPECT_EQ(arrivedSince(from, 1), std::vector<std::string>{"+1x1"});
 }
 
 TEST_F(TrainingAgainstServerTest, AResearchIsFinishedWithGemsAndAnotherStartedAndFinished) {
