@@ -4,6 +4,15 @@
 
 namespace Tovin {
 
+namespace {
+
+int percentOf(const engine::Dictionary* sale, const char* key) {
+    if (!sale || !sale->objectForKey(key)) return 100;
+    return sale->valueForKey(key)->intValue();
+}
+
+}  // namespace
+
 EventInformation* EventInformation::Instance() {
     static EventInformation instance;
     return &instance;
@@ -14,7 +23,20 @@ int32_t EventInformation::getCardSpecialAttackRate(int) const {
 }
 
 void EventInformation::setEventInfo(const engine::Dictionary* event) {
-    if (event) m_kind = event->valueForKey("type")->text();
+    if (!event) return;
+    m_kind = event->valueForKey("type")->text();
+    const auto* sale = dynamic_cast<const engine::Dictionary*>(event->objectForKey("sale"));
+    m_trainingCostPercent = percentOf(sale, "traning_cost_percent");
+    m_trainingCompleteCostPercent = percentOf(sale, "training_complete_cost_percent");
+}
+
+bool EventInformation::isAbleSaleForTrainingCenter(const std::string& buildingId) const {
+    const auto found = m_trainingSales.find(buildingId);
+    return found != m_trainingSales.end() && found->second;
+}
+
+void EventInformation::setSaleFlagForTrainingCenter(const std::string& buildingId, bool flag) {
+    m_trainingSales[buildingId] = flag;
 }
 
 void EventInformation::setAdvertisementBanners(const engine::Array* banners) {

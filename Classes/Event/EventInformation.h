@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ public:
     bool isEventHeld() const { return !m_kind.empty(); }
     bool isRaidEventHeld() const { return m_kind == kRaidBossKind && isEventHeld(); }
     bool isLimitedStage() const { return m_kind == "limited_stage"; }
+    // The training sale of the running event, as whole percents; 100 while no event sets them.
+    int getTrainingCostPercent() const { return m_trainingCostPercent; }
+    int getTrainingCompleteCostPercent() const { return m_trainingCompleteCostPercent; }
+    bool isAbleSaleForTrainingCenter(const std::string& buildingId) const;
+    void setSaleFlagForTrainingCenter(const std::string& buildingId, bool flag);
     // The banner answer's picture paths; a null array leaves the list empty.
     void setAdvertisementBanners(const engine::Array* banners);
     const std::vector<std::string>& getAdvertisementBanners() const { return m_banners; }
@@ -34,6 +40,9 @@ private:
     EventInformation() = default;
 
     std::string m_kind;
+    int m_trainingCostPercent = 100;
+    int m_trainingCompleteCostPercent = 100;
+    std::map<std::string, bool> m_trainingSales;  // by training building server id
     std::vector<std::string> m_banners;
 };
 

@@ -1,7 +1,9 @@
 #include "camp/KXLab.h"
 
+#include "camp/KXMainGameLayer.h"
 #include "camp/KXStatusRows.h"
 #include "camp/KXTileWorkViews.h"
+#include "camp/KXUIResearchLayer.h"
 #include "core/KXUserStatus.h"
 
 namespace {
@@ -47,8 +49,11 @@ bool KXLab::isAbleReserching(int type) const {
     return KXUserStatus::sharedStatus()->getCharacterGrade(type) != 0 && isSatisfyLabGrade(type);
 }
 
-// The research panel is the unit screens' own; until they are part of the home screen the entry opens nothing.
-void KXLab::createReserchLayer() {}
+void KXLab::createReserchLayer() {
+    KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer();
+    KXUIResearchLayer* panel = KXUIResearchLayer::create(this);
+    if (home && panel) home->getUIManager()->pushUILayer(panel, true);
+}
 
 bool KXLab::isScheduledObject() {
     if (hasFlag(kFlagBroken)) return false;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "camp/KXMainGameLayer.h"
 #include "camp/KXStatusRows.h"
 #include "camp/KXTileWorkViews.h"
+#include "camp/KXUITrainingLayer.h"
 #include "core/KXResourceData.h"
 #include "core/KXUserStatus.h"
 
@@ -255,7 +257,11 @@ void KXMercenaryCenter::menuEventHandler(int menuType) {
 }
 
 // The training panel is the training screens' own; until they are part of the home screen the entry opens nothing.
-void KXMercenaryCenter::pushTraining() {}
+void KXMercenaryCenter::pushTraining() {
+    KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer();
+    KXUITrainingSwitchLayer* panel = KXUITrainingSwitchLayer::create(this);
+    if (home && panel) home->getUIManager()->pushUILayer(panel, true);
+}
 
 KXBuildingStatus KXMercenaryCenter::getStatusBarData(bool forNextGrade) {
     KXBuildingStatus rows;

@@ -274,6 +274,24 @@ void GameServer::log(const std::string& line) {
     if (log) log(line);
 }
 
+void GameServer::record(const std::string& method, const std::string& path, const std::string& body) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_received.push_back({method, path, body});
+}
+
+std::vector<GameServer::ReceivedRequest> GameServer::receivedRequests() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_received;
+}
+
+std::vector<std::string> GameServer::receivedBodies(const std::string& method, const std::string& path) const {
+    std::vector<std::string> bodies;
+    for (const ReceivedRequest& request : receivedRequests()) {
+        if (request.method == method && request.path == path) bodies.push_back(request.body);
+    }
+    return bodies;
+}
+
 void GameServer::handleApi(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) {
     std::string body;
     Poco::StreamCopier::copyToString(request.stream(), body);
@@ -314,8 +332,9 @@ void GameServer::handleApi(Poco::Net::HTTPServerRequest& request, Poco::Net::HTT
     } else if (method == "GET" && visitsAnotherPlayer(request, path)) {
         // Only the players the fixtures describe can be visited.
         if (!m_answers.nextExact(method, path, answer)) answer = refusal(403, "UserNotFound");
-    } else if (!m_answers.next(method, path, answer)) {
-        answer = refusal(404, "NotFound");
+    } else {
+        record(method, path, body);
+        if (!m_answers.next(method, path, answer)) answer = refusal(404, "NotFound");
     }
     log(method + " " + path + " " + std::to_string(answer.status));
     send(response, answer);

@@ -50,6 +50,17 @@ public:
     // One line per request handled ("POST /login 200"), called on a server thread.
     void setLog(std::function<void(const std::string&)> log);
 
+    // An API request as it arrived, after its signature and session were accepted.
+    struct ReceivedRequest {
+        std::string method;
+        std::string path;
+        std::string body;
+    };
+    // Every accepted API request so far, in arrival order.
+    std::vector<ReceivedRequest> receivedRequests() const;
+    // The bodies of the accepted requests to one method and path, in arrival order.
+    std::vector<std::string> receivedBodies(const std::string& method, const std::string& path) const;
+
     // Called on server threads.
     void handleApi(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response);
     void handleStatic(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response);
@@ -67,17 +78,19 @@ private:
     bool visitsAnotherPlayer(Poco::Net::HTTPServerRequest& request, const std::string& path);
     std::string issueSession(Player& player);
     void log(const std::string& line);
+    void record(const std::string& method, const std::string& path, const std::string& body);
 
     GameServerOptions m_options;
     GameServerAnswers m_answers;
     std::string m_authorityPem;
     uint16_t m_apiPort = 0;
     uint16_t m_staticPort = 0;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::map<std::string, Player> m_players;        // by install uuid
     std::map<std::string, std::string> m_sessions;  // current session key -> user id
     int m_nextUserId = 1;
     std::function<void(const std::string&)> m_log;
+    std::vector<ReceivedRequest> m_received;
     std::unique_ptr<Poco::Net::HTTPServer> m_apiServer;
     std::unique_ptr<Poco::Net::HTTPServer> m_staticServer;
 };
