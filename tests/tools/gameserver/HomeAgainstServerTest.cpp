@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Hero/HeroDataManager.h"
+#include "HomeServerFixture.h"
 #include "ServerGame.h"
 #include "camp/KXBaseCampMap.h"
 #include "camp/KXEditedTile.h"
@@ -54,82 +55,8 @@
 
 namespace {
 
-class Answers : public engine::Ref {
-public:
-    void onAnswer(KXNetwork*, KXApi::ResponseData* response) { statuses.push_back(response->status); }
-    std::vector<int> statuses;
-};
-
-class HomeAgainstServerTest : public ::testing::Test {
+class HomeAgainstServerTest : public servertest::HomeServerFixture {
 protected:
-    void SetUp() override {
-        engine::Director::destroyInstance();
-        m_game = std::make_unique<servertest::ServerGame>([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(m_logMutex);
-            m_log.push_back(line);
-        });
-        KXUserStatus::purgeSharedStatus();
-        KXGameParameter::destroy();
-        engine::GLView* view = engine::GLView::create();
-        view->setFrameSize(1280, 720);
-        director()->setOpenGLView(view);
-        director()->runWithScene(KXRootScene::create());
-        step();
-        Tovin::LayoutLoader::registerAllCustomClassLoaders();
-        m_answers = new Answers;
-        logIn();
-    }
-    void TearDown() override {
-        engine::Director::destroyInstance();
-        m_game.reset();
-        KXUserStatus::purgeSharedStatus();
-        m_answers->release();
-    }
-
-    static engine::Director* director() { return engine::Director::getInstance(); }
-    static KXRootScene* scene() { return dynamic_cast<KXRootScene*>(director()->getRunningScene()); }
-    static KXMainGameLayer* home() { return KXMainGameLayer::sharedMainGameLayer(); }
-    static KXUILayer* top() { return home() ? home()->getUIManager()->getTopUILayer() : nullptr; }
-    static KXUserStatus* status() { return KXUserStatus::sharedStatus(); }
-
-    // One frame, then a bounded real-time wait for an exchange the frame started.
-    static void step(float dt = 0.1f) {
-        director()->step(dt);
-        KXNetwork* network = KXNetwork::sharedNetrork();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (network->isRequestInFlight() && !network->isResultReady() &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    template <typename Done>
-    static bool stepUntil(Done done, int frames = 600) {
-        for (int frame = 0; frame < frames && !done(); ++frame) step();
-        return done();
-    }
-    bool served(const std::string& line) {
-        std::lock_guard<std::mutex> lock(m_logMutex);
-        for (const std::string& entry : m_log) {
-            if (entry.find(line) != std::string::npos) return true;
-        }
-        return false;
-    }
-
-    // A new install: told to register, registers, logs in.
-    void logIn() {
-        KXApiUser::login(m_answers, api_response_selector(Answers::onAnswer));
-        ASSERT_TRUE(stepUntil([&] { return m_answers->statuses.size() == 1; }));
-        KXApiUser::userRegister(m_answers, api_response_selector(Answers::onAnswer));
-        ASSERT_TRUE(stepUntil([&] { return m_answers->statuses.size() == 2; }));
-        KXApiUser::login(m_answers, api_response_selector(Answers::onAnswer));
-        ASSERT_TRUE(stepUntil([&] { return m_answers->statuses.size() == 3; }));
-        ASSERT_EQ(m_answers->statuses[2], 200);
-    }
-    void enterHome() {
-        director()->replaceScene(KXMainGameLayer::createSceneFromOpening());
-        ASSERT_TRUE(stepUntil([] { return home() && home()->isLoaded() && home()->getPendingCount() == 0; }));
-        home()->getUIManager()->clearUI(false);
-    }
     static KXStaticObject* building(const std::string& id) {
         for (const auto& [index, object] : home()->getBaseCampMap()->getBuildings()) {
             if (object->getTileID() == id) return object;
@@ -141,12 +68,6 @@ protected:
         ASSERT_NE(popup, nullptr);
         popup->onOK(nullptr);
     }
-
-    engine::ScopedManualClock m_clock;
-    std::unique_ptr<servertest::ServerGame> m_game;
-    Answers* m_answers = nullptr;
-    std::mutex m_logMutex;
-    std::vector<std::string> m_log;
 };
 
 TEST_F(HomeAgainstServerTest, TheHomeSceneLoadsThePlayersDataAndItsFollowUps) {

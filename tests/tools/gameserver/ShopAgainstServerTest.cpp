@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "HomeServerFixture.h"
 #include "ServerGame.h"
 #include "camp/KXBaseCampMap.h"
 #include "camp/KXMainGameLayer.h"
@@ -41,19 +42,9 @@ const fakejni::MethodKey kProducts{fakejni::kEmberfallClass, "getProductsInfo", 
 const fakejni::MethodKey kBegin{fakejni::kEmberfallClass, "beginPurchaseItemStatic",
                                 "(Ljava/lang/String;Ljava/lang/String;)V"};
 
-class Answers : public engine::Ref {
-public:
-    void onAnswer(KXNetwork*, KXApi::ResponseData* response) { statuses.push_back(response->status); }
-    std::vector<int> statuses;
-};
-
-class ShopAgainstServerTest : public ::testing::Test {
+class ShopAgainstServerTest : public servertest::HomeServerFixture {
 protected:
     void SetUp() override {
-        engine::Director::destroyInstance();
-        m_game = std::make_unique<servertest::ServerGame>();
-        KXUserStatus::purgeSharedStatus();
-        KXGameParameter::destroy();
         KXBillingManager::sharedManager()->resetForTesting();
         fakejni::installHeadlessHost(m_host.registry(), {});
         m_host.registry().answer(kProducts, int32_t{5});
@@ -61,58 +52,14 @@ protected:
         m_host.registry().answerWith(kPrice, [](const std::vector<fakejni::HostValue>& arguments) {
             return fakejni::HostValue(int32_t{std::stoi(std::get<std::string>(arguments.at(0))) / 5});
         });
-        engine::GLView* view = engine::GLView::create();
-        view->setFrameSize(1280, 720);
-        director()->setOpenGLView(view);
-        director()->runWithScene(KXRootScene::create());
-        step();
-        Tovin::LayoutLoader::registerAllCustomClassLoaders();
-        m_answers = new Answers;
-        logIn();
+        HomeServerFixture::SetUp();
         enterHome();
     }
     void TearDown() override {
-        engine::Director::destroyInstance();
-        m_game.reset();
-        KXUserStatus::purgeSharedStatus();
+        HomeServerFixture::TearDown();
         KXBillingManager::sharedManager()->resetForTesting();
-        m_answers->release();
     }
 
-    static engine::Director* director() { return engine::Director::getInstance(); }
-    static KXMainGameLayer* home() { return KXMainGameLayer::sharedMainGameLayer(); }
-    static KXUILayer* top() { return home() ? home()->getUIManager()->getTopUILayer() : nullptr; }
-    static KXMessageLayer* popup() { return dynamic_cast<KXMessageLayer*>(top()); }
-    static KXUserStatus* status() { return KXUserStatus::sharedStatus(); }
-
-    // One frame, then a bounded real-time wait for an exchange the frame started.
-    static void step(float dt = 0.1f) {
-        director()->step(dt);
-        KXNetwork* network = KXNetwork::sharedNetrork();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (network->isRequestInFlight() && !network->isResultReady() &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    template <typename Done>
-    static bool stepUntil(Done done, int frames = 600) {
-        for (int frame = 0; frame < frames && !done(); ++frame) step();
-        return done();
-    }
-    void logIn() {
-        KXApiUser::login(m_answers, api_response_selector(Answers::onAnswer));
-        ASSERT_TRUE(stepUntil([&] { return m_answers->statuses.size() == 1; }));
-        KXApiUser::userRegister(m_answers, api_response_selector(Answers::onAnswer));
-        ASSERT_TRUE(stepUntil([&] { return m_answers->statuses.size() == 2; }));
-        KXApiUser::login(m_answers, api_response_selector(Answers::onAnswer));
-        ASSERT_TRUE(stepUntil([&] { return m_answers->statuses.size() == 3; }));
-    }
-    void enterHome() {
-        director()->replaceScene(KXMainGameLayer::createSceneFromOpening());
-        ASSERT_TRUE(stepUntil([] { return home() && home()->isLoaded() && home()->getPendingCount() == 0; }));
-        home()->getUIManager()->clearUI(false);
-    }
     static void tapRow(KXUIMarketViewLayer* list, unsigned int row) {
         engine::TableViewCell* cell = list->getTableView()->cellAtIndex(row);
         ASSERT_NE(cell, nullptr);
@@ -128,10 +75,7 @@ protected:
         return std::string();
     }
 
-    engine::ScopedManualClock m_clock;
     fakejni::FakeHost m_host;
-    std::unique_ptr<servertest::ServerGame> m_game;
-    Answers* m_answers = nullptr;
 };
 
 TEST_F(ShopAgainstServerTest, TheMarketsCoinStorageIsBoughtAndPlacingStarts) {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "HomeServerFixture.h"
 #include "ServerGame.h"
 #include "camp/KXBaseCampMap.h"
 #include "camp/KXLab.h"
@@ -43,12 +44,6 @@ constexpr int kB = 2;
 constexpr int kTrainingType = 7;
 constexpr int kLabType = 8;
 
-class Answers : public engine::Ref {
-public:
-    void onAnswer(KXNetwork*, KXApi::ResponseData* response) { statuses.push_back(response->status); }
-    std::vector<int> statuses;
-};
-
 // A unit request as the server read it: "+" for training, "-" for a cancel, then the type and the count.
 std::string describe(const gameserver::GameServer::ReceivedRequest& request) {
     engine::Dictionary* body = KXJson::parseJsonToDictionary(request.body);
@@ -57,68 +52,17 @@ std::string describe(const gameserver::GameServer::ReceivedRequest& request) {
     return sign + body->valueForKey("typeId")->text() + "x" + body->valueForKey("count")->text();
 }
 
-class TrainingAgainstServerTest : public ::testing::Test {
+class TrainingAgainstServerTest : public servertest::HomeServerFixture {
 protected:
+    TrainingAgainstServerTest() : HomeServerFixture(0.05f) {}
     void SetUp() override {
-        engine::Director::destroyInstance();
-        m_game = std::make_unique<servertest::ServerGame>();
-        KXUserStatus::purgeSharedStatus();
-        KXGameParameter::destroy();
         fakejni::installHeadlessHost(m_host.registry(), {});
-        engine::GLView* view = engine::GLView::create();
-        view->setFrameSize(1280, 720);
-        director()->setOpenGLView(view);
-        engine::TouchDispatcher::getInstance();
-        director()->runWithScene(KXRootScene::create());
-        step();
-        Tovin::LayoutLoader::registerAllCustomClassLoaders();
-        m_answers = new Answers;
-        logIn();
+        HomeServerFixture::SetUp();
         enterHome();
     }
-    void TearDown() override {
-        engine::Director::destroyInstance();
-        engine::TouchDispatcher::destroyInstance();
-        m_game.reset();
-        KXUserStatus::purgeSharedStatus();
-        m_answers->release();
-    }
 
-    static engine::Director* director() { return engine::Director::getInstance(); }
-    static KXMainGameLayer* home() { return KXMainGameLayer::sharedMainGameLayer(); }
-    static KXUILayer* top() { return home() ? home()->getUIManager()->getTopUILayer() : nullptr; }
-    static KXUserStatus* status() { return KXUserStatus::sharedStatus(); }
-
-    // One frame, then a bounded real-time wait for an exchange the frame started.
-    static void step(float dt = 0.05f) {
-        director()->step(dt);
-        KXNetwork* network = KXNetwork::sharedNetrork();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (network->isRequestInFlight() && !network->isResultReady() &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
     static void wait(double seconds) {
         for (double passed = 0.0; passed < seconds - 1e-6; passed += 0.05) step();
-    }
-    template <typename Done>
-    static bool stepUntil(Done done, int frames = 600) {
-        for (int frame = 0; frame < frames && !done(); ++frame) step();
-        return done();
-    }
-    void logIn() {
-        KXApiUser::login(m_answers, api_response_selector(Answers::onAnswer));
-        ASSERT_TRUE(stepUntil([&] { return m_answers->statuses.size() == 1; }));
-        KXApiUser::userRegister(m_answers, api_response_selector(Answers::onAnswer));
-        ASSERT_TRUE(stepUntil([&] { return m_answers->statuses.size() == 2; }));
-        KXApiUser::login(m_answers, api_response_selector(Answers::onAnswer));
-        ASSERT_TRUE(stepUntil([&] { return m_answers->statuses.size() == 3; }));
-    }
-    void enterHome() {
-        director()->replaceScene(KXMainGameLayer::createSceneFromOpening());
-        ASSERT_TRUE(stepUntil([] { return home() && home()->isLoaded() && home()->getPendingCount() == 0; }));
-        home()->getUIManager()->clearUI(false);
     }
     template <typename Kind>
     static Kind* building(int type) {
@@ -177,10 +121,7 @@ protected:
         return -1;
     }
 
-    engine::ScopedManualClock m_clock;
     fakejni::FakeHost m_host;
-    std::unique_ptr<servertest::ServerGame> m_game;
-    Answers* m_answers = nullptr;
 };
 
 TEST_F(TrainingAgainstServerTest, TapsWhileTheQueueRunsReachTheServerMergedPerUnitType) {
