@@ -9,6 +9,9 @@
 #include "core/KXNetwork.h"
 #include "core/KXNetworkScreens.h"
 #include "core/KXSaveData.h"
+#include "debug/KXCardViewDebugLayer.h"
+#include "debug/KXDebugStory.h"
+#include "debug/KXHeroViewDebugLayer.h"
 #include "debug/UserIDPicker.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -37,9 +40,11 @@ struct Button {
 
 const Button kButtons[] = {
     {KXDebugLayer::kTutorialTag, "チュートリ"},
+    {KXDebugLayer::kCardListTag, "カード\nリスト"},
     {KXDebugLayer::kEffectTag, "Effect"},
     {KXDebugLayer::kSoundTag, "Sound"},
     {KXDebugLayer::kBattleTestTag, "バトル\nテスト"},
+    {KXDebugLayer::kStoryTestTag, "ストーリー\nテスト"},
     {KXDebugLayer::kStoryFlagResetTag, "ストーリー\nフラグ\nリセット"},
     {KXDebugLayer::kReleaseNoticeTag, "おしらせ\n(本番)"},
     {KXDebugLayer::kDebugNoticeTag, "おしらせ\n(debug)"},
@@ -48,6 +53,7 @@ const Button kButtons[] = {
     {KXDebugLayer::kUnitLoadTag, "Unit\nLoad"},
     {KXDebugLayer::kReleaseTexturesTag, "release"},
     {KXDebugLayer::kTextureDumpTag, "Texture\nInfo\nDump"},
+    {KXDebugLayer::kHeroesTag, "Heroes"},
     {KXDebugLayer::kUserPickerTag, "User\nID"},
 };
 
@@ -209,11 +215,17 @@ void KXDebugLayer::onButton(engine::Ref* sender) {
                 engine::Director::getInstance()->replaceScene(tutorial);
             }
             break;
+        case kCardListTag:
+            m_panels.pushUILayer(KXCardViewDebugLayer::create(), true);
+            break;
         case kEffectTag:
             playChosenEffect();
             break;
         case kSoundTag:
             playChosenSound();
+            break;
+        case kStoryTestTag:
+            openStoryList();
             break;
         case kStoryFlagResetTag:
             item->setEnabled(false);
@@ -243,12 +255,20 @@ void KXDebugLayer::onButton(engine::Ref* sender) {
             engine::TextureCache::getInstance()->removeUnusedTextures();
             dumpTextures();
             break;
+        case kHeroesTag:
+            m_panels.pushUILayer(KXHeroViewDebugLayer::create(), true);
+            break;
         case kUserPickerTag:
             m_panels.pushUILayer(UserIDPicker::create(), true);
             break;
         default:
             break;
     }
+}
+
+void KXDebugLayer::openStoryList() {
+    if (getChildByTag(kStoryListTag)) return;
+    if (KXDebugStory* list = KXDebugStory::create()) addChild(list, kStoryListZOrder, kStoryListTag);
 }
 
 std::string KXDebugLayer::noticeUrl(const std::string& from, const std::string& to) {

@@ -15,9 +15,9 @@ class MenuItemToggle;
 }
 
 // The developer menu of development builds: a tutorial-skip switch, the install's and the user's ids, and a grid
-// of buttons that jump into the tutorial, play any effect or sound, reset the story flags, open the notice page on
-// either server, run the loading screen, load and drop textures and pick the test user. Its texts are fixed; nothing in
-// the game opens it.
+// of buttons that jump into the tutorial, browse every card and hero, play any effect, sound or story, reset the
+// story flags, open the notice page on either server, run the loading screen, load and drop textures and pick the
+// test user. Its texts are fixed; nothing in the game opens it.
 class KXDebugLayer : public KXUILayer {
 public:
     static constexpr int kTouchPriority = -999;
@@ -28,12 +28,16 @@ public:
     static constexpr float kSelectBoxWidth = 500.0f;
     static constexpr float kSelectBoxHeight = 75.0f;
     static constexpr int kLastUnitType = 13;
+    static constexpr int kStoryListTag = 1274915;
+    static constexpr int kStoryListZOrder = 10000;
 
     enum ButtonTag {
         kTutorialTag = 1,
+        kCardListTag = 2,
         kEffectTag = 3,
         kSoundTag = 4,
         kBattleTestTag = 5,
+        kStoryTestTag = 7,
         kStoryFlagResetTag = 8,
         kReleaseNoticeTag = 9,
         kDebugNoticeTag = 10,
@@ -42,6 +46,7 @@ public:
         kUnitLoadTag = 14,
         kReleaseTexturesTag = 15,
         kTextureDumpTag = 16,
+        kHeroesTag = 17,
         kUserPickerTag = 18,
     };
 
@@ -77,6 +82,7 @@ private:
 
     void onTutorialSkip(engine::Ref* sender);
     void onButton(engine::Ref* sender);
+    void openStoryList();
     void openNotice(const std::string& from, const std::string& to);
     void startLoadingTest();
     void onLoadingStarted(float dt);

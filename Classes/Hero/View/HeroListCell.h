@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Hero/HeroData.h"
 #include "engine/ui/TableView.h"
 #include "shell/KXLayoutClass.h"
 
@@ -7,6 +8,13 @@
 class HeroListCell : public engine::TableViewCell {
 public:
     static HeroListCell* create() { return engine::createWithInit<HeroListCell>(); }
+
+    // The record is not owned.
+    void setHeroData(const Tovin::HeroData* hero) { m_hero = hero; }
+    const Tovin::HeroData* getHeroData() const { return m_hero; }
+
+private:
+    const Tovin::HeroData* m_hero = nullptr;
 };
 
 KX_LAYOUT_LOADER(HeroListCellLoader, HeroListCell, engine::NodeLoader)
