@@ -207,6 +207,13 @@ std::unique_ptr<Poco::Net::HTTPServer> startServer(GameServer& server, bool api,
     return http;
 }
 
+// One authority for every server of the process: a game trusts the bundle it read when its first exchange set up
+// the client, so the servers a process starts one after another must all be signed by that same authority.
+const certificates::CertificateAuthority& processAuthority() {
+    static const certificates::CertificateAuthority authority("Emberfall Local Game Server Authority");
+    return authority;
+}
+
 }  // namespace
 
 GameServer::GameServer(GameServerOptions options) : m_options(std::move(options)) {
@@ -214,7 +221,7 @@ GameServer::GameServer(GameServerOptions options) : m_options(std::move(options)
     for (const std::string& uuid : m_answers.registeredUuids()) {
         m_players[uuid] = Player{"u" + std::to_string(m_nextUserId++), {}};
     }
-    certificates::CertificateAuthority authority("Emberfall Local Game Server Authority");
+    const certificates::CertificateAuthority& authority = processAuthority();
     m_authorityPem = authority.pem();
     certificates::IssuedCertificate issued = authority.issueServer(certificates::kLoopbackNames);
     fs::create_directories(m_options.workDirectory);

@@ -27,10 +27,10 @@ struct GameServerOptions {
 };
 
 // The game server and the static-content host of a run, both on 127.0.0.1 only: HTTPS for the API with a
-// certificate from an authority made at start, plain HTTP for the static pages as the real static host. Every
-// API request must carry the signature the game computes with the build's signing constant, and every request
-// but login and registration the session cookie of the player's latest login; anything else is refused with
-// 403.
+// certificate from the process's one authority (made by the first server), plain HTTP for the static pages as the real
+// static host. Every API request must carry the signature the game computes with the build's signing constant, and
+// every request but login and registration the session cookie of the player's latest login; anything else is refused
+// with 403.
 class GameServer {
 public:
     explicit GameServer(GameServerOptions options);
