@@ -2,6 +2,7 @@
 
 #include "engine/core/GLView.h"
 #include "engine/node/Scene.h"
+#include "engine/touch/TouchDispatcher.h"
 
 namespace testsupport {
 
@@ -14,6 +15,8 @@ EngineTest::EngineTest() {
 
 EngineTest::~EngineTest() {
     engine::Director::destroyInstance();
+    // A touch a test began and never ended must not reach the next test.
+    engine::TouchDispatcher::destroyInstance();
 }
 
 void EngineTest::runScene(engine::Scene* scene) {
