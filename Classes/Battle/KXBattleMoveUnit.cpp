@@ -168,8 +168,7 @@ void KXBattleMoveUnit::updateParameter() {
 
 void KXBattleMoveUnit::showAttackFrequency() const {
     if (m_view != nullptr) {
-        m_view->beginAttackFrequencyChangedEffect(
-            m_interval, static_cast<int>(static_cast<double>(getBaseAttackInterval()) * 30 / 1000.0));
+        m_view->beginAttackFrequencyChangedEffect(m_interval, turnsOf(getBaseAttackInterval()));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "camp/KXCampRandom.h"
 #include "camp/KXCharacterUnit.h"
 #include "camp/KXStatusRows.h"
 #include "camp/KXTileView.h"
@@ -29,10 +30,6 @@ constexpr float kWanderInterval = 1.0f;
 
 KXGameParameter* master() {
     return KXGameParameter::sharedParameter();
-}
-
-int randomDraw() {
-    return static_cast<int>(engine::Random::next() & 0x7fffffff);
 }
 
 bool insideInclusive(const Rect& rect, int a, int b) {
@@ -137,8 +134,8 @@ Point KXArmyCamp::randomPosition(const Rect& excluded) const {
     int b = 0;
     bool found = false;
     for (int i = 0; i < kRandomDraws && !found; ++i) {
-        a = spanA > 0 ? randomDraw() % spanA : 0;
-        b = spanB > 0 ? randomDraw() % spanB : 0;
+        a = spanA > 0 ? static_cast<int>(KXCampRandom::draw()) % spanA : 0;
+        b = spanB > 0 ? static_cast<int>(KXCampRandom::draw()) % spanB : 0;
         found = !insideInclusive(excluded, a, b);
     }
     // Past the draws, one of the free cells is taken directly: a rectangle may leave few or none of them (camps
@@ -149,13 +146,13 @@ Point KXArmyCamp::randomPosition(const Rect& excluded) const {
             for (int j = 0; j < spanB; ++j)
                 if (!insideInclusive(excluded, i, j)) free.push_back(i * spanB + j);
         if (!free.empty()) {
-            const int cell = free[static_cast<std::size_t>(randomDraw()) % free.size()];
+            const int cell = free[static_cast<std::size_t>(static_cast<int>(KXCampRandom::draw())) % free.size()];
             a = cell / spanB;
             b = cell % spanB;
         }
     }
-    const float x = static_cast<float>((a - b) * 24 + randomDraw() % 6 - 10);
-    const float y = static_cast<float>((a + b) * 18 + randomDraw() % 6 + 26);
+    const float x = static_cast<float>((a - b) * 24 + static_cast<int>(KXCampRandom::draw()) % 6 - 10);
+    const float y = static_cast<float>((a + b) * 18 + static_cast<int>(KXCampRandom::draw()) % 6 + 26);
     return Point(x, y);
 }
 
@@ -202,7 +199,7 @@ void KXArmyCamp::wanderStep() {
         KXCharacterUnit* figure = m_wanderList.back();
         m_wanderList.pop_back();
         if (figure->getActionByTag(kWalkTag)) continue;
-        if (randomDraw() % 3 == 1) {
+        if (static_cast<int>(KXCampRandom::draw()) % 3 == 1) {
             figure->setStopFrame();
             continue;
         }

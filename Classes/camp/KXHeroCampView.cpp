@@ -19,13 +19,7 @@
 using engine::Point;
 
 KXHeroCampView* KXHeroCampView::createWithModel(KXStaticObject* building) {
-    auto* view = new KXHeroCampView();
-    if (!view->initWithModel(building)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createView<KXHeroCampView>(building);
 }
 
 KXHeroCampView::~KXHeroCampView() {

@@ -547,7 +547,6 @@ void KXMainGameLayer::onEnter() {
                                                                   callfuncO_selector(KXMainGameLayer::onBackButton));
     observeHomeNotifications();
     pushToRootScene();
-    KXHomeScreen::hooks().restartGame = [this] { restartGame(); };
     installHomeHooks();
 }
 

@@ -833,6 +833,7 @@ void KXMainGameLayer::observeHomeNotifications() {
 }
 
 void KXMainGameLayer::installHomeHooks() {
+    KXHomeScreen::hooks().restartGame = [this] { restartGame(); };
     KXHomeScreen::hooks().updateUserName = [this] { updateUserName(); };
     KXHomeScreen::hooks().updateCouponIcon = [this] { updateCouponIcon(); };
     KXHomePanelStack::set(&m_uiManager);

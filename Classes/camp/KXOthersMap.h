@@ -8,7 +8,9 @@
 #include "camp/KXScrollableLayer.h"
 #include "camp/KXTileMenuView.h"
 #include "core/KXApi.h"
+#include "core/KXBuildingType.h"
 #include "core/KXCharacterType.h"
+#include "core/KXTileData.h"
 #include "shell/KXUILayerManager.h"
 
 class KXArmyCamp;
@@ -29,8 +31,8 @@ class Sprite;
 // registered with the scheduler, the builders or the server. A tap asks the parent for the building's menu.
 class KXOthersMap : public KXScrollableLayer {
 public:
-    static constexpr int kWallType = 11;
-    static constexpr int kWeedsType = 1500;
+    static constexpr int kWallType = KXBuildingType::kWall;
+    static constexpr int kWeedsType = KXTileData::kWeedType;
 
     static KXOthersMap* create();
     ~KXOthersMap() override;

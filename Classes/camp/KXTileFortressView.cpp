@@ -9,13 +9,7 @@
 using engine::Point;
 
 KXTileFortressView* KXTileFortressView::createWithModel(KXStaticObject* building) {
-    auto* view = new KXTileFortressView();
-    if (!view->initWithModel(building)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createView<KXTileFortressView>(building);
 }
 
 bool KXTileFortressView::setProperSprite() {

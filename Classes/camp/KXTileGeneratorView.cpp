@@ -35,13 +35,7 @@ const char* particleFile(int type) {
 }  // namespace
 
 KXTileGeneratorView* KXTileGeneratorView::createWithModel(KXStaticObject* building) {
-    auto* view = new KXTileGeneratorView();
-    if (!view->initWithModel(building)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createView<KXTileGeneratorView>(building);
 }
 
 KXResourceGenerator* KXTileGeneratorView::generator() const {

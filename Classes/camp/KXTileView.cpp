@@ -29,13 +29,7 @@ constexpr float kAnimationPause = 3.0f;
 KXTileView::KXTileView() : KXMapObject(kStaticObject) {}
 
 KXTileView* KXTileView::createWithModel(KXStaticObject* building) {
-    auto* view = new KXTileView();
-    if (!view->initWithModel(building)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createView<KXTileView>(building);
 }
 
 bool KXTileView::initWithModel(KXStaticObject* building) {

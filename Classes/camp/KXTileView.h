@@ -49,6 +49,18 @@ public:
     static float progressPercent(int64_t elapsedMicros, int64_t spanMicros);
 
 protected:
+    // Made and initialised on the building, autoreleased; null when initialisation fails.
+    template <typename View>
+    static View* createView(KXStaticObject* building) {
+        auto* view = new View();
+        if (!view->initWithModel(building)) {
+            delete view;
+            return nullptr;
+        }
+        view->autorelease();
+        return view;
+    }
+
     // Shows the bar and the time left of a span; the label is touched only when its text changes.
     void showProgress(const KXTimeStamp& start, const KXTimeStamp& finish);
     // The balloon of idle training and research buildings, made on first use; hidden.

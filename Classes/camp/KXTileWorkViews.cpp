@@ -6,21 +6,6 @@
 #include "engine/node/Sprite.h"
 #include "engine/ui/ProgressTimer.h"
 
-namespace {
-
-template <typename View>
-View* createView(KXStaticObject* building) {
-    auto* view = new View();
-    if (!view->initWithModel(building)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
-}
-
-}  // namespace
-
 KXTileTrainView* KXTileTrainView::createWithModel(KXStaticObject* building) {
     return createView<KXTileTrainView>(building);
 }

@@ -2,6 +2,7 @@
 
 #include "camp/KXBuildingStatus.h"
 #include "core/KXApi.h"
+#include "core/KXBuildingType.h"
 #include "shell/KXUILayer.h"
 
 class KXNetwork;
@@ -16,7 +17,7 @@ class Sprite;
 class KXUIInfoLayer : public KXUILayer {
 public:
     static constexpr int kPanelPriority = -110;
-    static constexpr int kFortressType = 15;
+    static constexpr int kFortressType = KXBuildingType::kFortress;
 
     static KXUIInfoLayer* create(int priority, KXStaticObject* building);
     ~KXUIInfoLayer() override;

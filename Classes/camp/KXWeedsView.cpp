@@ -6,13 +6,7 @@
 #include "engine/node/Sprite.h"
 
 KXWeedsView* KXWeedsView::createWithModel(KXStaticObject* building) {
-    auto* view = new KXWeedsView();
-    if (!view->initWithModel(building)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createView<KXWeedsView>(building);
 }
 
 void KXWeedsView::remove() {

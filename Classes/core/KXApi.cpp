@@ -1,5 +1,6 @@
 #include "core/KXApi.h"
 
+#include <Poco/DigestEngine.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -393,13 +394,7 @@ std::string KXApi::createHash(const std::string& body, const std::string& uri) {
                         EVP_DigestFinal_ex(context.get(), digest, &length) == 1;
     // Only a failing allocation gets here; the server refuses a request without a signature.
     if (!hashed) return std::string();
-    static constexpr char kHexDigits[] = "0123456789abcdef";
-    std::string hex(2 * length, '0');
-    for (unsigned int i = 0; i < length; ++i) {
-        hex[2 * i] = kHexDigits[digest[i] >> 4];
-        hex[2 * i + 1] = kHexDigits[digest[i] & 0x0F];
-    }
-    return hex;
+    return Poco::DigestEngine::digestToHex(Poco::DigestEngine::Digest(digest, digest + length));
 }
 
 KXApi::RequestData KXApi::buildRequest(int type, const std::string& method, const std::string& path,

@@ -68,10 +68,6 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
-engine::LabelTTF* gameLabel(const std::string& text, float fontSize) {
-    return engine::LabelTTF::create(text, KXUtil::kGameFont, fontSize);
-}
-
 }  // namespace
 
 KXRootScene* KXDebugLayer::createScene() {
@@ -126,8 +122,8 @@ void KXDebugLayer::disableLayer() {
 }
 
 void KXDebugLayer::addTutorialSkip() {
-    engine::MenuItemLabel* on = engine::MenuItemLabel::create(gameLabel("Tutorial Skip ON", 32.0f));
-    engine::MenuItemLabel* off = engine::MenuItemLabel::create(gameLabel("Tutorial Skip OFF", 32.0f));
+    engine::MenuItemLabel* on = engine::MenuItemLabel::create(KXUtil::createLabel("Tutorial Skip ON", 32.0f));
+    engine::MenuItemLabel* off = engine::MenuItemLabel::create(KXUtil::createLabel("Tutorial Skip OFF", 32.0f));
     m_tutorialSkip = engine::MenuItemToggle::create({on, off}, this, menu_selector(KXDebugLayer::onTutorialSkip));
     const int state = engine::UserDefault::getInstance()->getIntegerForKey("TutorialState", 0);
     m_tutorialSkip->setSelectedIndex(state == kFinishedTutorialState ? 0 : 1);
@@ -143,13 +139,13 @@ void KXDebugLayer::onTutorialSkip(engine::Ref*) {
 }
 
 void KXDebugLayer::addInfoLabels() {
-    engine::LabelTTF* uuid = gameLabel("UUID:" + KXSaveData::sharedData()->getUUID(), 32.0f);
+    engine::LabelTTF* uuid = KXUtil::createLabel("UUID:" + KXSaveData::sharedData()->getUUID(), 32.0f);
     uuid->setPosition(Point(640.0f, 560.0f));
     addChild(uuid);
     const std::string info = "USERID:" + KXNetwork::sharedNetrork()->getUserID() + "  info:(" +
                              KXDevice::getAppVersion() + "," + KXGameParameter::sharedParameter()->getCommitHash() +
                              ")";
-    engine::LabelTTF* user = gameLabel(info, 32.0f);
+    engine::LabelTTF* user = KXUtil::createLabel(info, 32.0f);
     user->setPosition(Point(640.0f, 500.0f));
     addChild(user);
 }
@@ -162,7 +158,7 @@ void KXDebugLayer::addButtons() {
     for (const Button& button : kButtons) {
         engine::MenuItemSprite* item =
             KXUtil::menuItemImage("button_green_small.png", this, menu_selector(KXDebugLayer::onButton));
-        engine::LabelTTF* caption = gameLabel(button.caption, 24.0f);
+        engine::LabelTTF* caption = KXUtil::createLabel(button.caption, 24.0f);
         caption->setPosition(Point(item->getContentSize().width / 2.0f, item->getContentSize().height / 2.0f));
         item->addChild(caption, 1, kButtonLabelTag);
         item->setPosition(

@@ -178,11 +178,6 @@ void KXBattleCharacterView::beginDamageEffect(int damage, unsigned attackerMask,
     KXBattleMoveUnitView::beginDamageEffect(damage, attackerMask, flag);
 }
 
-void KXBattleCharacterView::jump(float duration) {
-    if (m_master->TypeId == 12 && m_sprite->getActionByTag(kJumpTag) == nullptr) playSound("Dragoon_Jump");
-    KXBattleMoveUnitView::jump(duration);
-}
-
 void KXBattleCharacterView::moveTo(const KXVec2& position) {
     KXBattleMoveUnitView::moveTo(position);
     jumpOverWall();

@@ -22,7 +22,6 @@ public:
     using KXBattleUnitView::getFirePoint;
     bool beginAnimationAttack(bool flying) override;
     void beginHitAnimation() override;
-    void jump(float duration) override;
     void moveTo(const KXVec2& position) override;
     void playAttackSoundWithDelay() override;
     void playAttackSound() override;

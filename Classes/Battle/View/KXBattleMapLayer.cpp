@@ -7,7 +7,6 @@
 #include "Battle/View/KXBattleViews.h"
 #include "camp/KXTileMap.h"
 #include "core/KXGameParameter.h"
-#include "core/KXTextureCache.h"
 #include "engine/base/Values.h"
 #include "engine/core/Director.h"
 #include "engine/gl/GL.h"
@@ -56,10 +55,6 @@ KXBattleMapLayer::~KXBattleMapLayer() {
 }
 
 bool KXBattleMapLayer::initField() {
-    for (const int group : {KXTextureCache::Bullet, KXTextureCache::Bullet2}) {
-        KXTextureCache::removeCache(group);
-        KXTextureCache::loadCache(group);
-    }
     engine::LayerColor* ground = engine::LayerColor::create(engine::Color4B(107, 191, 63, 255));
     ground->setScale(10.0f);
     addChild(ground, -2);
