@@ -26,6 +26,8 @@ inline const char* const kBuildings = R"({"buildings":[
      "MaxStorePan":1600},
     {"TypeId":3,"Grade":1,"Type":"PanGenerator","ImageGrade":1,"Width":3,"Height":3,"Hp":700,
      "ProduceResourcePerHour":0,"DisplayInfoStoreProduceResource":100,"MaxStoreProduceResource":500},
+    {"TypeId":3,"Grade":2,"Type":"PanGenerator","ImageGrade":1,"Width":3,"Height":3,"Hp":700,
+     "ProduceResourcePerHour":7,"DisplayInfoStoreProduceResource":100,"MaxStoreProduceResource":500},
     {"TypeId":5,"Grade":1,"Type":"CoinMine","ImageGrade":1,"Width":3,"Height":3,"Hp":700,
      "ProduceResourcePerHour":3600,"DisplayInfoStoreProduceResource":100,"MaxStoreProduceResource":1500},
     {"TypeId":5,"Grade":2,"Type":"CoinMine","ImageGrade":2,"Width":3,"Height":3,"Hp":1100,

@@ -59,6 +59,20 @@ TEST_F(GeneratorTest, TheNextCheckFallsWhenTheBubbleThresholdIsReached) {
     EXPECT_EQ(secondsFromNow(idle->getTargetTimeStamp()), 360000) << "a rate of 0 divides by 1";
 }
 
+TEST_F(GeneratorTest, AtASlowRateTheBubbleWaitsForTheWholeThreshold) {
+    auto* slow = mine(0, economytest::kPanGenerator, 2);
+    EXPECT_EQ(secondsFromNow(slow->getTargetTimeStamp()), 51429) << "100 at 7 an hour is 51428.57 s";
+    director()->advanceClockOnly(51428.0);
+    step(0.5);
+    EXPECT_EQ(slow->calcCurrentResource(), 99);
+    EXPECT_FALSE(slow->isReady());
+    EXPECT_FALSE(bubbleShows(slow));
+    director()->advanceClockOnly(1.0);
+    step(0.5);
+    EXPECT_TRUE(slow->isReady());
+    EXPECT_TRUE(bubbleShows(slow));
+}
+
 TEST_F(GeneratorTest, TheUserDataStampNeverMovesForwardNorDividesByZero) {
     auto* coin = mine(0);
     EXPECT_EQ(coin->calcTimeDiffByCurrentResource(100), 100000);
