@@ -17,13 +17,11 @@
 #include "core/KXApi.h"
 #include "core/KXNetwork.h"
 #include "engine/base/Clock.h"
-#include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/file/FileUtils.h"
 #include "engine/jni/EngineHostEntries.h"
 #include "engine/storage/UserDefault.h"
 #include "fakejni/FakeHost.h"
-#include "shell/GameApplication.h"
 
 namespace {
 
@@ -42,10 +40,6 @@ void waitForExchange() {
 }
 
 // The one place that decides which application the first surface starts.
-engine::Application* makeApplication() {
-    return new GameApplication();
-}
-
 bool prepareDirectories(const runner::RunnerOptions& options) {
     std::error_code failure;
     std::filesystem::create_directories(options.writable, failure);
@@ -94,7 +88,6 @@ void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace,
 void run(const runner::RunnerOptions& options) {
     fakejni::FakeHost host;
     runner::RunnerHost phone(host, options);
-    engine::EngineHostEntries::setApplicationFactory(makeApplication);
     if (!options.server.empty() || !options.staticHost.empty())
         KXApi::setServerUrls(options.server, options.staticHost);
 
