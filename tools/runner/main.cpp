@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     options.resources = EMBERFALL_RESOURCES_DIR;
     std::string error;
     if (!runner::parseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "runner: %s\n%s", error.c_str(), runner::usage().c_str());
+        std::fprintf(stderr, "runner: %s (see --help)\n", error.c_str());
         return 2;
     }
     if (options.help) {

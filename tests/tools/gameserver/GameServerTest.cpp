@@ -346,6 +346,21 @@ TEST_F(GameServerTest, AConnectionThatSendsNothingMoreIsDropped) {
     }
 }
 
+TEST_F(GameServerTest, ATakenPortIsNamedWithItsAddressAndCause) {
+    start();
+    gameserver::GameServerOptions options;
+    options.fixtures = EMBERFALL_GAMESERVER_FIXTURES;
+    options.workDirectory = m_dir.file("second");
+    options.apiPort = static_cast<uint16_t>(Poco::URI(m_server->apiBaseUrl()).getPort());
+    try {
+        gameserver::GameServer second(options);
+        FAIL() << "two servers on one port";
+    } catch (const std::runtime_error& refused) {
+        EXPECT_EQ(std::string(refused.what()), "cannot listen on 127.0.0.1:" + std::to_string(options.apiPort) +
+                                                   " for the API: address already in use");
+    }
+}
+
 TEST_F(GameServerTest, TheLogEscapesWhatARequestPathCarries) {
     start();
     std::vector<std::string> lines;
