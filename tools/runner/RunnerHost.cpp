@@ -1,7 +1,6 @@
 #include "RunnerHost.h"
 
-#include <cstdio>
-
+#include "RunnerTrace.h"
 #include "core/KXHostClasses.h"
 #include "core/KXHostEntries.h"
 #include "fakejni/FakeHost.h"
@@ -28,7 +27,8 @@ RunnerHost::RunnerHost(fakejni::FakeHost& host, const RunnerOptions& options) {
     host.registry().answerWith({kxhost::kEmberfall, "playMovie", "(Ljava/lang/String;Z)V"},
                                [this, env](const std::vector<fakejni::HostValue>&) {
                                    m_queued.push_back({m_seconds + kMovieSeconds, [env] {
-                                                           std::printf("runner: the movie has played through\n");
+                                                           traceLine("runner: the movie has played its %.0f s\n",
+                                                                     kMovieSeconds);
                                                            fakejni::HostEvents(env).movieEnded();
                                                        }});
                                    return fakejni::HostValue{};
