@@ -407,7 +407,7 @@ void GameServer::handleApi(Poco::Net::HTTPServerRequest& request, Poco::Net::HTT
         if (!m_answers.nextExact(method, path, answer)) answer = refusal(403, "UserNotFound");
     } else {
         record(method, path, body);
-        if (!m_answers.next(method, path, answer)) answer = refusal(404, "NotFound");
+        answer = playerAnswer(request, RouteRequest{method, path, parsed.getRawQuery(), body});
     }
     log(method + " " + path + " " + std::to_string(answer.status));
     send(response, answer);
@@ -487,6 +487,31 @@ bool GameServer::sessionIsCurrent(Poco::Net::HTTPServerRequest& request) {
     const std::string key = cookies.get("session", "");
     std::lock_guard<std::mutex> lock(m_mutex);
     return !key.empty() && m_sessions.count(key) == 1;
+}
+
+std::string GameServer::sessionUser(Poco::Net::HTTPServerRequest& request) {
+    Poco::Net::NameValueCollection cookies;
+    request.getCookies(cookies);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto session = m_sessions.find(cookies.get("session", ""));
+    return session == m_sessions.end() ? std::string() : session->second;
+}
+
+// A test's or a scenario's chosen answer wins; then the player's own state answers what it keeps; the default
+// fixtures answer the rest.
+FixtureAnswer GameServer::playerAnswer(Poco::Net::HTTPServerRequest& request, const RouteRequest& routeRequest) {
+    FixtureAnswer answer;
+    const std::string& method = routeRequest.method;
+    const std::string& path = routeRequest.path;
+    if (m_answers.nextChosen(method, path, answer)) return answer;
+    const std::string userId = sessionUser(request);
+    if (method == "GET" && path == "/user/" + userId) {
+        if (!m_answers.next(method, path, answer)) return refusal(404, "NotFound");
+        return m_store.userData(userId, answer);
+    }
+    if (m_store.answer(userId, routeRequest, answer)) return answer;
+    if (!m_answers.next(method, path, answer)) answer = refusal(404, "NotFound");
+    return answer;
 }
 
 bool GameServer::visitsAnotherPlayer(Poco::Net::HTTPServerRequest& request, const std::string& path) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameServerAnswers.h"
+#include "PlayerStore.h"
 
 namespace Poco::Net {
 class HTTPServer;
@@ -61,6 +62,9 @@ public:
     // The bodies of the accepted requests to one method and path, in arrival order.
     std::vector<std::string> receivedBodies(const std::string& method, const std::string& path) const;
 
+    // The per-player state the requests of a run change.
+    PlayerStore& store() { return m_store; }
+
     // Called on server threads.
     void handleApi(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response);
     void handleStatic(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response);
@@ -74,6 +78,9 @@ private:
     FixtureAnswer registration(const std::string& body);
     FixtureAnswer assetList(const std::string& query, const std::string& hostBase);
     bool sessionIsCurrent(Poco::Net::HTTPServerRequest& request);
+    // The user id of the request's current session, empty when there is none.
+    std::string sessionUser(Poco::Net::HTTPServerRequest& request);
+    FixtureAnswer playerAnswer(Poco::Net::HTTPServerRequest& request, const RouteRequest& routeRequest);
     // Whether a user-data request names a player other than the one of the session.
     bool visitsAnotherPlayer(Poco::Net::HTTPServerRequest& request, const std::string& path);
     std::string issueSession(Player& player);
@@ -82,6 +89,7 @@ private:
 
     GameServerOptions m_options;
     GameServerAnswers m_answers;
+    PlayerStore m_store;
     std::string m_authorityPem;
     uint16_t m_apiPort = 0;
     uint16_t m_staticPort = 0;

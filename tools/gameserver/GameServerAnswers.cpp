@@ -74,11 +74,11 @@ bool matches(const std::string& key, const std::string& request) {
 }  // namespace
 
 void GameServerAnswers::load(const std::string& fixtures, const std::vector<std::string>& answerFiles) {
-    readFile(fixtures + "/server.json", fixtures);
-    for (const std::string& file : answerFiles) readFile(file, fixtures);
+    readFile(fixtures + "/server.json", fixtures, false);
+    for (const std::string& file : answerFiles) readFile(file, fixtures, true);
 }
 
-void GameServerAnswers::readFile(const std::string& file, const std::string& fixtures) {
+void GameServerAnswers::readFile(const std::string& file, const std::string& fixtures, bool chosen) {
     rapidjson::Document document;
     document.Parse(readText(file).c_str());
     if (document.HasParseError() || !document.IsObject()) {
@@ -98,6 +98,7 @@ void GameServerAnswers::readFile(const std::string& file, const std::string& fix
     for (const auto& entry : document["answers"].GetObject()) {
         const std::string name = entry.name.GetString();
         Entry read;
+        read.chosen = chosen;
         if (entry.value.IsArray()) {
             for (const auto& answer : entry.value.GetArray())
                 read.answers.push_back(readAnswer(answer, fixtures, file, name));
@@ -120,6 +121,15 @@ bool GameServerAnswers::nextExact(const std::string& method, const std::string& 
 }
 
 bool GameServerAnswers::next(const std::string& method, const std::string& path, FixtureAnswer& answer) {
+    return nextMatching(method, path, false, answer);
+}
+
+bool GameServerAnswers::nextChosen(const std::string& method, const std::string& path, FixtureAnswer& answer) {
+    return nextMatching(method, path, true, answer);
+}
+
+bool GameServerAnswers::nextMatching(const std::string& method, const std::string& path, bool chosenOnly,
+                                     FixtureAnswer& answer) {
     const std::string request = method + " " + path;
     std::lock_guard<std::mutex> lock(m_mutex);
     auto found = m_entries.find(request);
@@ -133,7 +143,7 @@ bool GameServerAnswers::next(const std::string& method, const std::string& path,
             }
         }
     }
-    if (found == m_entries.end()) return false;
+    if (found == m_entries.end() || (chosenOnly && !found->second.chosen)) return false;
     Entry& entry = found->second;
     answer = entry.answers[std::min(entry.served, entry.answers.size() - 1)];
     ++entry.served;

@@ -31,6 +31,8 @@ public:
     bool next(const std::string& method, const std::string& path, FixtureAnswer& answer);
     // The same for an entry written for exactly this request, never a pattern.
     bool nextExact(const std::string& method, const std::string& path, FixtureAnswer& answer);
+    // The same, but only for entries that an extra answer file gave (a test's or a scenario's own choice).
+    bool nextChosen(const std::string& method, const std::string& path, FixtureAnswer& answer);
 
     // Asset files newer than this time are listed by the asset answer.
     long long assetsUpdatedAt() const { return m_assetsUpdatedAt; }
@@ -40,8 +42,10 @@ private:
     struct Entry {
         std::vector<FixtureAnswer> answers;
         std::size_t served = 0;
+        bool chosen = false;  // from an extra answer file, not the fixtures' server.json
     };
-    void readFile(const std::string& file, const std::string& fixtures);
+    void readFile(const std::string& file, const std::string& fixtures, bool chosen);
+    bool nextMatching(const std::string& method, const std::string& path, bool chosenOnly, FixtureAnswer& answer);
 
     std::mutex m_mutex;
     std::map<std::string, Entry> m_entries;

@@ -271,6 +271,39 @@ TEST_F(GameServerTest, ThePackagedAssetsHoldTheAuthorityOverTheResourcesWithoutW
 
 }  // namespace
 
+// The player's state round-trips: seeded from the fixture's user data, changed by a route, reported by the next
+// user-data answer; a chosen answer still wins, and a purchase the player cannot pay is refused with nothing taken.
+TEST_F(GameServerTest, ThePlayersStoreCarriesWhatRequestsChangeIntoTheNextUserData) {
+    start({writeAnswers(R"({"answers": {"POST /chosen": {"status": 418, "body": {}}}})")});
+    m_server->store().addRoute("POST /spend", [](gameserver::PlayerState& player, const gameserver::RouteRequest& r) {
+        const long long gems = std::stoll(r.parameter("gem"));
+        return player.spend("gem", gems) ? gameserver::jsonAnswer("{}") : gameserver::refusalAnswer(403, "NotEnough");
+    });
+    m_server->store().addRoute("POST /chosen", [](gameserver::PlayerState&, const gameserver::RouteRequest&) {
+        return gameserver::jsonAnswer("{}");
+    });
+    registerInstall("install-1");
+    Answer login = api("POST", "/login", body("install-1"));
+    const std::string session = login.session();
+    const std::string me = "/user/" + std::string(parse(login.body)["id"].GetString());
+
+    EXPECT_EQ(parse(api("GET", me, "", session).body)["gem"].GetInt(), 250);
+    EXPECT_EQ(api("POST", "/spend", R"({"gem": 40})", session).status, 200);
+    EXPECT_EQ(api("POST", "/spend", R"({"gem": 400})", session).statusWord(), "NotEnough");
+    EXPECT_EQ(api("POST", "/chosen", "{}", session).status, 418);
+    rapidjson::Document after = parse(api("GET", me, "", session).body);
+    EXPECT_EQ(after["gem"].GetInt(), 210);
+    EXPECT_EQ(after["coin"].GetInt(), 1800) << "the rest of the user data stays as seeded";
+
+    m_server->store().withPlayer(parse(login.body)["id"].GetString(), [](gameserver::PlayerState& player) {
+        player.add("coin", 1'000'000'000'000LL);
+        EXPECT_EQ(player.amount("coin"), 6000) << "clamped at maxCoin";
+        player.add("coin", -1'000'000'000'000LL);
+        EXPECT_EQ(player.amount("coin"), 0);
+        EXPECT_FALSE(player.spend("gem", -5));
+    });
+}
+
 namespace {
 
 TEST_F(GameServerTest, AnswersFilesOutOfFormAreRefusedWithAMessageNamingTheEntry) {

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "GameServerAnswers.h"
+
+namespace gameserver {
+
+// An API request as a route sees it, after its signature and session were accepted.
+struct RouteRequest {
+    std::string method;
+    std::string path;   // without the query
+    std::string query;  // raw, without the "?"
+    std::string body;
+
+    // A parameter of the query, or else a string or number member of a JSON object body; empty when absent.
+    std::string parameter(const std::string& name) const;
+};
+
+// One player's state on the server: the user-data answer the player was first given, changed by every request
+// since, so that each screen's requests change the same numbers; and whatever a family of requests keeps beside it.
+class PlayerState {
+public:
+    bool seeded() const { return m_user.IsObject(); }
+    // Takes the fixture's user-data answer as the player's state; false (and nothing kept) when it is no object.
+    bool seed(const std::string& userData);
+
+    // The user-data document the player is given by later user-data answers.
+    rapidjson::Document& user() { return m_user; }
+    // One object member per family of requests, for state the user data does not report ("gifts", ...).
+    rapidjson::Value& family(const char* name);
+    rapidjson::Document::AllocatorType& allocator() { return m_user.GetAllocator(); }
+
+    // A number member of the user data ("coin", "pan", "elixir", "gem", ...), 0 when absent or no number.
+    long long amount(const char* key) const;
+    // Takes amount of key; false, with nothing taken, when the player holds less or amount is negative.
+    bool spend(const char* key, long long amount);
+    // Adds amount (may be negative), clamped at 0 and at "max<Key>" where the user data has one ("maxCoin").
+    void add(const char* key, long long amount);
+    void set(const char* key, long long amount);
+
+    std::string userDataText() const;
+
+private:
+    rapidjson::Document m_user;
+    rapidjson::Document m_families;
+};
+
+// Answers a request from the player's state; it may change the state.
+using Route = std::function<FixtureAnswer(PlayerState&, const RouteRequest&)>;
+
+// The per-player state of a server run and the routes that read and change it. The server asks the store after the
+// answers of extra answer files (a test's or a scenario's choice wins) and before the default fixtures.
+class PlayerStore {
+public:
+    // Installs the routes of every family (addPlayerRoutes).
+    PlayerStore();
+
+    // key is "METHOD /path"; a trailing "*" matches any rest of the path, the longest key wins.
+    void addRoute(const std::string& key, Route route);
+    bool hasRoute(const std::string& method, const std::string& path) const;
+    // Runs the matching route on the player's state; false when no route matches.
+    bool answer(const std::string& userId, const RouteRequest& request, FixtureAnswer& answer);
+
+    // The user-data answer for the player: seeded from fixtureAnswer the first time it is a 200 with an object, then
+    // the player's state. Any other fixture answer is passed on as it is.
+    FixtureAnswer userData(const std::string& userId, const FixtureAnswer& fixtureAnswer);
+
+    // Runs f on the player's state under the store's lock (for tests and the server's own bookkeeping).
+    void withPlayer(const std::string& userId, const std::function<void(PlayerState&)>& f);
+
+private:
+    const Route* find(const std::string& method, const std::string& path) const;
+
+    std::mutex m_mutex;
+    std::map<std::string, Route> m_routes;
+    std::map<std::string, PlayerState> m_players;  // by user id
+};
+
+// A JSON answer with status 200 and the given body text.
+FixtureAnswer jsonAnswer(std::string body, int status = 200);
+// A refusal as the game server words it: {"status":"<word>"}.
+FixtureAnswer refusalAnswer(int status, const std::string& word);
+
+// Adds the routes of every family of requests; each family keeps its routes in a file of its own under routes/
+// and is named in routes/PlayerRoutes.cpp.
+void addPlayerRoutes(PlayerStore& store);
+
+}  // namespace gameserver

@@ -1,0 +1,10 @@
+#include "PlayerStore.h"
+
+namespace gameserver {
+
+// Every family of requests that keeps per-player state names its route installer here, one line each.
+void addPlayerRoutes(PlayerStore& store) {
+    (void)store;
+}
+
+}  // namespace gameserver
