@@ -7,6 +7,7 @@
 #include "core/KXSaveData.h"
 #include "core/KXTextureCache.h"
 #include "core/KXUserStatus.h"
+#include "engine/base/Log.h"
 #include "engine/file/FileUtils.h"
 #include "engine/node/Sprite.h"
 #include "engine/notify/NotificationCenter.h"
@@ -41,6 +42,17 @@ const char* const kSideTags[3] = {"left", "right", "center"};
 // The labels show a page without the carriage return a tag in front of it may have let through.
 std::string shownText(const std::string& text) {
     if (!text.empty() && text.back() == '\r') return text.substr(0, text.size() - 1);
+    return text;
+}
+
+// The first characters of a page for the trace, cut on a character boundary.
+std::string headOf(const std::string& text) {
+    constexpr int kHeadCharacters = 12;
+    int count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (starts && count++ == kHeadCharacters) return text.substr(0, i);
+    }
     return text;
 }
 
@@ -117,6 +129,8 @@ KXStoryLayer::~KXStoryLayer() {
 
 bool KXStoryLayer::initWithScript(const std::string& fileName) {
     if (!KXUILayer::init() || !m_reader.loadStory(fileName)) return false;
+    // The trace names a script without its language and suffix.
+    m_traceName = fileName.substr(0, fileName.rfind('_'));
     // A script that is not gzip, or holds no byte at all, is no story: the opener goes on without one.
     bool hasText = false;
     for (int page = 0; page < m_reader.getPageCount() && !hasText; ++page) hasText = !m_reader.getPage(page).empty();
@@ -253,6 +267,7 @@ void KXStoryLayer::onEnter() {
 }
 
 void KXStoryLayer::onExit() {
+    engine::Log::info("story: end");
     if (m_borderScene) {
         m_borderScene->popDrawBorder();
         m_borderScene->release();
@@ -306,6 +321,8 @@ void KXStoryLayer::tick() {
         if (animating) return;
         m_tapPending = false;
         ++m_pageCount;
+        engine::Log::info("story: %s page %d: %s", m_traceName.c_str(), m_pageCount,
+                          headOf(m_labels[0]->getString()).c_str());
         m_activeLabel = 0;
         if (!m_line.nextLine(m_reader)) {
             unschedule(schedule_selector(KXStoryLayer::next));

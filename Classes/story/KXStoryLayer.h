@@ -122,4 +122,5 @@ private:
     bool m_finished = false;
     bool m_quit = false;
     KXRootScene* m_borderScene = nullptr;
+    std::string m_traceName;
 };

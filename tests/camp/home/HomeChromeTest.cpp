@@ -52,6 +52,7 @@
 #include "shell/OpeningOption.h"
 #include "story/TutorialMenuHandler.h"
 #include "support/LoopbackRoad.h"
+#include "support/StorylessResources.h"
 
 using testsupport::CannedResponse;
 using testsupport::RecordedRequest;
@@ -104,6 +105,8 @@ protected:
     void SetUp() override {
         engine::Director::destroyInstance();
         LoopbackRoadFixture::SetUp();
+        // The in-game tutorials' stories stay out of these flows; the tests that play one bring the scripts back.
+        m_noStories = std::make_unique<testsupport::ScopedStorylessResources>();
         KXUserStatus::purgeSharedStatus();
         KXGameParameter::destroy();
         KXSaveData::purgeSharedData();
@@ -127,6 +130,7 @@ protected:
         KXUserStatus::purgeSharedStatus();
         LoginBonusManager::Instance()->setData(nullptr);
         Tovin::HeroDataManager::Instance()->purgeData();
+        m_noStories.reset();
         LoopbackRoadFixture::TearDown();
     }
 
@@ -179,6 +183,7 @@ protected:
     std::string m_donateLog = "{}";
     std::string m_userExtra;  // keys added to the user data, a later one winning
     int m_historyStatus = 200;
+    std::unique_ptr<testsupport::ScopedStorylessResources> m_noStories;
 };
 
 // ---- Dispatch ----------------------------------------------------------------------------------------------
