@@ -28,9 +28,9 @@ std::string gzip(const std::string& text) {
 // Every attribute takes its parameters the way the story layer does.
 KXStoryTagTable attributeTable() {
     KXStoryTagTable table;
-    for (const char* name : {"file", "pos", "anchor", "scale", "flip", "color", "move", "fade", "shake", "lb", "rb",
-                             "lt", "rt", "change", "left", "right", "center", "name", "player", "pause", "resume",
-                             "hide", "show", "value", "next", "block"}) {
+    for (const char* name : {"file",   "pos",   "anchor", "scale", "flip",   "color", "move",  "fade",   "shake",
+                             "lb",     "rb",    "lt",     "rt",    "change", "left",  "right", "center", "name",
+                             "player", "pause", "resume", "hide",  "show",   "value", "next",  "block"}) {
         table.emplace(name, [](const std::string& value) {
             const std::vector<std::string> params = KXStoryReader::parameters(value);
             for (std::size_t i = 0; i <= params.size(); ++i) {
@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     KXStoryReader reader;
     if (!reader.loadStory(kScript)) return 0;
     KXStoryLine line;
-    for (const char* tag : {"left", "right", "center", "bg", "overlay", "speak", "bgm", "se", "frame", "event", "auto"}) {
+    for (const char* tag :
+         {"left", "right", "center", "bg", "overlay", "speak", "bgm", "se", "frame", "event", "auto"}) {
         reader.registerTag(tag, [](const std::string& text) { KXStoryReader::parseAttribute(text, attributes); });
     }
     reader.registerTag("br", [&line](const std::string&) { line.clearText(); });
