@@ -10,6 +10,7 @@
 #include "engine/file/FileUtils.h"
 #include "engine/resource/TextureCache.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/MenuItem.h"
 #include "shell/KXRootScene.h"
 #include "story/KXStoryLayer.h"
 #include "support/EngineTest.h"
