@@ -56,10 +56,11 @@ void KXIndicator::setDirection(int direction) {
 
 void KXIndicator::run() {
     stopAllActions();
-    // Along the arrow's axis as it stands, so an arrow its owner turned by hand nudges along its new axis too.
-    const float radians = (getRotation() + m_rotationOffset) * static_cast<float>(M_PI) / 180.0f;
+    // Toward where the arrow points as it stands, so an arrow its owner turned by hand nudges along its new axis
+    // too. The picture's own heading is the offset turned back; rotations run clockwise, y runs up.
+    const float heading = (getRotation() - m_rotationOffset) * static_cast<float>(M_PI) / 180.0f;
     const float reach = getContentSize().width / 4;
-    const Point delta(reach * std::cos(radians), reach * std::sin(radians));
+    const Point delta(reach * std::cos(heading), -reach * std::sin(heading));
     auto* move = EaseIn::create(MoveBy::create(0.5f, delta), 0.7f);
     runAction(RepeatForever::create(Sequence::create({move, DelayTime::create(0.1f), move->reverse()})));
 }

@@ -60,7 +60,7 @@ TEST_F(TutorialWidgetsTest, AnArrowTurnsFromTheWayItsPictureLooksAndNudgesAlongI
     director()->advanceSeconds(0.5);
     const engine::Point moved = arrow->getPosition();
     EXPECT_NEAR(moved.x, 500.0f, 0.01f) << "the nudge follows the turned axis";
-    EXPECT_NEAR(std::abs(moved.y - 300.0f), arrow->getContentSize().width / 4, 0.01f);
+    EXPECT_NEAR(moved.y, 300.0f - arrow->getContentSize().width / 4, 0.01f) << "toward where it points: down";
     director()->advanceSeconds(0.6);
     EXPECT_NEAR(arrow->getPosition().y, 300.0f, 0.01f);
     EXPECT_EQ(arrow->numberOfRunningActions(), 1u) << "forever";
