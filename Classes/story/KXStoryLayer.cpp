@@ -396,6 +396,9 @@ void KXStoryLayer::postEvent(const std::string& tagText) {
     m_eventName.clear();
     m_eventValue = 0;
     KXStoryReader::parseAttribute(tagText, m_eventTable);
+    // A listener may close the story at once; the reveal that read the tag still runs to its end this frame.
+    retain();
+    autorelease();
     engine::NotificationCenter::getInstance()->postNotification(
         "StoryEvent", KXStoryEventObject::create(this, m_eventValue, m_eventName));
 }
