@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Battle/KXBattleEventScheduler.h"
-#include "Battle/KXBattleGenerator.h"
-#include "Battle/KXBattleMenuLayerMain.h"
-#include "Battle/KXBattleState.h"
+#include "Battle/Sim/KXBattleEventScheduler.h"
+#include "Battle/Sim/KXBattleGenerator.h"
+#include "Battle/Screens/KXBattleMenuLayerMain.h"
+#include "Battle/Sim/KXBattleState.h"
 #include "Battle/View/KXBattleMapLayer.h"
 #include "core/KXGameParameter.h"
 #include "core/KXUserStatus.h"

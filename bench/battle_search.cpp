@@ -7,14 +7,14 @@
 #include <memory>
 #include <vector>
 
-#include "Battle/KXBattleBuilding.h"
-#include "Battle/KXBattleFieldProtocol.h"
-#include "Battle/KXBattleMagic.h"
-#include "Battle/KXBattleMoveUnit.h"
-#include "Battle/KXBattleState.h"
-#include "Battle/KXBattleUnitManager.h"
-#include "Battle/KXBattleUnitViewProtocol.h"
-#include "Battle/KXPathFinder.h"
+#include "Battle/Sim/KXBattleBuilding.h"
+#include "Battle/Sim/KXBattleFieldProtocol.h"
+#include "Battle/Sim/KXBattleMagic.h"
+#include "Battle/Sim/KXBattleMoveUnit.h"
+#include "Battle/Sim/KXBattleState.h"
+#include "Battle/Sim/KXBattleUnitManager.h"
+#include "Battle/Sim/KXBattleUnitViewProtocol.h"
+#include "Battle/Sim/KXPathFinder.h"
 #include "BenchSupport.h"
 #include "core/KXGameParameter.h"
 

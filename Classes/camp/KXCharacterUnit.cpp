@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Battle/KXBattleMoveUnit.h"
+#include "Battle/Sim/KXBattleMoveUnit.h"
 #include "Battle/View/KXBattleMoveUnitView.h"
 #include "core/KXAnimationCache.h"
 #include "engine/action/ActionInstant.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Battle/KXVec2.h"
+#include "core/KXVec2.h"
 #include "camp/KXMapObject.h"
 #include "core/KXGameParameter.h"
 

@@ -1,6 +1,6 @@
 // The home chrome: the player panel, the corner buttons and their dispatcher, the counters on the buttons, the
 // back key, enabling and disabling the screen, the level-up and the hooks the in-game tutorials come through.
-#include "Battle/KXUIHistoryLayer.h"
+#include "Battle/Screens/KXUIHistoryLayer.h"
 #include "Card/CardUtil.h"
 #include "Event/EventInformation.h"
 #include "Event/KXAdvertisementBanner.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "Battle/KXBattleMenuLayerMain.h"
-#include "Battle/KXBattleState.h"
+#include "Battle/Screens/KXBattleMenuLayerMain.h"
+#include "Battle/Sim/KXBattleState.h"
 #include "Battle/View/KXBattleMapLayer.h"
 #include "RunnerPicture.h"
 #include "camp/KXMainGameLayer.h"

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Battle/KXBattleBuilding.h"
-#include "Battle/KXBattleDefence.h"
-#include "Battle/KXBattleFieldProtocol.h"
-#include "Battle/KXBattleRaidBoss.h"
-#include "Battle/KXBattleUnitManager.h"
+#include "Battle/Sim/KXBattleBuilding.h"
+#include "Battle/Sim/KXBattleDefence.h"
+#include "Battle/Sim/KXBattleFieldProtocol.h"
+#include "Battle/Sim/KXBattleRaidBoss.h"
+#include "Battle/Sim/KXBattleUnitManager.h"
 #include "core/KXAudioEngine.h"
 #include "core/KXBuildingType.h"
 #include "engine/action/ActionInstant.h"

@@ -1,8 +1,8 @@
 #include "Battle/View/KXBattleMapLayer.h"
 
-#include "Battle/KXBattleBuilding.h"
-#include "Battle/KXBattleEventScheduler.h"
-#include "Battle/KXBattleState.h"
+#include "Battle/Sim/KXBattleBuilding.h"
+#include "Battle/Sim/KXBattleEventScheduler.h"
+#include "Battle/Sim/KXBattleState.h"
 #include "Battle/View/KXBattleBuildingView.h"
 #include "Battle/View/KXBattleViews.h"
 #include "camp/KXTileMap.h"

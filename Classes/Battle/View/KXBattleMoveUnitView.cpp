@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Battle/KXBattleMoveUnit.h"
-#include "Battle/KXBattleState.h"
+#include "Battle/Sim/KXBattleMoveUnit.h"
+#include "Battle/Sim/KXBattleState.h"
 #include "core/KXAudioEngine.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"

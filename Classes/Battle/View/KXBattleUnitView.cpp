@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Battle/KXBattleUnit.h"
+#include "Battle/Sim/KXBattleUnit.h"
 #include "camp/KXTileMap.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Battle/KXBattleUnitViewProtocol.h"
+#include "Battle/Sim/KXBattleUnitViewProtocol.h"
 #include "camp/KXMapObject.h"
 
 class KXBattleUnit;

@@ -2,9 +2,9 @@
 #include <cmath>
 #include <vector>
 
-#include "Battle/KXBattleBullet.h"
-#include "Battle/KXBattleDefence.h"
-#include "Battle/KXBattleRaidBoss.h"
+#include "Battle/Sim/KXBattleBullet.h"
+#include "Battle/Sim/KXBattleDefence.h"
+#include "Battle/Sim/KXBattleRaidBoss.h"
 #include "FieldTestSupport.h"
 
 namespace {

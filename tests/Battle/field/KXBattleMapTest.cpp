@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "Battle/KXBattleBullet.h"
+#include "Battle/Sim/KXBattleBullet.h"
 #include "FieldTestSupport.h"
 
 namespace {

@@ -9,14 +9,14 @@
 #include <mutex>
 #include <string>
 
-#include "Battle/KXBattleEventScheduler.h"
-#include "Battle/KXBattleMenuLayerRaidBoss.h"
-#include "Battle/KXBattleMenuLayerReplay.h"
-#include "Battle/KXBattleMenuLayerTutorial.h"
-#include "Battle/KXBattleRaidBossInfoLayer.h"
-#include "Battle/KXBattleRaidBossResultLayer.h"
-#include "Battle/KXBattleSimulator.h"
-#include "Battle/KXBattleState.h"
+#include "Battle/Sim/KXBattleEventScheduler.h"
+#include "Battle/Screens/KXBattleMenuLayerRaidBoss.h"
+#include "Battle/Screens/KXBattleMenuLayerReplay.h"
+#include "Battle/Screens/KXBattleMenuLayerTutorial.h"
+#include "Battle/Screens/KXBattleRaidBossInfoLayer.h"
+#include "Battle/Screens/KXBattleRaidBossResultLayer.h"
+#include "Battle/Sim/KXBattleSimulator.h"
+#include "Battle/Sim/KXBattleState.h"
 #include "Battle/View/KXBattleMapLayer.h"
 #include "Battle/field/FieldTestSupport.h"
 #include "Battle/state/BattleTestSupport.h"

@@ -6,11 +6,11 @@
 #include <set>
 #include <string>
 
-#include "Battle/KXBattleCutInLayer.h"
-#include "Battle/KXBattleEventScheduler.h"
-#include "Battle/KXBattleMenuLayerMain.h"
-#include "Battle/KXBattleResultLayer.h"
-#include "Battle/KXBattleState.h"
+#include "Battle/Screens/KXBattleCutInLayer.h"
+#include "Battle/Sim/KXBattleEventScheduler.h"
+#include "Battle/Screens/KXBattleMenuLayerMain.h"
+#include "Battle/Screens/KXBattleResultLayer.h"
+#include "Battle/Sim/KXBattleState.h"
 #include "Battle/field/FieldTestSupport.h"
 #include "BattleScreenFixture.h"
 #include "core/KXAudioEngine.h"

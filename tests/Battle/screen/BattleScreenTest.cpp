@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "Battle/KXBattleCutInLayer.h"
-#include "Battle/KXBattleEventScheduler.h"
-#include "Battle/KXBattleHero.h"
-#include "Battle/KXBattleMenuLayerMain.h"
-#include "Battle/KXBattleMenuLayerRaidBoss.h"
-#include "Battle/KXBattleSimulator.h"
-#include "Battle/KXBattleTransitionLayer.h"
+#include "Battle/Screens/KXBattleCutInLayer.h"
+#include "Battle/Sim/KXBattleEventScheduler.h"
+#include "Battle/Sim/KXBattleHero.h"
+#include "Battle/Screens/KXBattleMenuLayerMain.h"
+#include "Battle/Screens/KXBattleMenuLayerRaidBoss.h"
+#include "Battle/Sim/KXBattleSimulator.h"
+#include "Battle/Screens/KXBattleTransitionLayer.h"
 #include "Battle/View/KXBattleMapLayer.h"
 #include "Battle/field/FieldTestSupport.h"
 #include "Battle/state/BattleTestSupport.h"

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "Battle/KXBattleEventScheduler.h"
-#include "Battle/KXBattleMenuLayerSinglePlay.h"
-#include "Battle/KXBattleState.h"
+#include "Battle/Sim/KXBattleEventScheduler.h"
+#include "Battle/Screens/KXBattleMenuLayerSinglePlay.h"
+#include "Battle/Sim/KXBattleState.h"
 #include "Battle/field/FieldTestSupport.h"
 #include "BattleScreenFixture.h"
 #include "WorldMap/KXWorldMap.h"

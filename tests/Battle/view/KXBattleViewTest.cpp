@@ -5,13 +5,13 @@
 #include <map>
 #include <sstream>
 
-#include "Battle/KXBattleBullet.h"
-#include "Battle/KXBattleDefence.h"
-#include "Battle/KXBattleGenerator.h"
-#include "Battle/KXBattleHero.h"
-#include "Battle/KXBattleRaidBoss.h"
-#include "Battle/KXBattleSimulator.h"
-#include "Battle/KXBattleTrap.h"
+#include "Battle/Sim/KXBattleBullet.h"
+#include "Battle/Sim/KXBattleDefence.h"
+#include "Battle/Sim/KXBattleGenerator.h"
+#include "Battle/Sim/KXBattleHero.h"
+#include "Battle/Sim/KXBattleRaidBoss.h"
+#include "Battle/Sim/KXBattleSimulator.h"
+#include "Battle/Sim/KXBattleTrap.h"
 #include "Battle/View/KXBattleBuildingView.h"
 #include "Battle/View/KXBattleBulletView.h"
 #include "Battle/View/KXBattleCharacterView.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "../HomeTestSupport.h"
-#include "Battle/BattleLogCell.h"
-#include "Battle/KXUIHistoryLayer.h"
+#include "Battle/Screens/BattleLogCell.h"
+#include "Battle/Screens/KXUIHistoryLayer.h"
 #include "core/KXGameParameter.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXNetwork.h"
