@@ -76,7 +76,7 @@ public:
 class Camp {
 public:
     Camp() {
-        m_util = {&m_manager, nullptr, &m_field, &m_state, nullptr};
+        m_util = {&m_manager, nullptr, &m_field, &m_state};
         m_masters[0].Width = m_masters[0].Height = 2;
         m_masters[1].Width = m_masters[1].Height = 3;
         m_masters[2].Width = m_masters[2].Height = 1;

@@ -1,11 +1,12 @@
 #include "Battle/Screens/KXBattleMenuLayer.h"
 
 #include "Battle/Screens/KXBattleCutInLayer.h"
-#include "Battle/Sim/KXBattleEventScheduler.h"
 #include "Battle/Screens/KXBattleMenuLayerTutorial.h"
 #include "Battle/Screens/KXBattleResultLayer.h"
-#include "Battle/Sim/KXBattleState.h"
 #include "Battle/Screens/KXBattleTransitionLayer.h"
+#include "Battle/Screens/KXBattleTurnClock.h"
+#include "Battle/Sim/KXBattleEventScheduler.h"
+#include "Battle/Sim/KXBattleState.h"
 #include "Battle/View/KXBattleMapLayer.h"
 #include "Hero/HeroDataManager.h"
 #include "Hero/View/HeroResultView.h"
@@ -116,8 +117,10 @@ bool KXBattleMenuLayer::init(const std::string& id) {
     m_fieldLayer = KXBattleMapLayer::create(this, m_state);
     if (m_fieldLayer == nullptr) return false;
     addChild(m_fieldLayer, 1);
-    // The turn engine runs while it is in the scene, and it carries the time label of the screen.
-    addChild(&m_fieldLayer->getField().getScheduler(), kSchedulerZOrder);
+    // The turn clock steps the battle while it is in the scene, and it carries the time label of the screen.
+    m_turnClock = KXBattleTurnClock::create(m_fieldLayer->getField().getScheduler(), m_fieldLayer);
+    if (m_turnClock == nullptr) return false;
+    addChild(m_turnClock, kSchedulerZOrder);
     buildEndButton();
     buildDestructionPanel();
     engine::Sprite* banner = KXUtil::sprite("battle_start_banner.png");
@@ -262,8 +265,8 @@ void KXBattleMenuLayer::onErrorOK(engine::Node*) {
 
 void KXBattleMenuLayer::removeFieldLayer() {
     if (m_fieldLayer == nullptr) return;
-    KXBattleEventScheduler* engine = getTurnEngine();
-    engine->removeFromParentAndCleanup(true);
+    m_turnClock->removeFromParentAndCleanup(true);
+    m_turnClock = nullptr;
     m_fieldLayer->removeFromParentAndCleanup(true);
     m_fieldLayer = nullptr;
 }
@@ -330,7 +333,7 @@ void KXBattleMenuLayer::removeConnectingLayer() {
 }
 
 void KXBattleMenuLayer::pauseBattle() {
-    if (KXBattleEventScheduler* engine = getTurnEngine()) engine->setPaused(true);
+    if (KXBattleTurnClock* clock = getTurnClock()) clock->setPaused(true);
 }
 
 void KXBattleMenuLayer::resumeBattle() {
@@ -340,9 +343,9 @@ void KXBattleMenuLayer::resumeBattle() {
 
 // The time the battle was held is not caught up: the step clock starts again from now.
 void KXBattleMenuLayer::resumeTurns() {
-    if (KXBattleEventScheduler* engine = getTurnEngine()) {
-        engine->resetStepClock();
-        engine->setPaused(false);
+    if (KXBattleTurnClock* clock = getTurnClock()) {
+        clock->resetStepClock();
+        clock->setPaused(false);
     }
 }
 
@@ -523,9 +526,9 @@ engine::Sprite* KXBattleMenuLayer::createResultBackImage() {
     m_destructionPanel = nullptr;
     m_destructionLabel = nullptr;
     for (engine::Sprite*& star : m_stars) star = nullptr;
-    if (KXBattleEventScheduler* engine = getTurnEngine()) {
-        engine->unscheduleAllSelectors();
-        engine->setTimeLabelVisibility(false);
+    if (KXBattleTurnClock* clock = getTurnClock()) {
+        clock->unscheduleAllSelectors();
+        clock->setTimeLabelVisibility(false);
     }
     if (engine::Node* label = getChildByTag(kTimeLabelTag)) label->setVisible(false);
     if (engine::Node* panel = getContainer()) panel->removeChildByTag(kOpponentNameTag, true);

@@ -9,6 +9,7 @@
 #include "shell/KXUIStatusLayer.h"
 
 class KXBattleEventScheduler;
+class KXBattleTurnClock;
 class KXBattleMapLayer;
 class KXBattleState;
 class KXRootScene;
@@ -103,6 +104,7 @@ public:
     KXBattleMapLayer* getFieldLayer() const { return m_fieldLayer; }
     // Null once the field has gone.
     KXBattleEventScheduler* getTurnEngine() const;
+    KXBattleTurnClock* getTurnClock() const { return m_turnClock; }
     KXUILayerManager& getPanelManager() { return m_panelManager; }
     const std::deque<CutinInfo>& getCutInQueue() const { return m_cutIns; }
     bool isCutInPlaying() const { return m_cutInPlaying; }
@@ -122,6 +124,7 @@ protected:
     std::string m_id;
     bool m_keepScreenOn = true;
     KXBattleMapLayer* m_fieldLayer = nullptr;
+    KXBattleTurnClock* m_turnClock = nullptr;
     engine::Node* m_destructionPanel = nullptr;
     engine::LabelTTF* m_endButtonLabel = nullptr;
 

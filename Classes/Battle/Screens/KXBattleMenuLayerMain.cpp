@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Battle/Sim/KXBattleEventScheduler.h"
+#include "Battle/Screens/KXBattleTurnClock.h"
 #include "Battle/Sim/KXBattleState.h"
 #include "Battle/View/KXBattleMapLayer.h"
 #include "core/KXApiBattle.h"
@@ -230,9 +230,9 @@ void KXBattleMenuLayerMain::buildHintAndCountdown() {
     time->setAnchorPoint(Point(1.0f, 0.0f));
     time->setPosition(Point(rightEdge() - 10.0f, bottomEdge() + 366.0f));
     addChild(time, 9, kTimeLabelTag);
-    if (KXBattleEventScheduler* engine = getTurnEngine()) {
-        engine->beginAutoBattleCountDown();
-        engine->setTimeLabelVisibility(true);
+    if (KXBattleTurnClock* clock = getTurnClock()) {
+        clock->beginAutoBattleCountDown();
+        clock->setTimeLabelVisibility(true);
     }
 }
 
@@ -429,9 +429,9 @@ void KXBattleMenuLayerMain::beginStartedBattle() {
         m_fieldLayer->territoryFadeout();
     }
     if (getCutInQueue().empty()) {
-        if (KXBattleEventScheduler* engine = getTurnEngine()) {
-            engine->resetStepClock();
-            engine->setPaused(false);
+        if (KXBattleTurnClock* clock = getTurnClock()) {
+            clock->resetStepClock();
+            clock->setPaused(false);
         }
     } else {
         beginCardCutInEffect();
@@ -486,9 +486,9 @@ void KXBattleMenuLayerMain::checkFirstTurn(float) {
 
 void KXBattleMenuLayerMain::finishBattle() {
     if (m_state->getPhase() == KXBattleState::kPhaseBefore) {
-        if (KXBattleEventScheduler* engine = getTurnEngine()) {
-            engine->setPaused(true);
-            engine->unscheduleAllSelectors();
+        if (KXBattleTurnClock* clock = getTurnClock()) {
+            clock->setPaused(true);
+            clock->unscheduleAllSelectors();
         }
         returnHome();
         return;
@@ -501,7 +501,7 @@ void KXBattleMenuLayerMain::finishBattle() {
     }
     m_coinLabel = m_panLabel = m_elixirLabel = m_winCupLabel = m_lostCupLabel = nullptr;
     if (m_fieldLayer != nullptr) m_fieldLayer->disableLayer();
-    if (KXBattleEventScheduler* engine = getTurnEngine()) engine->unscheduleAllSelectors();
+    if (KXBattleTurnClock* clock = getTurnClock()) clock->unscheduleAllSelectors();
     if (m_resultState == kResultNotSent) sendBattleResult();
 }
 

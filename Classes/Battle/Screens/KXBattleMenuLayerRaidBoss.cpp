@@ -1,6 +1,7 @@
 #include "Battle/Screens/KXBattleMenuLayerRaidBoss.h"
 
-#include "Battle/Sim/KXBattleEventScheduler.h"
+#include "Battle/Screens/KXBattleTurnClock.h"
+#include "Battle/Sim/KXBattleRaidBoss.h"
 #include "Battle/Sim/KXBattleState.h"
 #include "Battle/View/KXBattleMapLayer.h"
 #include "core/KXApiRaidBoss.h"
@@ -105,14 +106,14 @@ void KXBattleMenuLayerRaidBoss::finishBattle() {
     const bool started = m_state->getPhase() != KXBattleState::kPhaseBefore;
     m_escaped = !started;
     if (!started && m_state->getRaidMatchType() != KXBattleState::kRaidHelp) {
-        if (KXBattleEventScheduler* engine = getTurnEngine()) engine->unscheduleAllSelectors();
+        if (KXBattleTurnClock* clock = getTurnClock()) clock->unscheduleAllSelectors();
         returnHome();
         return;
     }
     if (m_defaultMenu != nullptr) m_defaultMenu->removeAllChildrenWithCleanup(true);
     disableLayer();
     if (m_fieldLayer != nullptr) m_fieldLayer->disableLayer();
-    if (KXBattleEventScheduler* engine = getTurnEngine()) engine->unscheduleAllSelectors();
+    if (KXBattleTurnClock* clock = getTurnClock()) clock->unscheduleAllSelectors();
     if (getResultState() != kResultNotSent || m_offering) return;
     // Ended by the end button (no document yet), the boss beaten, or a help battle that never started: no offer.
     if (m_state->getResultJson().empty() || m_state->isRaidWon() || !started) {
@@ -308,6 +309,23 @@ void KXBattleMenuLayerRaidBoss::createResult() {
     KXRootScene* scene = KXRootScene::create();
     scene->addChild(result, 1, 1);
     engine::Director::getInstance()->replaceScene(scene);
+}
+
+void KXBattleMenuLayerRaidBoss::onEnter() {
+    KXBattleMenuLayerMain::onEnter();
+    engine::NotificationCenter::getInstance()->addObserver(
+        this, callfuncO_selector(KXBattleMenuLayerRaidBoss::onRefusedCard), KXBattleRaidBoss::kRefusedCardNotification);
+}
+
+void KXBattleMenuLayerRaidBoss::onExit() {
+    engine::NotificationCenter::getInstance()->removeObserver(this, KXBattleRaidBoss::kRefusedCardNotification);
+    KXBattleMenuLayerMain::onExit();
+}
+
+void KXBattleMenuLayerRaidBoss::onRefusedCard(engine::Ref* alert) {
+    auto* text = dynamic_cast<engine::String*>(alert);
+    KXRootScene* root = KXRootScene::of(this);
+    if (text != nullptr && root != nullptr) root->alertMessage(text->text());
 }
 
 void KXBattleMenuLayerRaidBoss::onEnterBackground() {

@@ -25,6 +25,8 @@ public:
     bool init(const std::string& id) override;
     void finishBattle() override;
     void handleBackButton(int tag) override;
+    void onEnter() override;
+    void onExit() override;
     void onEnterBackground() override;
     void onEnterForeground() override;
     void beginResult() override {}
@@ -45,6 +47,8 @@ public:
     const KXBattleRaidBossResultLayer::ResultDesc& getResultDesc() const { return m_result; }
 
 private:
+    // The boss refused a card's damage: its alert goes up over the scene.
+    void onRefusedCard(engine::Ref* alert);
     void openContinueOffer();
     void stopContinueCheck();
     void onContinuePopupGone(engine::Node* popup);

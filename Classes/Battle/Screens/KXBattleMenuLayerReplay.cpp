@@ -1,5 +1,6 @@
 #include "Battle/Screens/KXBattleMenuLayerReplay.h"
 
+#include "Battle/Screens/KXBattleTurnClock.h"
 #include "Battle/Sim/KXBattleEventScheduler.h"
 #include "Battle/Sim/KXBattleState.h"
 #include "core/KXAudioEngine.h"
@@ -32,7 +33,7 @@ bool KXBattleMenuLayerReplay::init(const std::string& id) {
     // A replay credits no loot and logs no inputs.
     m_state->setReplay(true);
     if (!KXBattleMenuLayer::init(id)) return false;
-    if (KXBattleEventScheduler* engine = getTurnEngine()) engine->setTimeLabelVisibility(false);
+    if (KXBattleTurnClock* clock = getTurnClock()) clock->setTimeLabelVisibility(false);
     if (engine::Node* header = getContainer()) header->setVisible(false);
     if (KXRootScene* root = KXUtil::getRootScene()) root->removeLoadingLayer();
 
@@ -68,7 +69,7 @@ bool KXBattleMenuLayerReplay::init(const std::string& id) {
 
 void KXBattleMenuLayerReplay::deferredBattleStart(float) {
     if (auto* end = dynamic_cast<engine::MenuItem*>(getMenuItemByTag(kEndButtonTag))) end->setEnabled(true);
-    if (KXBattleEventScheduler* engine = getTurnEngine()) engine->setTimeLabelVisibility(true);
+    if (KXBattleTurnClock* clock = getTurnClock()) clock->setTimeLabelVisibility(true);
     m_state->startBattle();
 }
 
@@ -110,7 +111,7 @@ void KXBattleMenuLayerReplay::finishBattle() {
     again->addChild(KXUtil::createGrayoutLayer(), kGreyOutZOrder);
     addChild(again, kReplayAgainZOrder, kReplayAgainTag);
     if (engine::Node* speed = getMenuItemByTag(kSpeedButtonTag)) speed->setVisible(false);
-    if (KXBattleEventScheduler* engine = getTurnEngine()) engine->setTimeLabelVisibility(false);
+    if (KXBattleTurnClock* clock = getTurnClock()) clock->setTimeLabelVisibility(false);
     if (m_speedLabel != nullptr) m_speedLabel->setVisible(false);
     disableLayer();
     if (m_defaultMenu != nullptr) m_defaultMenu->setEnabled(true);

@@ -1,6 +1,6 @@
 #include "Battle/Screens/KXBattleMenuLayerSinglePlay.h"
 
-#include "Battle/Sim/KXBattleEventScheduler.h"
+#include "Battle/Screens/KXBattleTurnClock.h"
 #include "Battle/Sim/KXBattleState.h"
 #include "Battle/View/KXBattleMapLayer.h"
 #include "WorldMap/KXWorldMap.h"
@@ -94,8 +94,8 @@ KXUILayer* KXBattleMenuLayerSinglePlay::checkStory(int timing) {
 }
 
 void KXBattleMenuLayerSinglePlay::setVisibleForStory(bool visible) {
-    if (KXBattleEventScheduler* engine = getTurnEngine()) {
-        if (engine::Node* label = engine->getTimeLabel()) label->setVisible(visible);
+    if (KXBattleTurnClock* clock = getTurnClock()) {
+        if (engine::Node* label = clock->getTimeLabel()) label->setVisible(visible);
     }
     for (engine::Node* node : {static_cast<engine::Node*>(m_defaultMenu), m_destructionPanel,
                                static_cast<engine::Node*>(getDestructionLabel()), getContainer()}) {
@@ -111,9 +111,9 @@ void KXBattleMenuLayerSinglePlay::finishStory(engine::Node* /*story*/) {
     setVisibleForStory(true);
     enableLayer();
     // The time the story took is not battle time: nothing is caught up.
-    if (KXBattleEventScheduler* engine = getTurnEngine()) {
-        engine->resetStepClock();
-        engine->setPaused(false);
+    if (KXBattleTurnClock* clock = getTurnClock()) {
+        clock->resetStepClock();
+        clock->setPaused(false);
     }
 }
 
@@ -148,9 +148,9 @@ void KXBattleMenuLayerSinglePlay::startReplaceWorldMap() {
         if (unit.master != nullptr) status->setCharacter(unit.master->TypeId, unit.remaining);
     }
     discardOwnRequests();
-    if (KXBattleEventScheduler* engine = getTurnEngine()) {
-        engine->setPaused(true);
-        engine->unscheduleAllSelectors();
+    if (KXBattleTurnClock* clock = getTurnClock()) {
+        clock->setPaused(true);
+        clock->unscheduleAllSelectors();
     }
     if (KXRootScene* root = KXRootScene::of(this)) {
         root->addLoadingLayer(this, schedule_selector(KXBattleMenuLayerSinglePlay::replaceWorldMap), kLoadingPriority);

@@ -1,5 +1,6 @@
 #include "Battle/Screens/KXBattleMenuLayerTutorial.h"
 
+#include "Battle/Screens/KXBattleTurnClock.h"
 #include "Battle/Sim/KXBattleEventScheduler.h"
 #include "Battle/Sim/KXBattleState.h"
 #include "Battle/View/KXBattleMapLayer.h"
@@ -42,7 +43,7 @@ bool KXBattleMenuLayerTutorial::init(const std::string& id) {
         scheduleOnce(schedule_selector(KXBattleMenuLayerTutorial::firstAutomaticDrop), kFirstDropDelay);
         return true;
     }
-    if (KXBattleEventScheduler* engine = getTurnEngine()) engine->setTimeLabelVisibility(false);
+    if (KXBattleTurnClock* clock = getTurnClock()) clock->setTimeLabelVisibility(false);
     engine::LabelTTF* mission =
         KXUtil::createLabelWithSize(KXLocalizedString::get("TUTORIAL_SEARCH_AND_DESTROY"), 32.0f,
                                     engine::Size(800.0f, 100.0f), engine::TextAlignment::Center);
@@ -114,9 +115,9 @@ void KXBattleMenuLayerTutorial::alert(const char* key) {
 
 void KXBattleMenuLayerTutorial::startBattle() {
     if (!m_automatic) {
-        if (KXBattleEventScheduler* engine = getTurnEngine()) {
-            engine->setTimeLabelVisibility(true);
-            engine->setEndTurn(kGuidedEndTurn);
+        if (KXBattleTurnClock* clock = getTurnClock()) {
+            clock->setTimeLabelVisibility(true);
+            clock->getTurnEngine().setEndTurn(kGuidedEndTurn);
         }
     }
     removeChildByTag(kFingerTag, true);
@@ -124,7 +125,7 @@ void KXBattleMenuLayerTutorial::startBattle() {
 
 void KXBattleMenuLayerTutorial::finishBattle() {
     unscheduleAllSelectors();
-    if (KXBattleEventScheduler* engine = getTurnEngine()) engine->setPaused(true);
+    if (KXBattleTurnClock* clock = getTurnClock()) clock->setPaused(true);
     if (m_automatic) {
         leaveToTutorial();
         return;

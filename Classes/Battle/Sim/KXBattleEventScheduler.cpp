@@ -1,7 +1,5 @@
 #include "Battle/Sim/KXBattleEventScheduler.h"
 
-#include <cstdio>
-
 #include "Battle/Sim/KXBattleBuilding.h"
 #include "Battle/Sim/KXBattleBullet.h"
 #include "Battle/Sim/KXBattleFieldProtocol.h"
@@ -11,32 +9,11 @@
 #include "Battle/Sim/KXBattleTrap.h"
 #include "Battle/Sim/KXBattleUnitManager.h"
 #include "Battle/Sim/KXPathFinder.h"
-#include "core/KXAudioEngine.h"
-#include "core/KXGameParameter.h"
-#include "core/KXLocalizedString.h"
-#include "engine/action/ActionInterval.h"
-#include "engine/base/Clock.h"
-#include "engine/notify/NotificationCenter.h"
-#include "engine/ui/Label.h"
-#include "shell/KXUtil.h"
 
 namespace {
 
-constexpr float kStepInterval = 0.033333335f;
 constexpr int kFinishedPhase = KXBattleState::kPhaseFinished;
 constexpr int kLoadedCode = KXBattleState::kLoaded;
-constexpr int kWarningSeconds = 5;
-constexpr float kWarningScale = 1.15f;
-constexpr float kWarningScaleBack = 0.2f;
-constexpr int kTimeLabelZ = 10;
-
-std::string timeText(int seconds) {
-    char text[128];
-    std::snprintf(text, sizeof text, "%d%s %d%s", seconds / 60,
-                  KXLocalizedString::get("UI_TIME_CONTENT_MINUTES").c_str(), seconds % 60,
-                  KXLocalizedString::get("UI_TIME_CONTENT_SECOND").c_str());
-    return text;
-}
 
 template <class T>
 void appendToBoth(std::array<std::vector<T*>, 2>& lists, T* object) {
@@ -73,141 +50,32 @@ template struct KXBattleUnitAdcanceTurn<KXBattleBullet>;
 template struct KXBattleUnitAdcanceTurn<KXBattleTrap>;
 template struct KXBattleUnitAdcanceTurn<KXBattleMagic>;
 
-KXBattleEventScheduler* KXBattleEventScheduler::create(KXBattleFieldProtocol* field, KXBattleUnitManager* manager,
-                                                       KXBattleState* state) {
-    auto* scheduler = new KXBattleEventScheduler(field, manager, state);
-    if (!scheduler->init()) {
-        delete scheduler;
-        return nullptr;
-    }
-    scheduler->autorelease();
-    return scheduler;
-}
-
 KXBattleEventScheduler::KXBattleEventScheduler(KXBattleFieldProtocol* field, KXBattleUnitManager* manager,
                                                KXBattleState* state)
     : m_state(state), m_field(field), m_manager(manager) {}
-
-KXBattleEventScheduler::~KXBattleEventScheduler() = default;
-
-bool KXBattleEventScheduler::init() {
-    if (!Node::init()) {
-        return false;
-    }
-    setPosition(0.0f, 0.0f);
-    setAnchorPoint(engine::Point(0.0f, 0.0f));
-    m_timeLabel = KXUtil::createLabel(timeText(180), 36.0f);
-    if (m_timeLabel == nullptr) {
-        return false;
-    }
-    m_timeLabel->setAnchorPoint(engine::Point(1.0f, 0.0f));
-    m_timeLabel->setPosition(1250.0f, 322.0f);
-    m_timeLabel->setColor(engine::Color3B::WHITE);
-    addChild(m_timeLabel, kTimeLabelZ);
-    return true;
-}
-
-void KXBattleEventScheduler::onEnter() {
-    Node::onEnter();
-    engine::NotificationCenter::getInstance()->addObserver(
-        this, callfuncO_selector(KXBattleEventScheduler::onBattleStart), "BattleStart");
-}
-
-void KXBattleEventScheduler::onExit() {
-    unscheduleAllSelectors();
-    engine::NotificationCenter::getInstance()->removeObserver(this, "BattleStart");
-    Node::onExit();
-}
-
-// The monotonic clock: a user setting the device time must neither rush the battle to its end nor stall it.
-int64_t KXBattleEventScheduler::nowMilliseconds() {
-    return engine::Clock::current().monotonicMicros() / 1000;
-}
-
-void KXBattleEventScheduler::resetStepClock() {
-    m_lastStepMilliseconds = nowMilliseconds();
-}
-
-void KXBattleEventScheduler::beginAutoBattleCountDown() {
-    m_countDownSeconds = static_cast<float>(KXGameParameter::sharedParameter()->getBattleBeforeTime());
-    unschedule(schedule_selector(KXBattleEventScheduler::updateTurn));
-    schedule(schedule_selector(KXBattleEventScheduler::countDown), kStepInterval);
-}
-
-void KXBattleEventScheduler::countDown(float elapsed) {
-    if (m_paused) {
-        return;
-    }
-    m_countDownSeconds -= elapsed;
-    if (m_countDownSeconds <= 0.0f) {
-        m_timeLabel->setScale(1.0f);
-        m_timeLabel->setColor(engine::Color3B::WHITE);
-        engine::NotificationCenter::getInstance()->postNotification("BattleCountDownEnd");
-        return;
-    }
-    const int seconds = static_cast<int>(m_countDownSeconds);
-    const std::string text = timeText(seconds);
-    if (text == m_timeLabel->getString()) {
-        return;
-    }
-    if (seconds > kWarningSeconds) {
-        m_timeLabel->setScale(1.0f);
-        m_timeLabel->setColor(engine::Color3B::WHITE);
-    } else {
-        m_timeLabel->setScale(kWarningScale);
-        m_timeLabel->runAction(engine::ScaleTo::create(kWarningScaleBack, 1.0f));
-        m_timeLabel->setColor(engine::Color3B{255, 0, 0});
-    }
-    m_timeLabel->setString(text);
-}
-
-void KXBattleEventScheduler::onBattleStart(engine::Ref*) {
-    KXAudioEngine::sharedEngine()->playBGM("BGM_BATTLE", true);
-    unschedule(schedule_selector(KXBattleEventScheduler::countDown));
-    schedule(schedule_selector(KXBattleEventScheduler::updateTurn), kStepInterval);
-    resetStepClock();
-    m_timeLabel->setColor(engine::Color3B::WHITE);
-}
 
 void KXBattleEventScheduler::setEndTurn(int turns) {
     m_endTurn = turns;
     m_shownSeconds = static_cast<int>(turns * 0.03333333333333333 + 0.9999899864196777);
 }
 
-void KXBattleEventScheduler::setTimeLabelVisibility(bool visible) {
-    m_timeLabel->setVisible(visible);
+int KXBattleEventScheduler::getCurrentTurn() const {
+    return m_state->getCurrentTurn();
 }
 
-void KXBattleEventScheduler::setTimeText(int seconds) {
-    m_timeLabel->setString(timeText(seconds));
+bool KXBattleEventScheduler::isLoaded() const {
+    return m_state->getLoadCode() == kLoadedCode;
 }
 
-// Every step advances at least one turn and then as many as the elapsed time covers, with no upper bound: a
-// long stall is caught up in full. The remainder, negative after a short step, is carried.
-void KXBattleEventScheduler::updateTurn(float) {
-    if (m_paused || m_state->getLoadCode() != kLoadedCode) {
-        return;
-    }
-    const int64_t now = nowMilliseconds();
-    double ms = static_cast<double>(now - m_lastStepMilliseconds) + m_carriedMilliseconds;
-    m_lastStepMilliseconds = now;
-    m_carriedMilliseconds = 0.0f;
-    bool firstPass = true;
-    while (m_state->getCurrentTurn() >= 0 && m_state->getCurrentTurn() <= m_endTurn &&
-           m_state->getPhase() != kFinishedPhase) {
-        if (!firstPass && ms < kTurnMilliseconds) {
-            m_carriedMilliseconds = static_cast<float>(ms);
-            break;
-        }
-        firstPass = false;
-        advanceTurn();
-        ms -= kTurnMilliseconds;
-    }
+bool KXBattleEventScheduler::hasTurnLeft() const {
+    return m_state->getCurrentTurn() >= 0 && m_state->getCurrentTurn() <= m_endTurn &&
+           m_state->getPhase() != kFinishedPhase;
+}
+
+void KXBattleEventScheduler::endStep() {
     if (m_state->getPhase() != kFinishedPhase && m_field != nullptr) {
         m_field->clearAttackShot(false);
     }
-    setTimeText(
-        static_cast<int>(m_shownSeconds - m_state->getCurrentTurn() * kTurnMilliseconds * 0.0010000000474974513));
 }
 
 void KXBattleEventScheduler::applyInputs(int turn) {

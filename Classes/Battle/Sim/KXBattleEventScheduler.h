@@ -1,10 +1,7 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <vector>
-
-#include "engine/node/Node.h"
 
 class KXBattleBuilding;
 class KXBattleBullet;
@@ -16,10 +13,6 @@ class KXBattleTrap;
 class KXBattleUnit;
 class KXBattleUnitManager;
 
-namespace engine {
-class LabelTTF;
-}
-
 // Advances one list of battle objects by a turn. The lists are swapped instead of being filtered in place, so
 // an object that dies during a turn is dropped without erasing from the middle of a list; objects added while
 // the list runs wait for the next turn.
@@ -28,10 +21,10 @@ struct KXBattleUnitAdcanceTurn {
     void operator()(std::vector<T*>& current, std::vector<T*>& next) const;
 };
 
-// Drives the battle: the countdown before it, then fixed turns of 1/30 s caught up with real time. One turn
-// applies the attacker's inputs recorded for it, advances every active object once and tests the end; since
-// the inputs are keyed by turn, a replay runs through exactly the same turns.
-class KXBattleEventScheduler : public engine::Node {
+// The turn engine: one turn applies the attacker's inputs recorded for it, advances every active object once and
+// tests the end; since the inputs are keyed by turn, a replay runs through exactly the same turns. It keeps no
+// time of its own: the screens' turn clock calls it as real time passes, the simulator as fast as it can.
+class KXBattleEventScheduler {
 public:
     static constexpr double kTurnMilliseconds = 33.333333333333336;
     static constexpr int kDefaultEndTurn = 5400;
@@ -39,18 +32,11 @@ public:
     template <class T>
     using DoubleList = std::array<std::vector<T*>, 2>;
 
-    static KXBattleEventScheduler* create(KXBattleFieldProtocol* field, KXBattleUnitManager* manager,
-                                          KXBattleState* state);
     KXBattleEventScheduler(KXBattleFieldProtocol* field, KXBattleUnitManager* manager, KXBattleState* state);
-    ~KXBattleEventScheduler() override;
+    KXBattleEventScheduler(const KXBattleEventScheduler&) = delete;
+    KXBattleEventScheduler& operator=(const KXBattleEventScheduler&) = delete;
 
-    bool init() override;
-    void onEnter() override;
-    void onExit() override;
-
-    void beginAutoBattleCountDown();
     void setEndTurn(int turns);
-    void setTimeLabelVisibility(bool visible);
 
     void addBuilding(KXBattleBuilding* building);
     void addCharacterUnit(KXBattleMoveUnit* unit);
@@ -64,35 +50,27 @@ public:
     void enableRetargetttingFlag();
     void receiveNotificationWallDestroyed(KXBattleBuilding* building);
 
-    // The battle screens hold the battle while a popup or a server call is up; when they lift the hold they
-    // reset the step clock first, or the whole hold would be caught up at once.
-    void setPaused(bool paused) { m_paused = paused; }
-    bool isPaused() const { return m_paused; }
-    void resetStepClock();
     void setSpeed(int speed) { m_speed = speed; }
     int getSpeed() const { return m_speed; }
 
-    void countDown(float elapsed);
-    void updateTurn(float elapsed);
     void advanceTurn();
+    // Whether a loaded battle has turns left to run.
+    bool isLoaded() const;
+    bool hasTurnLeft() const;
+    // Once per step of the clock, after its turns: the shots drawn during the step are cleared.
+    void endStep();
 
     int getEndTurn() const { return m_endTurn; }
     int getShownSeconds() const { return m_shownSeconds; }
     int getRetargetTurn() const { return m_retargetTurn; }
-    float getCarriedMilliseconds() const { return m_carriedMilliseconds; }
-    float getCountDownSeconds() const { return m_countDownSeconds; }
-    engine::LabelTTF* getTimeLabel() const { return m_timeLabel; }
+    int getCurrentTurn() const;
     const std::vector<KXBattleBullet*>& getCurrentBullets() const { return m_bullets[m_bufferIndex]; }
 
 private:
-    void onBattleStart(engine::Ref* sender);
     void applyInputs(int turn);
     bool isAttackerLeft() const;
     void testEnd();
-    void setTimeText(int seconds);
-    static int64_t nowMilliseconds();
 
-    bool m_paused = false;
     KXBattleState* m_state;
     KXBattleFieldProtocol* m_field;
     KXBattleUnitManager* m_manager;
@@ -107,8 +85,4 @@ private:
     DoubleList<KXBattleTrap> m_traps;
     DoubleList<KXBattleMagic> m_magics;
     KXBattleUnit* m_clanUnit = nullptr;
-    engine::LabelTTF* m_timeLabel = nullptr;
-    float m_countDownSeconds = 0.0f;
-    int64_t m_lastStepMilliseconds = 0;
-    float m_carriedMilliseconds = 0.0f;
 };

@@ -48,15 +48,9 @@ float truncate16(float value) {
 
 }  // namespace
 
-KXBattleMap::KXBattleMap(KXBattleState& state, KXBattleMenuLayer* screen) : m_screen(screen), m_state(state) {
-    // Owned outright rather than autoreleased: a simulator or a benchmark has no frame to drain the pool, and the
-    // turn engine must not outlive the field it steps.
-    m_scheduler = new KXBattleEventScheduler(this, &m_manager, &m_state);
-    if (!m_scheduler->init()) {
-        m_scheduler->release();
-        m_scheduler = nullptr;
-    }
-    m_util = {&m_manager, m_scheduler, this, &m_state, m_screen};
+KXBattleMap::KXBattleMap(KXBattleState& state)
+    : m_state(state), m_scheduler(std::make_unique<KXBattleEventScheduler>(this, &m_manager, &m_state)) {
+    m_util = {&m_manager, m_scheduler.get(), this, &m_state};
     m_units.reserve(kUnitReserve);
     m_bullets[0].reserve(kBulletReserve);
     m_bullets[1].reserve(kBulletReserve);
@@ -66,15 +60,9 @@ KXBattleMap::~KXBattleMap() {
     clearAttackShot(true);
     clearAttackShot(true);
     m_units.clear();
-    if (m_scheduler != nullptr) {
-        m_scheduler->release();
-    }
 }
 
 bool KXBattleMap::init() {
-    if (m_scheduler == nullptr) {
-        return false;
-    }
     m_paths.clearCost();
     collectHiddenTypes();
     placeBuildings();

@@ -11,7 +11,6 @@
 
 class KXBattleBuilding;
 class KXBattleEventScheduler;
-class KXBattleMenuLayer;
 class KXBattleState;
 
 // What the battle screens do with a drop on the field: a point on the map in map pixels.
@@ -38,7 +37,7 @@ public:
     static constexpr int kValidHighest = 47;
     static constexpr int kMaxHiddenTypes = 3;
 
-    KXBattleMap(KXBattleState& state, KXBattleMenuLayer* screen);
+    explicit KXBattleMap(KXBattleState& state);
     ~KXBattleMap() override;
     KXBattleMap(const KXBattleMap&) = delete;
     KXBattleMap& operator=(const KXBattleMap&) = delete;
@@ -98,11 +97,10 @@ private:
 
     KXBattleMapTouchProtocol* m_receiver = nullptr;
     DrawingProtocol* m_drawing = nullptr;
-    KXBattleMenuLayer* m_screen;
     KXBattleState& m_state;
     int m_deploymentCount = 0;
     KXBattleUnitManager m_manager;
-    KXBattleEventScheduler* m_scheduler = nullptr;
+    std::unique_ptr<KXBattleEventScheduler> m_scheduler;
     KXPathFinder m_paths{2, 47};
     KXBattleUnit::BattleUtil m_util;
     std::vector<std::unique_ptr<KXBattleUnit>> m_units;

@@ -4,8 +4,8 @@
 
 #include "Battle/Sim/KXBattleUnitManager.h"
 #include "core/KXLocalizedString.h"
-#include "engine/core/Director.h"
-#include "shell/KXRootScene.h"
+#include "engine/base/Values.h"
+#include "engine/notify/NotificationCenter.h"
 
 namespace {
 
@@ -82,12 +82,10 @@ void KXBattleRaidBoss::alertRefusedCard() {
     KXLocalizedString::getRaidBossName(getUnitType(), name);
     m_lastAlert = KXLocalizedString::replaceWithName(KXLocalizedString::get("UI_RAID_ANTI_CARD"), name);
     ++m_refusedCards;
-    if (m_util.screen == nullptr) {
-        return;
-    }
-    if (KXRootScene* root = KXRootScene::of(engine::Director::getInstance()->getRunningScene())) {
-        root->alertMessage(m_lastAlert);
-    }
+    // Released here rather than autoreleased: the simulator has no frame to drain the pool.
+    auto* alert = new engine::String(m_lastAlert);
+    engine::NotificationCenter::getInstance()->postNotification(kRefusedCardNotification, alert);
+    alert->release();
 }
 
 KXBattleRaid_Dragon::KXBattleRaid_Dragon(const KXBattleState::BuildingData& record, const FilterInfo& filter,

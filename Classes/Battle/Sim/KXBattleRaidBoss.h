@@ -13,9 +13,12 @@ class KXBattleRaidBoss : public KXBattleBuilding {
 public:
     using KXBattleBuilding::KXBattleBuilding;
 
+    // Posted with the alert's text (an engine::String) whenever a card's damage is refused; the raid screen shows
+    // it, a battle without a screen only counts it.
+    static constexpr const char* kRefusedCardNotification = "RaidBossRefusedCard";
+
     int onDamage(int damage, unsigned attackerMask, int multiplier) override;
 
-    // Where the refusal goes when the battle has no screen (the simulator, the tests): counted, last text kept.
     int getRefusedCardCount() const { return m_refusedCards; }
     const std::string& getLastAlert() const { return m_lastAlert; }
 

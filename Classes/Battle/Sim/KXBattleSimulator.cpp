@@ -97,7 +97,7 @@ bool KXBattleSimulator::load(const std::string& answer, Mode mode, const std::st
         m_error = "the input log is not an object of \"turn_data\", \"card_data\" and \"hero_skill_data\" lists";
         return false;
     }
-    m_map = std::make_unique<KXBattleMap>(*m_state, nullptr);
+    m_map = std::make_unique<KXBattleMap>(*m_state);
     if (!m_map->init()) {
         m_error = "the battle field could not be built";
         return false;

@@ -7,7 +7,6 @@
 
 class KXBattleEventScheduler;
 class KXBattleFieldProtocol;
-class KXBattleMenuLayer;
 class KXBattleState;
 class KXBattleUnitManager;
 class KXBattleUnitViewProtocol;
@@ -48,13 +47,11 @@ public:
         unsigned targetMask = 0;
         unsigned exclusionMask = 0;
     };
-    // The battle screen may be null (the simulator has none); every use tests it.
     struct BattleUtil {
         KXBattleUnitManager* manager = nullptr;
         KXBattleEventScheduler* scheduler = nullptr;
         KXBattleFieldProtocol* field = nullptr;
         KXBattleState* state = nullptr;
-        KXBattleMenuLayer* screen = nullptr;
     };
 
     KXBattleUnit(const FilterInfo& filter, const BattleUtil& util);

@@ -64,7 +64,7 @@ public:
     explicit Field(const std::string& text, const std::string& fixtures = "") : m_master(fixtures) {
         m_state->loadDataFromJson(text);
         EXPECT_EQ(KXBattleState::kLoaded, m_state->getLoadCode());
-        m_map = std::make_unique<KXBattleMap>(*m_state, nullptr);
+        m_map = std::make_unique<KXBattleMap>(*m_state);
     }
     ~Field() {
         m_map.reset();

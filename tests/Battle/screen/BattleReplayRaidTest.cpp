@@ -9,12 +9,13 @@
 #include <mutex>
 #include <string>
 
-#include "Battle/Sim/KXBattleEventScheduler.h"
 #include "Battle/Screens/KXBattleMenuLayerRaidBoss.h"
 #include "Battle/Screens/KXBattleMenuLayerReplay.h"
 #include "Battle/Screens/KXBattleMenuLayerTutorial.h"
 #include "Battle/Screens/KXBattleRaidBossInfoLayer.h"
 #include "Battle/Screens/KXBattleRaidBossResultLayer.h"
+#include "Battle/Sim/KXBattleEventScheduler.h"
+#include "Battle/Sim/KXBattleRaidBoss.h"
 #include "Battle/Sim/KXBattleSimulator.h"
 #include "Battle/Sim/KXBattleState.h"
 #include "Battle/View/KXBattleMapLayer.h"
@@ -385,6 +386,16 @@ TEST_F(RaidBattleTest, DamageCardsAndDoubleCardsNamingOneAreRefused) {
     }
     EXPECT_EQ((std::vector<bool>{false, true, false, false}), enabled);
     EXPECT_FALSE(raid()->checkInvalidCard());
+}
+
+TEST_F(RaidBattleTest, TheBossRefusingACardAlertsOverTheScene) {
+    openRaid();
+    auto* alert = new engine::String("refused");
+    engine::NotificationCenter::getInstance()->postNotification(KXBattleRaidBoss::kRefusedCardNotification, alert);
+    alert->release();
+    auto* toast = dynamic_cast<engine::LabelTTF*>(running()->getChildByTag(KXRootScene::kToastTag));
+    ASSERT_NE(nullptr, toast);
+    EXPECT_EQ("refused", toast->getString());
 }
 
 TEST_F(RaidBattleTest, OnlyThePlayersOwnAttackAsksTheServerToStart) {

@@ -1,9 +1,11 @@
 #include <string>
 
-#include "SimTestSupport.h"
+#include "Battle/Screens/KXBattleTurnClock.h"
+#include "Battle/sim/SimTestSupport.h"
 #include "core/KXAudioEngine.h"
 #include "core/KXGameParameter.h"
 #include "core/KXLocalizedString.h"
+#include "engine/base/Clock.h"
 #include "engine/node/Scene.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/notify/NotificationCounter.h"
@@ -27,18 +29,24 @@ protected:
         m_battle.addBuilding(25, 25);
         m_battle.loadCamp(1);
         m_battle.state.startBattle();
-        scheduler().resetStepClock();
+        m_turnClock->retain();
+        turnClock().resetStepClock();
     }
-    ~SchedulerTest() override { KXAudioEngine::purgeSharedEngine(); }
+    ~SchedulerTest() override {
+        m_turnClock->release();
+        KXAudioEngine::purgeSharedEngine();
+    }
 
     KXBattleEventScheduler& scheduler() { return m_battle.scheduler(); }
+    KXBattleTurnClock& turnClock() { return *m_turnClock; }
     int turn() const { return m_battle.state.getCurrentTurn(); }
     void stepAfter(int milliseconds) {
         m_clock.advanceMicros(milliseconds * 1000LL);
-        scheduler().updateTurn(0.0f);
+        turnClock().updateTurn(0.0f);
     }
 
     SimBattle m_battle;
+    KXBattleTurnClock* m_turnClock = KXBattleTurnClock::create(m_battle.scheduler(), nullptr);
 };
 
 struct CatchUpCase {
@@ -54,7 +62,7 @@ TEST_P(SchedulerCatchUp, AdvancesTheTurnsTheElapsedTimeCoversAndCarriesTheRest) 
     const CatchUpCase& c = GetParam();
     stepAfter(c.milliseconds);
     EXPECT_EQ(c.turns, turn());
-    EXPECT_NEAR(c.carried, scheduler().getCarriedMilliseconds(), 1e-5);
+    EXPECT_NEAR(c.carried, turnClock().getCarriedMilliseconds(), 1e-5);
     EXPECT_EQ(1, m_battle.field.clearCalls);
 }
 
@@ -70,21 +78,21 @@ TEST_F(SchedulerTest, CarriedTimeCountsInTheNextStep) {
     stepAfter(10);
     stepAfter(60);
     EXPECT_EQ(2, turn());
-    EXPECT_NEAR(3.333333f, scheduler().getCarriedMilliseconds(), 1e-5);
+    EXPECT_NEAR(3.333333f, turnClock().getCarriedMilliseconds(), 1e-5);
 }
 
 TEST_F(SchedulerTest, PausedStepAdvancesNothingAndLeavesTheClock) {
-    scheduler().setPaused(true);
+    turnClock().setPaused(true);
     stepAfter(500);
     EXPECT_EQ(0, turn());
     // Lifted without resetting the step clock, the whole hold is caught up.
-    scheduler().setPaused(false);
+    turnClock().setPaused(false);
     stepAfter(10);
     EXPECT_EQ(15, turn());
-    scheduler().setPaused(true);
+    turnClock().setPaused(true);
     stepAfter(500);
-    scheduler().resetStepClock();
-    scheduler().setPaused(false);
+    turnClock().resetStepClock();
+    turnClock().setPaused(false);
     stepAfter(10);
     EXPECT_EQ(16, turn());
 }
@@ -132,11 +140,11 @@ struct LabelCase {
 class SchedulerTimeLabel : public SchedulerTest, public ::testing::WithParamInterface<LabelCase> {};
 
 TEST_P(SchedulerTimeLabel, CountsDownFromThreeMinutes) {
-    EXPECT_EQ(timeText(3, 0), scheduler().getTimeLabel()->getString());
+    EXPECT_EQ(timeText(3, 0), turnClock().getTimeLabel()->getString());
     m_battle.state.setCurrentTurn(GetParam().turn - 1);
     stepAfter(0);
     ASSERT_EQ(GetParam().turn, turn());
-    EXPECT_EQ(timeText(GetParam().minutes, GetParam().seconds), scheduler().getTimeLabel()->getString());
+    EXPECT_EQ(timeText(GetParam().minutes, GetParam().seconds), turnClock().getTimeLabel()->getString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Turns, SchedulerTimeLabel,
@@ -144,58 +152,80 @@ INSTANTIATE_TEST_SUITE_P(Turns, SchedulerTimeLabel,
                                            LabelCase{5400, 0, 0}));
 
 TEST_F(SchedulerTest, TimeLabelCanBeHidden) {
-    scheduler().setTimeLabelVisibility(false);
-    EXPECT_FALSE(scheduler().getTimeLabel()->isVisible());
-    scheduler().setTimeLabelVisibility(true);
-    EXPECT_TRUE(scheduler().getTimeLabel()->isVisible());
+    turnClock().setTimeLabelVisibility(false);
+    EXPECT_FALSE(turnClock().getTimeLabel()->isVisible());
+    turnClock().setTimeLabelVisibility(true);
+    EXPECT_TRUE(turnClock().getTimeLabel()->isVisible());
 }
 
 TEST_F(SchedulerTest, CountdownTurnsRedInTheLastFiveSecondsAndPostsItsEndOnEveryCall) {
     engine::Scene* scene = engine::Scene::create();
-    scene->addChild(&scheduler());
+    scene->addChild(&turnClock());
     runScene(scene);
     engine::NotificationCounter* ended = engine::NotificationCounter::create("BattleCountDownEnd");
     ended->retain();
-    engine::LabelTTF& label = *scheduler().getTimeLabel();
+    engine::LabelTTF& label = *turnClock().getTimeLabel();
     const float before = static_cast<float>(KXGameParameter::sharedParameter()->getBattleBeforeTime());
-    scheduler().beginAutoBattleCountDown();
-    EXPECT_FLOAT_EQ(before, scheduler().getCountDownSeconds());
+    turnClock().beginAutoBattleCountDown();
+    EXPECT_FLOAT_EQ(before, turnClock().getCountDownSeconds());
 
-    scheduler().countDown(before - 6.5f);
+    turnClock().countDown(before - 6.5f);
     EXPECT_EQ(timeText(0, 6), label.getString());
     EXPECT_EQ(engine::Color3B::WHITE, label.getColor());
     EXPECT_FLOAT_EQ(1.0f, label.getScale());
 
-    scheduler().countDown(1.0f);
+    turnClock().countDown(1.0f);
     EXPECT_EQ(timeText(0, 5), label.getString());
     EXPECT_EQ((engine::Color3B{255, 0, 0}), label.getColor());
     EXPECT_FLOAT_EQ(1.15f, label.getScale());
     director()->advanceSeconds(0.25);
     EXPECT_FLOAT_EQ(1.0f, label.getScale());
 
-    scheduler().countDown(0.2f);  // still within the fifth second: nothing changes
+    turnClock().countDown(0.2f);  // still within the fifth second: nothing changes
     EXPECT_FLOAT_EQ(1.0f, label.getScale());
     EXPECT_EQ(0, ended->count());
 
-    scheduler().countDown(6.0f);
+    turnClock().countDown(6.0f);
     EXPECT_EQ(engine::Color3B::WHITE, label.getColor());
     EXPECT_EQ(1, ended->count());
-    scheduler().countDown(0.1f);
+    turnClock().countDown(0.1f);
     EXPECT_EQ(2, ended->count());
     ended->release();
-    scene->removeChild(&scheduler());
+    scene->removeChild(&turnClock());
 }
 
 TEST_F(SchedulerTest, BattleStartStopsTheCountdownAndStartsTheSteps) {
     engine::Scene* scene = engine::Scene::create();
-    scene->addChild(&scheduler());
+    scene->addChild(&turnClock());
     runScene(scene);
-    scheduler().beginAutoBattleCountDown();
+    turnClock().beginAutoBattleCountDown();
     engine::NotificationCenter::getInstance()->postNotification("BattleStart");
     director()->advanceSeconds(0.5);
     EXPECT_GE(turn(), 14);
     EXPECT_LE(turn(), 16);
-    scene->removeChild(&scheduler());
+    scene->removeChild(&turnClock());
+}
+
+TEST(TimeOutBattle, EmptyBattleRunsEveryTurnAndWritesAnEmptyResult) {
+    engine::ScopedManualClock clock;
+    SimBattle battle;
+    battle.addBuilding(20, 20);
+    battle.addBuilding(30, 30, 3);
+    battle.loadCamp(10);
+    battle.state.startBattle();
+    KXBattleTurnClock* turnClock = KXBattleTurnClock::create(battle.scheduler(), nullptr);
+    turnClock->retain();
+    turnClock->resetStepClock();
+    for (int step = 0; step < 20000 && battle.state.getPhase() != 2; ++step) {
+        clock.advanceMicros(33333);
+        turnClock->updateTurn(0.0f);
+    }
+    turnClock->release();
+    EXPECT_EQ(5400, battle.state.getCurrentTurn());
+    EXPECT_EQ(
+        "{\"retry\":false,\"end_turn\":5400,\"star\":0,\"destroy_rate\":0,\"turn_data\":[],\"card_data\":[],"
+        "\"hero_skill_data\":[],\"client_result\":{\"destroy_rate\":0}}",
+        battle.state.getResultJson());
 }
 
 }  // namespace
