@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,9 @@ public:
 
     // An ordinary home scene; a loading layer on the running scene rides into it and stays until loading ends.
     static KXRootScene* createScene();
+    // Makes the battle log's page. The battle screens install it while the library loads: the camp includes
+    // nothing of the battle.
+    static std::function<KXUILayer*()>& battleLogPage();
     // After the login: the user-data request gives up the attack report.
     static KXRootScene* createSceneFromOpening();
     // After the new-player tutorial.

@@ -6,13 +6,12 @@
 #include "Battle/Sim/KXBattleFieldProtocol.h"
 #include "Battle/Sim/KXBattleUnitManager.h"
 #include "Battle/Sim/KXBattleUnitViewProtocol.h"
+#include "core/KXFigureFacing.h"
 
 namespace {
 
 constexpr float kPerTurn = 0.033333335f;
 constexpr float kIsometric = 1.3333334f;
-constexpr float kFullTurn = 6.2831855f;
-constexpr int kSectors = 16;
 constexpr float kMinimumSpeed = 0.01f;
 
 int turnsOf(int milliseconds) {
@@ -206,12 +205,7 @@ bool KXBattleMoveUnit::isInsideAttackRange(const KXBattleUnit* target, const KXV
 }
 
 int KXBattleMoveUnit::calcDirectionIndex(const KXVec2& heading) {
-    float angle = std::atan2(heading.y, heading.x);
-    if (angle < 0.0f) {
-        angle += kFullTurn;
-    }
-    const int sector = static_cast<int>(angle * static_cast<float>(kSectors) / kFullTurn) % kSectors;
-    return sector < 0 ? sector + kSectors : sector;
+    return KXFigureFacing::sectorOf(heading);
 }
 
 int KXBattleMoveUnit::calcDirectionID(const KXVec2& heading) {

@@ -25,10 +25,6 @@ engine::Action* tagged(engine::Action* action, int tag) {
 
 }  // namespace
 
-const int KXBattleMoveUnitView::kAnimationDirection[kDirections] = {2, 3, 3, 3, 3, 3, 3, 2, 2, 1, 1, 1, 1, 1, 1, 2};
-const bool KXBattleMoveUnitView::kFlip[kDirections] = {true,  true, true, true, false, false, false, false,
-                                                       false, true, true, true, false, false, false, true};
-
 bool KXBattleMoveUnitView::runFrameAnimation(const std::string& name, bool forever, int tag, bool thenWalk) {
     if (!isSafeName(name)) return false;
     engine::Animate* once = KXUtil::frameActionOnce(name.c_str());

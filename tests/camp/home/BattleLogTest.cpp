@@ -128,6 +128,12 @@ protected:
     }
 };
 
+// The camp includes nothing of the battle: the log page comes from the hook the battle screens install.
+TEST_F(BattleLogTest, TheBattleScreensInstallTheHomeScreensLogPage) {
+    ASSERT_TRUE(KXMainGameLayer::battleLogPage());
+    EXPECT_NE(nullptr, dynamic_cast<KXUIHistoryLayer*>(KXMainGameLayer::battleLogPage()()));
+}
+
 TEST_F(BattleLogTest, RowsShowTheAttackAsSent) {
     load();
     KXUIHistoryLayer* log = openLog();
