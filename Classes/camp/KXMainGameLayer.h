@@ -58,6 +58,8 @@ public:
     static constexpr int kQuestCountTag = 236789;
     static constexpr int kSocialNewTag = 236790;
     static constexpr int kLevelUpFlashTag = 1111;
+    // The static resource the notice page is read from.
+    static constexpr int kNoticeResourceKind = 1;
 
     // The home buttons' tags, also what the side menu and the building menus send through sendPushMenu.
     enum MenuTag {

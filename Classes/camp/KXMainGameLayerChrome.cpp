@@ -81,7 +81,6 @@ constexpr const char* kMissionResetKey = "dailyMissionResetTime";
 constexpr const char* kReviewFinishedKey = "isReviewFinished";
 constexpr const char* kSocialVisitKey = "isSocialVisit";
 constexpr const char* kUserLvUp = "UserLvUp";
-constexpr int kNoticeResourceKind = 1;
 constexpr int kArrowDirection = 4;
 constexpr int kTipsZOrder = 5;
 constexpr int kSideMenuZOrder = 6;

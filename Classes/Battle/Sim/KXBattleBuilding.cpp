@@ -8,24 +8,24 @@
 #include "Battle/Sim/KXBattleFieldProtocol.h"
 #include "Battle/Sim/KXBattleRaidBoss.h"
 #include "Battle/Sim/KXBattleTrap.h"
+#include "Battle/Sim/KXBattleTurns.h"
 #include "Battle/Sim/KXBattleUnitManager.h"
 #include "Battle/Sim/KXBattleUnitViewProtocol.h"
+#include "core/KXBuildingType.h"
+#include "core/KXTileGeometry.h"
 
 namespace {
 
-constexpr int kWallType = 11;
+using KXBattleTurns::turnsOf;
+
 constexpr unsigned kCardDamage = 0x10000;
-constexpr float kIsometric = 1.3333334f;
+using KXTileGeometry::kIsometric;
 
 const KXBattleCardEffect::Bonus& bonusOf(const KXBattleUnit::BattleUtil& util, int type) {
     static const KXBattleCardEffect::Bonus kNeutral;
     return util.state != nullptr
                ? util.state->getCardEffect().getBuildingBonusParam(static_cast<KXBuildingType::Type>(type))
                : kNeutral;
-}
-
-int turnsOf(int milliseconds) {
-    return static_cast<int>(static_cast<float>(milliseconds * 30) / 1000.0);
 }
 
 // A positive attack value stays at least 1, any other at most -1: a card never turns a defence harmless.
@@ -38,7 +38,7 @@ int clampAttack(int value) {
 KXBattleUnit::FilterInfo KXBattleBuilding::filterFor(const KXGameParameter::BuildingData& master) {
     const bool shoots = master.IsAirTarget || master.IsGroundTarget;
     FilterInfo filter;
-    if (master.TypeId == kWallType) {
+    if (master.TypeId == KXBuildingType::kWall) {
         filter.kind = 0x50;
     } else if (master.IsTrap) {
         filter.kind = kKindTrap;
@@ -56,7 +56,7 @@ KXBattleUnit::FilterInfo KXBattleBuilding::filterFor(const KXGameParameter::Buil
     }
     if ((filter.kind & kKindTrap) != 0) {
         filter.kind &= ~kKindAttackingBuilding;
-    } else if (master.IsDecoration && master.TypeId != kWallType) {
+    } else if (master.IsDecoration && master.TypeId != KXBuildingType::kWall) {
         filter = FilterInfo();
     }
     return filter;
@@ -72,7 +72,7 @@ KXBattleBuilding* createKind(const KXBattleState::BuildingData& record, const KX
             return new KXBattleGunMan(record, filter, util);
         case 10:
             return new KXBattleSniper(record, filter, util);
-        case kWallType:
+        case KXBuildingType::kWall:
             return new KXBattleWall(record, filter, util);
         case 12:
             return new KXBattleHighSniper(record, filter, util);
@@ -323,7 +323,7 @@ int KXBattleBuilding::onDamage(int damage, unsigned attackerMask, int multiplier
     const auto [destroyed, removed] = m_util.state != nullptr
                                           ? m_util.state->addDamage(m_record, damage, (attackerMask & kCardDamage) == 0)
                                           : std::pair<bool, int>(false, 0);
-    if (destroyed && getUnitType() == kWallType && m_util.scheduler != nullptr) {
+    if (destroyed && getUnitType() == KXBuildingType::kWall && m_util.scheduler != nullptr) {
         m_util.scheduler->receiveNotificationWallDestroyed(this);
     }
     if (m_view != nullptr) {

@@ -8,6 +8,7 @@
 #include "Battle/Sim/KXBattleEventScheduler.h"
 #include "Battle/Sim/KXBattleFieldProtocol.h"
 #include "Battle/Sim/KXBattleState.h"
+#include "Battle/Sim/KXBattleTurns.h"
 #include "Battle/Sim/KXBattleUnitManager.h"
 #include "Battle/Sim/KXBattleUnitViewProtocol.h"
 #include "Battle/Sim/KXPathFinder.h"
@@ -127,8 +128,7 @@ KXBattleCharacter::KXBattleCharacter(const KXGameParameter::CharacterData& maste
     m_attackRange = static_cast<int>(static_cast<float>(master.AttackRange) * bonus.range);
     m_splashRadius = static_cast<int>(static_cast<float>(master.AttackRadius) * bonus.range);
     m_maxHitPoint = m_hitPoint = static_cast<int>(static_cast<float>(master.Hp) * bonus.hitPoint);
-    m_interval = static_cast<int>(
-        static_cast<float>(static_cast<int>(static_cast<float>(master.AttackInterval) * bonus.interval) * 30) / 1000.0);
+    m_interval = KXBattleTurns::turnsOf(static_cast<int>(static_cast<float>(master.AttackInterval) * bonus.interval));
     m_windUpTurns =
         static_cast<int>(static_cast<float>(master.AttackSoundFrame * master.AnimationInterval) * 0.001 * 30.0);
     m_moveSpeed = std::max(0.01f, static_cast<float>(master.MoveSpeed) * bonus.speed * kPerTurn);

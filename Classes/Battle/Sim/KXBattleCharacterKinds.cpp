@@ -6,6 +6,7 @@
 #include "Battle/Sim/KXBattleBullet.h"
 #include "Battle/Sim/KXBattleFieldProtocol.h"
 #include "Battle/Sim/KXBattleState.h"
+#include "Battle/Sim/KXBattleTurns.h"
 #include "Battle/Sim/KXBattleUnitManager.h"
 #include "Battle/Sim/KXBattleUnitViewProtocol.h"
 #include "Battle/Sim/KXBattleWallCluster.h"
@@ -414,7 +415,7 @@ bool KXBattleCharacterAssassin::init() {
     if (!KXBattleCharacter::init()) {
         return false;
     }
-    m_stealthTurns = static_cast<int>(static_cast<float>(getMaster().AbilityValue * 30) / 1000.0);
+    m_stealthTurns = KXBattleTurns::turnsOf(getMaster().AbilityValue);
     hideEffect(true);
     m_stealthStart = getCurrentTurn();
     return true;

@@ -8,10 +8,11 @@
 #include "Battle/Sim/KXBattleFieldProtocol.h"
 #include "Battle/Sim/KXBattleUnitManager.h"
 #include "Battle/Sim/KXBattleUnitViewProtocol.h"
+#include "core/KXTileGeometry.h"
 
 namespace {
 
-constexpr float kIsometric = 1.3333334f;
+using KXTileGeometry::kIsometric;
 constexpr int kSniperType = 10;
 // The attackers the smasher hunts before any other, in order of preference.
 constexpr std::array<int, 3> kSmasherFavourites{7, 4, 8};

@@ -8,14 +8,18 @@
 #include "Battle/Sim/KXBattleHeroState.h"
 #include "Battle/Sim/KXBattleMagic.h"
 #include "Battle/Sim/KXBattleState.h"
+#include "Battle/Sim/KXBattleTurns.h"
 #include "Battle/Sim/KXBattleUnitManager.h"
 #include "Battle/Sim/KXBattleUnitViewProtocol.h"
 #include "Battle/Sim/KXPathFinder.h"
+#include "core/KXTileGeometry.h"
 
 namespace {
 
+using KXBattleTurns::turnsOf;
+
 constexpr float kPerTurn = 0.033333335f;
-constexpr float kIsometric = 1.3333334f;
+using KXTileGeometry::kIsometric;
 constexpr int kAlwaysFlying = 2;
 constexpr int kAlwaysAirborne = 3;
 constexpr int kHealerCode = 5;
@@ -34,10 +38,6 @@ constexpr FavouriteFilter kFavourites[] = {
     {kHealerCode, {0x420, 0x401, 0x020}, {0x220, 0x200, 0x020}},
 };
 constexpr FavouriteFilter kAnyFavourite{0, {0x400, 0x20e, 0x401}, {0x200, 0x401, 0x200}};
-
-int turnsOf(int milliseconds) {
-    return static_cast<int>(static_cast<float>(milliseconds * 30) / 1000.0);
-}
 
 int scaled(int value, float factor) {
     return static_cast<int>(static_cast<float>(value) * factor);

@@ -4,6 +4,7 @@
 #include "Battle/Sim/KXBattleFieldProtocol.h"
 #include "Battle/Sim/KXBattleMagicModule.h"
 #include "Battle/Sim/KXBattleState.h"
+#include "Battle/Sim/KXBattleTurns.h"
 #include "Battle/Sim/KXBattleUnitManager.h"
 #include "Battle/Sim/KXBattleUnitViewProtocol.h"
 #include "core/KXCardListData.h"
@@ -100,8 +101,7 @@ void KXBattleMagic::onAdvanceTurn() {
     }
     if ((m_flags & kStatusCard) != 0) {
         if (m_magic.DurationType == kTimedDuration) {
-            m_statusEndTurn =
-                getCurrentTurn() + static_cast<int>(static_cast<float>(m_duration->getDurationValue1() * 30) / 1000.0);
+            m_statusEndTurn = getCurrentTurn() + KXBattleTurns::turnsOf(m_duration->getDurationValue1());
             m_flags |= kStatusWaiting;
         } else {
             m_flags |= kFinished;

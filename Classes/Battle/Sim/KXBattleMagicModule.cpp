@@ -7,13 +7,17 @@
 #include "Battle/Sim/KXBattleHero.h"
 #include "Battle/Sim/KXBattleMagic.h"
 #include "Battle/Sim/KXBattleState.h"
+#include "Battle/Sim/KXBattleTurns.h"
 #include "Battle/Sim/KXBattleUnitManager.h"
 #include "core/KXCardListData.h"
 #include "core/KXGameParameter.h"
 #include "core/KXMagicCardData.h"
+#include "core/KXTileGeometry.h"
 
 namespace KXBattleMagicModule {
 namespace {
+
+using KXBattleTurns::turnsOf;
 
 constexpr int kFirstUnitType = 1;
 constexpr int kLastUnitType = 13;
@@ -23,13 +27,9 @@ constexpr int kLastBuildingType = 29;
 constexpr unsigned kBuildingMask = 0x21e;
 constexpr unsigned kAttackerMask = 0x401;
 constexpr unsigned kDefenderMask = 0x200;
-constexpr float kIsometric = 1.3333334f;
+using KXTileGeometry::kIsometric;
 constexpr float kDegree = 0.017453292f;
 constexpr int kFirstSkillId = 10001;
-
-int turnsOf(int milliseconds) {
-    return static_cast<int>(static_cast<float>(milliseconds * 30) / 1000.0);
-}
 
 void setBit(uint32_t& bits, int n) {
     if (n >= 0 && n < 32) {

@@ -13,6 +13,7 @@
 #include "Battle/Sim/KXBattleState.h"
 #include "Battle/Sim/KXBattleTrap.h"
 #include "Battle/Sim/KXBattleViewSwitch.h"
+#include "core/KXBuildingType.h"
 #include "core/KXCardListData.h"
 #include "core/KXGameParameter.h"
 #include "core/KXMagicCardData.h"
@@ -22,8 +23,6 @@ namespace {
 
 constexpr int kUnitReserve = 256;
 constexpr int kBulletReserve = 128;
-constexpr int kWallType = 11;
-constexpr int kFortressType = 15;
 constexpr int kHideEffect = 7;
 constexpr int kHideTarget = 2;
 constexpr int kAutomaticTrigger = 1;
@@ -152,14 +151,15 @@ bool KXBattleMap::addStaticObject(KXBattleBuilding* building, int x, int y) {
     if (!decoration && !heroCamp) {
         m_manager.addBuilding(building);
     }
-    const bool wall = building->getUnitType() == kWallType;
+    const bool wall = building->getUnitType() == KXBuildingType::kWall;
     if (!wall && !decoration) {
         const unsigned kind = building->getKind();
         if ((kind & KXBattleUnit::kKindTrap) != 0) {
             if (auto* trap = dynamic_cast<KXBattleTrap*>(building)) {
                 m_scheduler->addTrap(trap);
             }
-        } else if ((kind & KXBattleUnit::kKindAttackingBuilding) != 0 || building->getUnitType() == kFortressType) {
+        } else if ((kind & KXBattleUnit::kKindAttackingBuilding) != 0 ||
+                   building->getUnitType() == KXBuildingType::kFortress) {
             m_scheduler->addBuilding(building);
         }
     }

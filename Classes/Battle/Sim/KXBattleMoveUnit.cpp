@@ -4,19 +4,19 @@
 #include <cmath>
 
 #include "Battle/Sim/KXBattleFieldProtocol.h"
+#include "Battle/Sim/KXBattleTurns.h"
 #include "Battle/Sim/KXBattleUnitManager.h"
 #include "Battle/Sim/KXBattleUnitViewProtocol.h"
 #include "core/KXFigureFacing.h"
+#include "core/KXTileGeometry.h"
 
 namespace {
 
-constexpr float kPerTurn = 0.033333335f;
-constexpr float kIsometric = 1.3333334f;
-constexpr float kMinimumSpeed = 0.01f;
+using KXBattleTurns::turnsOf;
 
-int turnsOf(int milliseconds) {
-    return static_cast<int>(static_cast<float>(milliseconds * 30) / 1000.0);
-}
+constexpr float kPerTurn = 0.033333335f;
+using KXTileGeometry::kIsometric;
+constexpr float kMinimumSpeed = 0.01f;
 
 int scaled(int base, float value) {
     return static_cast<int>(static_cast<float>(base) * value);

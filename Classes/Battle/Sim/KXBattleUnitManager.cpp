@@ -4,13 +4,13 @@
 
 #include "Battle/Sim/KXBattleBuilding.h"
 #include "Battle/Sim/KXBattleMoveUnit.h"
+#include "core/KXBuildingType.h"
 
 namespace {
 
 constexpr unsigned kBuildingSearchMask = 0x20e;
 constexpr unsigned kCharacterSearchMask = 0x201;
 constexpr unsigned kHeroSearchMask = 0x600;
-constexpr int kWallType = 11;
 constexpr int kFirstHeroType = 1000;
 
 const auto kAcceptAll = [](KXBattleUnit&) { return true; };
@@ -331,10 +331,10 @@ void KXBattleUnitManager::getHero(int type, std::vector<KXBattleUnit*>& out, uns
 
 void KXBattleUnitManager::getBuilding(int type, std::vector<KXBattleBuilding*>& out, unsigned, bool aliveOnly) const {
     out.clear();
-    const TileMap& map = type == kWallType ? m_walls : m_buildings;
+    const TileMap& map = type == KXBuildingType::kWall ? m_walls : m_buildings;
     for (const auto& [index, ref] : map) {
         KXBattleBuilding* building = ref.unit;
-        if ((type != kWallType && building->getUnitType() != type) || (aliveOnly && !building->isAlive()) ||
+        if ((type != KXBuildingType::kWall && building->getUnitType() != type) || (aliveOnly && !building->isAlive()) ||
             std::find(out.begin(), out.end(), building) != out.end()) {
             continue;
         }

@@ -16,15 +16,6 @@
 
 using engine::Point;
 
-namespace {
-
-engine::Action* tagged(engine::Action* action, int tag) {
-    action->setTag(tag);
-    return action;
-}
-
-}  // namespace
-
 bool KXBattleMoveUnitView::runFrameAnimation(const std::string& name, bool forever, int tag, bool thenWalk) {
     if (!isSafeName(name)) return false;
     engine::Animate* once = KXUtil::frameActionOnce(name.c_str());

@@ -15,14 +15,10 @@
 
 using engine::Point;
 
-namespace {
-
-engine::Action* tagged(engine::Action* action, int tag) {
+engine::Action* KXBattleUnitView::tagged(engine::Action* action, int tag) {
     action->setTag(tag);
     return action;
 }
-
-}  // namespace
 
 KXBattleUnitView::KXBattleUnitView(KXBattleUnit& unit, NodeType nodeType) : KXMapObject(nodeType), m_unit(&unit) {
     engine::Sprite* gray = KXUtil::sprite("bar_middle_gray.png");
