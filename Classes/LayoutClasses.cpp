@@ -1,11 +1,11 @@
 // The game's layout classes, in the order they are registered. This file sits above every subsystem, so it
 // is the one place that sees them all; it hands the table to the shell's layout loader when the library loads.
 
-#include "Battle/BattleLogCell.h"
-#include "Battle/KXBattleCutInLayer.h"
-#include "Battle/KXBattleRaidBossInfoLayer.h"
-#include "Battle/KXBattleRaidBossResultLayer.h"
-#include "Battle/KXBattleResultLayer.h"
+#include "Battle/Screens/BattleLogCell.h"
+#include "Battle/Screens/KXBattleCutInLayer.h"
+#include "Battle/Screens/KXBattleRaidBossInfoLayer.h"
+#include "Battle/Screens/KXBattleRaidBossResultLayer.h"
+#include "Battle/Screens/KXBattleResultLayer.h"
 #include "Card/View/AnimationView.h"
 #include "Card/View/CardDetailsView.h"
 #include "Card/View/CardSelectView.h"

@@ -15,6 +15,7 @@
 #include "camp/KXWall.h"
 #include "camp/KXWallEditedTile.h"
 #include "core/KXApiGuild.h"
+#include "core/KXBuildingType.h"
 #include "core/KXGameParameter.h"
 #include "core/KXNetwork.h"
 #include "core/KXTimeStamp.h"
@@ -36,8 +37,6 @@ namespace {
 
 // A defence that stands among walls and so claims no territory.
 constexpr int kCrossbowType = 20;
-constexpr int kWallType = 11;
-constexpr int kCastleType = 2;
 constexpr int kFirstUnitType = 1;
 constexpr int kLastUnitType = 13;
 
@@ -540,12 +539,12 @@ bool KXBaseCampMap::setupTileWithTileDictionary(engine::Dictionary* entry, bool 
     if (grade > 0) KXUserStatus::sharedStatus()->registerObservedTile(building);
     KXGameParameter::sharedParameter()->plusDoneBuild(type);
 
-    if (type == kWallType) {
+    if (type == KXBuildingType::kWall) {
         if (auto* wall = dynamic_cast<KXWall*>(building)) wall->setProperDirection(this);
         return true;
     }
     resumeBuildingTime(building, entry);
-    if (type == kCastleType) KXGameParameter::sharedParameter()->loadCastleData(grade);
+    if (type == KXBuildingType::kCastle) KXGameParameter::sharedParameter()->loadCastleData(grade);
     return true;
 }
 

@@ -34,7 +34,7 @@ public:
     void setHeroData(const Tovin::HeroData* hero);
     // Places the hero (null: none): the building takes the kind and grade of the hero's camp record and the
     // server id; the hero that stood here before and the new one learn whether they still stand on the map.
-    void setHero(const Tovin::HeroData* hero, const std::string& buildingId);
+    void setHero(const Tovin::HeroData* hero, const std::string& buildingId) override;
     // Looked up by id each time, so a camp never holds a record the next user data has replaced.
     Tovin::HeroData* getHero() const;
 

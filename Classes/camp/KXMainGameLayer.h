@@ -58,6 +58,8 @@ public:
     static constexpr int kQuestCountTag = 236789;
     static constexpr int kSocialNewTag = 236790;
     static constexpr int kLevelUpFlashTag = 1111;
+    // The static resource the notice page is read from.
+    static constexpr int kNoticeResourceKind = 1;
 
     // The home buttons' tags, also what the side menu and the building menus send through sendPushMenu.
     enum MenuTag {
@@ -95,6 +97,9 @@ public:
 
     // An ordinary home scene; a loading layer on the running scene rides into it and stays until loading ends.
     static KXRootScene* createScene();
+    // Makes the battle log's page. The battle screens install it while the library loads: the camp includes
+    // nothing of the battle.
+    static std::function<KXUILayer*()>& battleLogPage();
     // After the login: the user-data request gives up the attack report.
     static KXRootScene* createSceneFromOpening();
     // After the new-player tutorial.

@@ -7,6 +7,7 @@
 #include "camp/KXUIGemLayer.h"
 #include "camp/KXUIMarketViewLayer.h"
 #include "core/KXApiBattle.h"
+#include "core/KXBuildingType.h"
 #include "core/KXCampObject.h"
 #include "core/KXGameParameter.h"
 #include "core/KXLocalizedString.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr const char* kFrame = "message_base.png";
-constexpr int kBuilderHutType = 16;
 
 // A popup's yes runs a menu handler of another object; the forward rides along as a hidden child of the popup,
 // so it lives exactly as long as the popup that calls it.
@@ -155,7 +155,7 @@ void KXMainGameLayer::openNeedClearMapWindow() {
 void KXMainGameLayer::openNeedFreeConstructor() {
     const std::string title = text("UI_BUILDERBUSY_TITLE_BUILDERBUSY");
     KXMessageLayer* popup = nullptr;
-    if (KXGameParameter::sharedParameter()->hasMarginBuildCap(kBuilderHutType)) {
+    if (KXGameParameter::sharedParameter()->hasMarginBuildCap(KXBuildingType::kConstructor)) {
         popup = popupWith(title, text("UI_BUILDERBUSY_CONTENT_BUILDERBUSY"));
         popup->setOKCancelCallback(this, callfuncN_selector(KXMainGameLayer::addConstructorShopLayer), nullptr);
     } else {
@@ -255,7 +255,7 @@ void KXMainGameLayer::addElixirShopLayer() {
 }
 
 void KXMainGameLayer::addConstructorShopLayer() {
-    if (!KXGameParameter::sharedParameter()->hasMarginBuildCap(kBuilderHutType)) {
+    if (!KXGameParameter::sharedParameter()->hasMarginBuildCap(KXBuildingType::kConstructor)) {
         alertMessage(text("UI_PURCHASEITEM_CONTENT_UPGRADETH_BUILD"));
         return;
     }

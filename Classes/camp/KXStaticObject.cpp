@@ -10,6 +10,7 @@
 #include "camp/KXUIInfoLayer.h"
 #include "core/KXApiBuild.h"
 #include "core/KXAudioEngine.h"
+#include "core/KXBuildingType.h"
 #include "core/KXGemPrice.h"
 #include "core/KXJson.h"
 #include "core/KXLocalizedString.h"
@@ -27,8 +28,6 @@ using engine::Point;
 namespace {
 
 constexpr int kSpriteNameSize = 128;
-constexpr int kPanStorageType = 4;
-constexpr int kCoinStorageType = 6;
 
 KXBaseCampMap* liveCamp() {
     KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer();
@@ -409,7 +408,7 @@ std::string KXStaticObject::getSpriteName(int grade) {
     KXUtil::loadTextureCache(record, false, true);
     char name[kSpriteNameSize];
     KXUtil::getBuildingSpriteName(record, record->ImageGrade, 1, 1, name, sizeof(name));
-    if (getType() != kPanStorageType && getType() != kCoinStorageType) {
+    if (getType() != KXBuildingType::kPanStorage && getType() != KXBuildingType::kCoinStorage) {
         char second[kSpriteNameSize];
         KXUtil::getBuildingSpriteName(record, record->ImageGrade, 1, 2, second, sizeof(second));
         if (engine::SpriteFrameCache::getInstance()->spriteFrameByName(second)) m_animationFrame = true;

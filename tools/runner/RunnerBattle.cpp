@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Battle/KXBattleMenuLayerMain.h"
-#include "Battle/KXBattleState.h"
+#include "Battle/Screens/KXBattleMenuLayerMain.h"
+#include "Battle/Sim/KXBattleState.h"
 #include "Battle/View/KXBattleMapLayer.h"
 #include "RunnerNames.h"
 #include "RunnerPicture.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <map>
 
-#include "Battle/KXBattleMenuLayerMain.h"
-#include "Battle/KXBattleState.h"
+#include "Battle/Screens/KXBattleMenuLayerMain.h"
+#include "Battle/Sim/KXBattleState.h"
 #include "camp/KXMainGameLayer.h"
 #include "core/KXApi.h"
 

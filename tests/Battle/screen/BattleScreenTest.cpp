@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "Battle/KXBattleCutInLayer.h"
-#include "Battle/KXBattleEventScheduler.h"
-#include "Battle/KXBattleHero.h"
-#include "Battle/KXBattleMenuLayerMain.h"
-#include "Battle/KXBattleMenuLayerRaidBoss.h"
-#include "Battle/KXBattleSimulator.h"
-#include "Battle/KXBattleTransitionLayer.h"
+#include "Battle/Screens/KXBattleCutInLayer.h"
+#include "Battle/Screens/KXBattleMenuLayerMain.h"
+#include "Battle/Screens/KXBattleMenuLayerRaidBoss.h"
+#include "Battle/Screens/KXBattleTransitionLayer.h"
+#include "Battle/Screens/KXBattleTurnClock.h"
+#include "Battle/Sim/KXBattleEventScheduler.h"
+#include "Battle/Sim/KXBattleHero.h"
+#include "Battle/Sim/KXBattleSimulator.h"
 #include "Battle/View/KXBattleMapLayer.h"
 #include "Battle/field/FieldTestSupport.h"
 #include "Battle/state/BattleTestSupport.h"
@@ -524,20 +525,20 @@ TEST_F(BattleScreenTest, QueuedCutInsPlayOneAfterTheOtherAndHoldTheBattleMeanwhi
     openBattle();
     start();
     auto* root = static_cast<KXRootScene*>(running());
-    KXBattleEventScheduler* engine = screen()->getTurnEngine();
+    KXBattleTurnClock* clock = screen()->getTurnClock();
     screen()->queueCutIn(0, 1001);
     screen()->queueCutIn(1, 3001);
     EXPECT_EQ(1u, screen()->getCutInQueue().size());
-    EXPECT_TRUE(engine->isPaused());
+    EXPECT_TRUE(clock->isPaused());
     EXPECT_EQ(KXRootScene::kAppFlagModal, root->getAppFlag());
     stepSeconds(KXBattleCutInLayer::kCardSeconds + 0.1f);
     EXPECT_TRUE(screen()->isCutInPlaying());
     EXPECT_TRUE(screen()->getCutInQueue().empty());
-    EXPECT_TRUE(engine->isPaused());
+    EXPECT_TRUE(clock->isPaused());
     const int held = screen()->getBattleState()->getCurrentTurn();
     ASSERT_TRUE(stepUntil([] { return !screen()->isCutInPlaying(); }, kWait, kFrame));
     EXPECT_EQ(held, screen()->getBattleState()->getCurrentTurn());
-    EXPECT_FALSE(engine->isPaused());
+    EXPECT_FALSE(clock->isPaused());
     EXPECT_EQ(0, root->getAppFlag());
     stepFrame(kFrame);
     EXPECT_LE(screen()->getBattleState()->getCurrentTurn(), held + 2);

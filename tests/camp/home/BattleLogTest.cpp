@@ -7,8 +7,8 @@
 #include <string>
 
 #include "../HomeTestSupport.h"
-#include "Battle/BattleLogCell.h"
-#include "Battle/KXUIHistoryLayer.h"
+#include "Battle/Screens/BattleLogCell.h"
+#include "Battle/Screens/KXUIHistoryLayer.h"
 #include "camp/KXBaseCampMap.h"
 #include "camp/KXSettingTile.h"
 #include "camp/KXStaticObject.h"
@@ -131,6 +131,12 @@ protected:
         return sprite && sprite->isFrameDisplayed(KXUtil::sprite(image)->displayFrame());
     }
 };
+
+// The camp includes nothing of the battle: the log page comes from the hook the battle screens install.
+TEST_F(BattleLogTest, TheBattleScreensInstallTheHomeScreensLogPage) {
+    ASSERT_TRUE(KXMainGameLayer::battleLogPage());
+    EXPECT_NE(nullptr, dynamic_cast<KXUIHistoryLayer*>(KXMainGameLayer::battleLogPage()()));
+}
 
 TEST_F(BattleLogTest, RowsShowTheAttackAsSent) {
     load();

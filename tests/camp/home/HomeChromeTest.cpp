@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../HomeTestSupport.h"
-#include "Battle/KXUIHistoryLayer.h"
+#include "Battle/Screens/KXUIHistoryLayer.h"
 #include "Hero/HeroDataManager.h"
 #include "LoginBonus/LoginBonusManager.h"
 #include "UILayer/KXUIGiftBoxLayer.h"
