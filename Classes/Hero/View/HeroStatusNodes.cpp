@@ -92,6 +92,9 @@ void HeroValueNode::setTagString(const std::string& caption, bool withLine) {
     if (!withLine || getChildByTag(kSeparatorTag)) return;
     const float width = getContentSize().width;
     engine::Node* line = KXUtil::createPlaneLine(width - kSeparatorInset, engine::Color3B::WHITE);
+    // Centred under the row.
+    line->setContentSize(engine::Size(width - kSeparatorInset, 0.0f));
+    line->setAnchorPoint(engine::Point(0.5f, 0.0f));
     line->setPosition(engine::Point(width * 0.5f, 0.0f));
     addChild(line, 0, kSeparatorTag);
 }

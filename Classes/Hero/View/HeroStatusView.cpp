@@ -190,6 +190,7 @@ void HeroStatusView::setViewType(int type, int value) {
         return;
     }
     m_viewType = type;
+    engine::Log::info("hero: status view of hero %d on type %d", m_hero->typeId, type);
     show(getMenuItemByTag(kReturnMenuTag), false);
     show(m_heroRarity, true);
     if (m_statusNode) m_statusNode->removeAllChildren();
