@@ -64,6 +64,9 @@ public:
     void upgrade(engine::Node* sender = nullptr);
     void upgradeUsingGem(engine::Node* sender = nullptr);
     void receiveSResponseForUpgrade(KXNetwork* sender, KXApi::ResponseData* response);
+    // The body of an accepted upgrade answer: a body that is no object changes nothing and enables the view
+    // again; a hero or camp that has gone closes the view.
+    void applyUpgrade(const std::string& body);
     void updateUnitDirection(float dt);
 
     HeroStatusBaseNode* getPage() const;
@@ -89,7 +92,6 @@ private:
     void sendUpgrade(int request);
     // The camp building that holds the hero on the home map; null once either has gone.
     KXStaticObject* findCamp() const;
-    void applyUpgrade(const std::string& body);
 
     engine::LabelTTF* m_baseName = nullptr;
     engine::Sprite* m_heroImage = nullptr;

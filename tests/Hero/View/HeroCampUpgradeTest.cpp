@@ -10,6 +10,7 @@
 #include "core/KXResourceData.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItem.h"
+#include "shell/KXMenu.h"
 #include "shell/KXMessageLayer.h"
 #include "shell/KXUtil.h"
 
@@ -143,6 +144,35 @@ TEST_F(HeroCampUpgradeTest, AHeroOutsideACampSendsNothing) {
     EXPECT_EQ(panels()->getTopUILayer(), view) << "no question is asked";
     view->upgrade();
     EXPECT_EQ(view->getPendingRequest(), 0);
+}
+
+TEST_F(HeroCampUpgradeTest, UnusableUpgradeAnswersChangeNothing) {
+    struct Case {
+        const char* what;
+        const char* body;
+        bool inCamp;
+        bool staysOpen;
+    } const cases[] = {
+        {"a body that is no object", "[1, 2]", true, true},
+        {"a broken body", "{\"healingCompleteTime\":", true, true},
+        {"a camp that is not on the map", "{\"healingCompleteTime\": 5}", true, false},
+        {"a hero no longer in a camp", "{}", false, false},
+    };
+    hold(500, 200, 0);
+    for (const Case& c : cases) {
+        HeroStatusView* view = openUpgrade();
+        ASSERT_NE(view, nullptr);
+        if (!c.inCamp) KXUserStatus::sharedStatus()->unregisterHeroCamp(m_camp);
+        view->disableLayer();
+        view->applyUpgrade(c.body);
+        EXPECT_EQ(panels()->getTopUILayer() == view, c.staysOpen) << c.what;
+        if (c.staysOpen) EXPECT_TRUE(view->getDefaultMenu()->isEnabled()) << c.what;
+        EXPECT_EQ(m_knight->heroCampGrade, 1) << c.what;
+        EXPECT_EQ(m_knight->healingCompleteTime, 0) << c.what;
+        EXPECT_EQ(status()->getCoin(), 500) << c.what;
+        panels()->clearUI(false);
+        if (!c.inCamp) KXUserStatus::sharedStatus()->registerObservedTile(m_camp);
+    }
 }
 
 }  // namespace
