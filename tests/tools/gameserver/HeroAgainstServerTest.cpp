@@ -96,6 +96,30 @@ TEST_F(HeroAgainstServerTest, TheCampsUpgradeMenuUpgradesTheCampOnTheServer) {
     EXPECT_EQ(building("hero-camp-1")->getGrade(), 2);
 }
 
+TEST_F(HeroAgainstServerTest, AShortfallIsPaidInGemsThroughThePaidForm) {
+    m_game->server().store().withPlayer(KXNetwork::sharedNetrork()->getUserID(),
+                                        [](gameserver::PlayerState& player) { player.set("elixir", 60000); });
+    enterHome();
+    ASSERT_EQ(status()->getResource(KXResourceData::kElixir), 60000);
+    const int gems = status()->getGem();
+    building("hero-camp-1")->menuEventHandler(KXStaticObject::kMenuUpgrade);
+    auto* view = dynamic_cast<HeroStatusView*>(top());
+    ASSERT_NE(view, nullptr);
+    view->pushMenu(view->getItem(1));
+    ASSERT_NE(popup(), nullptr) << "the gem offer";
+    const int price = view->getGemPrice();
+    ASSERT_GT(price, 0);
+    ASSERT_LE(price, gems);
+    popup()->onOK(nullptr);
+    // Its building id is the one the server knows as the hero's camp, or the answer would be a refusal.
+    ASSERT_TRUE(stepUntil([&] { return served("POST /hero/buy_resource_and_upgrade_hero_camp 200"); }));
+    ASSERT_TRUE(stepUntil([&] { return !home()->isConnecting(); }));
+    EXPECT_EQ(hero("hero-1")->heroCampGrade, 2);
+    EXPECT_EQ(status()->getGem(), gems - price);
+    EXPECT_EQ(status()->getResource(KXResourceData::kElixir), 0) << "the full price is taken from what there was";
+    EXPECT_EQ(serverNumber("elixir"), 0);
+}
+
 TEST_F(HeroAgainstServerTest, ACampAtItsLimitIsRefusedAndNothingIsCharged) {
     enterHome();
     const long long elixir = serverNumber("elixir");
