@@ -1,5 +1,4 @@
 // The value rows and the three pages of the hero status view.
-#include <cmath>
 #include <string>
 #include <vector>
 
