@@ -2,6 +2,7 @@
 
 #include <rapidjson/fwd.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ public:
     static engine::Array* jsonToArray(const rapidjson::Value& value);
     // An engine object for any value; for scalars a string object (empty when the scalar is left out).
     static engine::Ref* jsonToValue(const rapidjson::Value& value);
+
+    // A member of a parsed object that must be a whole number (a JSON integer, or a text of digits): false, with
+    // value untouched, when it is absent, a container or any other text.
+    static bool integerFor(const engine::Dictionary* object, const std::string& key, int64_t& value);
 
     static bool boolFromJson(const char* name, const rapidjson::Value& object);
     static int intFromJson(const char* name, const rapidjson::Value& object);
