@@ -31,21 +31,30 @@ namespace servertest {
 
 class StatusRecorder : public engine::Ref {
 public:
-    void onAnswer(KXNetwork*, KXApi::ResponseData* response) { statuses.push_back(response->status); }
+    void onAnswer(KXNetwork*, KXApi::ResponseData* response) {
+        statuses.push_back(response->status);
+        bodies.push_back(response->body);
+    }
     std::vector<int> statuses;
+    std::vector<std::string> bodies;
 };
 
 class HomeServerFixture : public ::testing::Test {
 protected:
     // frame: the seconds one step() advances by default.
-    explicit HomeServerFixture(float frame = 0.1f) { s_frame = frame; }
+    explicit HomeServerFixture(float frame = 0.1f, std::vector<std::string> answerFiles = {})
+        : m_answerFiles(std::move(answerFiles)) {
+        s_frame = frame;
+    }
 
     void SetUp() override {
         engine::Director::destroyInstance();
-        m_game = std::make_unique<ServerGame>([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(m_logMutex);
-            m_log.push_back(line);
-        });
+        m_game = std::make_unique<ServerGame>(
+            [this](const std::string& line) {
+                std::lock_guard<std::mutex> lock(m_logMutex);
+                m_log.push_back(line);
+            },
+            m_answerFiles);
         KXUserStatus::purgeSharedStatus();
         KXGameParameter::destroy();
         engine::GLView* view = engine::GLView::create();
@@ -120,6 +129,7 @@ protected:
 
 private:
     static inline float s_frame = 0.1f;
+    std::vector<std::string> m_answerFiles;
     std::mutex m_logMutex;
     std::vector<std::string> m_log;
 };
