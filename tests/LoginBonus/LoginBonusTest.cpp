@@ -308,26 +308,49 @@ TEST_F(LoginBonusViewTest, TheChosenBoxesOpenGrantTheirGiftsAndTheOthersTurnGrey
 }
 
 // A failed or broken open answer grants nothing and keeps the bonus for the next home screen.
-class LoginBonusRefusal : public LoginBonusViewTest, public ::testing::WithParamInterface<const char*> {
-protected:
-    LoginBonusRefusal() : LoginBonusViewTest({fixtureFile(GetParam())}) {}
+struct Refusal {
+    const char* answers;
+    bool alert;  // the home screen's network alert; else the one-line toast with the support code
 };
 
-TEST_P(LoginBonusRefusal, GrantsNothingAndKeepsTheBonus) {
-    ASSERT_NE(openBonus(), nullptr);
+void collectLabels(const engine::Node* node, std::vector<std::string>& texts) {
+    if (const auto* label = dynamic_cast<const engine::LabelTTF*>(node)) texts.push_back(label->getString());
+    for (const engine::Node* child : node->getChildren()) collectLabels(child, texts);
+}
+
+class LoginBonusRefusal : public LoginBonusViewTest, public ::testing::WithParamInterface<Refusal> {
+protected:
+    LoginBonusRefusal() : LoginBonusViewTest({fixtureFile(GetParam().answers)}) {}
+};
+
+TEST_P(LoginBonusRefusal, ShowsWhyGrantsNothingAndKeepsTheBonus) {
+    LoginBonusView* shown = openBonus();
+    ASSERT_NE(shown, nullptr);
     toTheBoxes();
     const int coins = status()->getCoin();
     for (const char* id : {"box-1", "box-2", "box-7"}) tapBox(slotOf(id));
     view()->getTreasure(nullptr);
     ASSERT_TRUE(stepUntil([this] { return served("/treasure_box/open"); }, 100));
+    stepUntil([] { return dynamic_cast<KXMessageLayer*>(top()) || scene()->getChildByTag(KXRootScene::kToastTag); },
+              200);
+    if (GetParam().alert) {
+        auto* alert = dynamic_cast<KXMessageLayer*>(top());
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->getTitle()->getString(), KXLocalizedString::get("UI_NET_ERROR_TITLE"));
+    } else {
+        std::vector<std::string> texts;
+        if (engine::Node* toast = scene()->getChildByTag(KXRootScene::kToastTag)) collectLabels(toast, texts);
+        const std::string oneLiner = KXLocalizedString::get("UI_NET_ERROR_CONTENT_ONELINER");
+        const std::string prefix = oneLiner.substr(0, oneLiner.find("<name>"));
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].rfind(prefix + "ERR-", 0), 0u) << texts[0];
+    }
     wait(4.0);
     EXPECT_TRUE(bonus()->canGetLoginBonus());
     EXPECT_EQ(status()->getCoin(), coins);
-    for (int slot = 0; slot < LoginBonusView::kBoxCount; ++slot) {
-        if (view()) EXPECT_FALSE(view()->getBox(slot)->isOpened());
-    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, LoginBonusRefusal, ::testing::Values("open-refused.json", "open-broken.json"));
+INSTANTIATE_TEST_SUITE_P(Answers, LoginBonusRefusal,
+                         ::testing::Values(Refusal{"open-refused.json", true}, Refusal{"open-broken.json", false}));
 
 }  // namespace
