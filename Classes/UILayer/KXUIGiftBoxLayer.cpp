@@ -127,7 +127,11 @@ void KXUIGiftBoxLayer::receiveAPIRenposeCouponList(KXNetwork*, KXApi::ResponseDa
 
 void KXUIGiftBoxLayer::reloadView() {
     m_rowCount = static_cast<unsigned int>(m_gifts.size());
-    if (m_tableView) m_tableView->reloadData();
+    if (!m_tableView) return;
+    m_tableView->reloadData();
+    // The first row at the top of the view, however long the list has become.
+    m_tableView->setContentOffset(
+        Point(0.0f, m_tableView->getViewSize().height - m_tableView->getContainer()->getContentSize().height));
 }
 
 void KXUIGiftBoxLayer::enableAfterError(engine::Node*) {
