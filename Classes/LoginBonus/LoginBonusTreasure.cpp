@@ -10,7 +10,6 @@
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/ui/Label.h"
 #include "shell/EffectManager.h"
-#include "shell/KXShaderProgram.h"
 #include "shell/KXUtil.h"
 
 using engine::Point;
@@ -20,31 +19,6 @@ namespace {
 constexpr float kOpenSeconds = 0.1f;
 constexpr float kBurstScale = 1.2f;
 constexpr float kGrayScale = 1.1f;
-
-constexpr const char* kVertexShader = R"(
-attribute vec4 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-uniform mat4 u_MVPMatrix;
-varying lowp vec4 v_fragmentColor;
-varying mediump vec2 v_texCoord;
-void main() {
-    gl_Position = u_MVPMatrix * a_position;
-    v_fragmentColor = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
-
-constexpr const char* kGrayFragmentShader = R"(
-varying lowp vec4 v_fragmentColor;
-varying mediump vec2 v_texCoord;
-uniform sampler2D u_texture;
-void main() {
-    vec4 colour = texture2D(u_texture, v_texCoord) * v_fragmentColor;
-    float grey = dot(colour.rgb, vec3(0.2125, 0.7154, 0.0721));
-    gl_FragColor = vec4(grey, grey, grey, colour.a);
-}
-)";
 
 void showFrame(engine::Sprite* sprite, const char* image) {
     if (!sprite) return;
@@ -56,8 +30,7 @@ void showFrame(engine::Sprite* sprite, const char* image) {
 }  // namespace
 
 engine::GLProgram* LoginBonusTreasure::grayProgram() {
-    engine::GLProgram* program = engine::ShaderCache::getInstance()->programForKey(kGrayShaderKey);
-    return program ? program : KXShaderProgram::buildTextured(kVertexShader, kGrayFragmentShader, kGrayShaderKey);
+    return engine::ShaderCache::getInstance()->programForKey(engine::ShaderCache::kPositionTextureColorGray);
 }
 
 bool LoginBonusTreasure::onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) {
@@ -120,6 +93,8 @@ void LoginBonusTreasure::openTreasure(const KXGiftInfo& gift, bool lucky, float 
 
 void LoginBonusTreasure::_openLuckyEffect() {
     if (m_sprite) {
+        // The choice mark goes with the box it marked.
+        m_sprite->removeAllChildren();
         m_sprite->setColor(engine::Color3B::WHITE);
         m_sprite->runAction(engine::Spawn::create(
             {engine::ScaleTo::create(kOpenSeconds, kBurstScale), engine::FadeOut::create(kOpenSeconds)}));

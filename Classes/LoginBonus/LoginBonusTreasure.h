@@ -20,8 +20,6 @@ class LoginBonusTreasure : public engine::Node,
 public:
     static constexpr const char* kLayoutName = "LoginBonusTreasure";
     static constexpr const char* kDefaultTimeline = "Default Timeline";
-    // The luminance program the boxes that were not opened are drawn with.
-    static constexpr const char* kGrayShaderKey = "ShaderLuminanceGray";
     static constexpr int kShineZOrder = 10;
 
     static LoginBonusTreasure* create() { return engine::createWithInit<LoginBonusTreasure>(); }
@@ -36,6 +34,7 @@ public:
     void _openLuckyEffect();
     void _openEffect(float dt);
 
+    // The engine's luminance program, which the boxes that were not opened are drawn with.
     static engine::GLProgram* grayProgram();
 
     engine::Sprite* getSprite() const { return m_sprite; }

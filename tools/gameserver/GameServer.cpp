@@ -450,8 +450,12 @@ FixtureAnswer GameServer::playerAnswer(Poco::Net::HTTPServerRequest& request, co
     FixtureAnswer answer;
     const std::string& method = routeRequest.method;
     const std::string& path = routeRequest.path;
-    if (m_answers.nextChosen(method, path, answer)) return answer;
     const std::string userId = sessionUser(request);
+    if (m_answers.nextChosen(method, path, answer)) {
+        // A scenario's own user data still seeds the player's state, so that the routes start from it.
+        if (method == "GET" && path == "/user/" + userId) m_store.userData(userId, answer);
+        return answer;
+    }
     if (method == "GET" && path == "/user/" + userId) {
         if (!m_answers.next(method, path, answer)) return refusal(404, "NotFound");
         return m_store.userData(userId, answer);
