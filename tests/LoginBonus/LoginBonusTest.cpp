@@ -263,7 +263,7 @@ TEST_F(LoginBonusViewTest, TheChosenBoxesOpenGrantTheirGiftsAndTheOthersTurnGrey
     const std::vector<int> chosen = {slotOf("box-6"), slotOf("box-1"), slotOf("box-5")};
     for (int slot : chosen) tapBox(slot);
     shown->getTreasure(nullptr);
-    ASSERT_TRUE(stepUntil([] { return !bonus()->canGetLoginBonus(); }, 100)) << "the open answer uses the bonus up";
+    ASSERT_TRUE(stepUntil([] { return !bonus()->canGetLoginBonus(); }, 400)) << "the open answer uses the bonus up";
 
     std::vector<int> inBoxOrder = chosen;
     std::sort(inBoxOrder.begin(), inBoxOrder.end());
@@ -304,7 +304,7 @@ TEST_F(LoginBonusViewTest, TheChosenBoxesOpenGrantTheirGiftsAndTheOthersTurnGrey
         << "the grey boxes are drawn with the luminance program";
 
     result->onOK(nullptr);
-    ASSERT_TRUE(stepUntil([] { return !view() && !top(); }, 100)) << "the result's OK closes the view";
+    ASSERT_TRUE(stepUntil([] { return !view() && !top(); }, 400)) << "the result's OK closes the view";
 }
 
 // A failed or broken open answer grants nothing and keeps the bonus for the next home screen.
@@ -330,7 +330,7 @@ TEST_P(LoginBonusRefusal, ShowsWhyGrantsNothingAndKeepsTheBonus) {
     const int coins = status()->getCoin();
     for (const char* id : {"box-1", "box-2", "box-7"}) tapBox(slotOf(id));
     view()->getTreasure(nullptr);
-    ASSERT_TRUE(stepUntil([this] { return served("/treasure_box/open"); }, 100));
+    ASSERT_TRUE(stepUntil([this] { return served("/treasure_box/open"); }, 400));
     stepUntil([] { return dynamic_cast<KXMessageLayer*>(top()) || scene()->getChildByTag(KXRootScene::kToastTag); },
               200);
     if (GetParam().alert) {

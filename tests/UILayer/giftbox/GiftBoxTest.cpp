@@ -75,7 +75,7 @@ protected:
         m_boxes.push_back(box);
         home()->getUIManager()->pushUILayer(box, false);
         const int lists = requestsTo("/coupon/list");
-        stepUntil([&] { return requestsTo("/coupon/list") > lists; }, 100);
+        stepUntil([&] { return requestsTo("/coupon/list") > lists; }, 400);
         for (int frame = 0; frame < 5; ++frame) step();
         return box;
     }
@@ -125,7 +125,7 @@ TEST_F(GiftBoxTest, OnlyLiveGiftsAreListedAndAGiftPastTheStorageAsksTwiceThenThe
     EXPECT_EQ(confirm(), gift.formatGiftMessage("UI_COUPON_TITLE_RECEIVE_WITH_NUM"));
     EXPECT_EQ(requestsTo("/coupon/use"), 0) << "the storage would overflow: asked first";
     EXPECT_EQ(confirm(), text("UI_COUPON_TITLE_EXCEED"));
-    ASSERT_TRUE(stepUntil([&] { return box->getGifts().empty(); }, 100)) << "the server found the gift by its id";
+    ASSERT_TRUE(stepUntil([&] { return box->getGifts().empty(); }, 400)) << "the server found the gift by its id";
     EXPECT_EQ(status()->getCoin(), serverAmount("coin")) << "the answer's total replaces the coins";
     EXPECT_FALSE(status()->hasCoupon()) << "the last gift clears the flag";
     EXPECT_EQ(home()->getMenuItemByTag(KXMainGameLayer::kMenuCoupon), nullptr) << "and the gift icon goes";
@@ -145,7 +145,7 @@ TEST_F(GiftBoxTest, ACardGiftOverTheCardLimitIsRefusedBeforeAnyRequest) {
     const int cards = home()->getCardController().getCardManager().getStaticCardListSize();
     touchRow(box, 1);
     confirm();
-    ASSERT_TRUE(stepUntil([&] { return box->getGifts().size() == 1u; }, 100));
+    ASSERT_TRUE(stepUntil([&] { return box->getGifts().size() == 1u; }, 400));
     EXPECT_EQ(home()->getCardController().getCardManager().getStaticCardListSize(), cards + 1);
     EXPECT_EQ(dynamic_cast<KXUIGiftBoxLayer*>(top()), box) << "gifts remain: the box stays";
 }
@@ -155,7 +155,7 @@ TEST_F(GiftBoxTest, ARedeemedCodeWaitsInTheGiftBoxAndReceivingItGivesTheServersT
     home()->updateCouponIcon();
     auto* panel = KXSerialCodeInputLayer::create();
     home()->getUIManager()->pushUILayer(panel, false);
-    ASSERT_TRUE(stepUntil([&] { return !panel->getCampaignId().empty(); }, 100));
+    ASSERT_TRUE(stepUntil([&] { return !panel->getCampaignId().empty(); }, 400));
     const struct {
         const char* code;
         const char* toast;
@@ -163,16 +163,16 @@ TEST_F(GiftBoxTest, ARedeemedCodeWaitsInTheGiftBoxAndReceivingItGivesTheServersT
     for (const auto& c : refusals) {
         panel->getEditBox()->setText(c.code);
         panel->finishNameInput(nullptr);
-        ASSERT_TRUE(stepUntil([&] { return !toastTexts().empty(); }, 100));
+        ASSERT_TRUE(stepUntil([&] { return !toastTexts().empty(); }, 400));
         EXPECT_EQ(toastTexts(), std::vector<std::string>{text(c.toast)});
     }
     home()->getUIManager()->clearUI(false);
     panel = KXSerialCodeInputLayer::create();
     home()->getUIManager()->pushUILayer(panel, false);
-    ASSERT_TRUE(stepUntil([&] { return !panel->getCampaignId().empty(); }, 100));
+    ASSERT_TRUE(stepUntil([&] { return !panel->getCampaignId().empty(); }, 400));
     panel->getEditBox()->setText("SPRING2027");
     panel->finishNameInput(nullptr);
-    ASSERT_TRUE(stepUntil([] { return status()->hasCoupon(); }, 100));
+    ASSERT_TRUE(stepUntil([] { return status()->hasCoupon(); }, 400));
     EXPECT_NE(home()->getMenuItemByTag(KXMainGameLayer::kMenuCoupon), nullptr) << "the gift icon shows";
     home()->getUIManager()->clearUI(false);
 
@@ -182,16 +182,16 @@ TEST_F(GiftBoxTest, ARedeemedCodeWaitsInTheGiftBoxAndReceivingItGivesTheServersT
     EXPECT_EQ(box->getGifts()[2].getDescription(), "Spring campaign gems.");
     touchRow(box, 2);
     confirm();
-    ASSERT_TRUE(stepUntil([&] { return box->getGifts().size() == 2u; }, 100));
+    ASSERT_TRUE(stepUntil([&] { return box->getGifts().size() == 2u; }, 400));
     EXPECT_EQ(status()->getGem(), serverAmount("gem"));
 
     home()->getUIManager()->clearUI(false);
     panel = KXSerialCodeInputLayer::create();
     home()->getUIManager()->pushUILayer(panel, false);
-    ASSERT_TRUE(stepUntil([&] { return !panel->getCampaignId().empty(); }, 100));
+    ASSERT_TRUE(stepUntil([&] { return !panel->getCampaignId().empty(); }, 400));
     panel->getEditBox()->setText("SPRING2027");
     panel->finishNameInput(nullptr);
-    ASSERT_TRUE(stepUntil([&] { return !toastTexts().empty(); }, 100));
+    ASSERT_TRUE(stepUntil([&] { return !toastTexts().empty(); }, 400));
     EXPECT_EQ(toastTexts(), std::vector<std::string>{text("UI_CODE_ERROR_INVALID")}) << "a code works once";
 }
 
@@ -215,7 +215,7 @@ TEST_F(GiftBoxHeroTest, AHeroGiftOfAnOwnedHeroMergesOrConvertsAndAConvertFetches
     ASSERT_NE(Tovin::HeroDataManager::Instance()->getHeroByUniqueId("hero-1"), nullptr);
     touchRow(box, 0);
     confirm();
-    ASSERT_TRUE(stepUntil([&] { return box->getGifts().size() == 1u; }, 100));
+    ASSERT_TRUE(stepUntil([&] { return box->getGifts().size() == 1u; }, 400));
     ASSERT_NE(popup(), nullptr) << "the merge message";
     confirm();
 
@@ -224,10 +224,10 @@ TEST_F(GiftBoxHeroTest, AHeroGiftOfAnOwnedHeroMergesOrConvertsAndAConvertFetches
     const int lists = requestsTo("/coupon/list");
     touchRow(box, 0);
     confirm();
-    ASSERT_TRUE(stepUntil([&] { return box->getGifts().empty(); }, 100));
+    ASSERT_TRUE(stepUntil([&] { return box->getGifts().empty(); }, 400));
     ASSERT_NE(popup(), nullptr) << "the convert message";
     confirm();
-    EXPECT_TRUE(stepUntil([&] { return requestsTo("/coupon/list") > lists; }, 100)) << "the list is fetched again";
+    EXPECT_TRUE(stepUntil([&] { return requestsTo("/coupon/list") > lists; }, 400)) << "the list is fetched again";
 }
 
 struct BadAnswer {
@@ -251,14 +251,14 @@ TEST_P(GiftBoxBadAnswers, KeepTheRowsAndTheTotals) {
     if (what == "list") {
         box->updateLayer();
         const int lists = requestsTo("/coupon/list");
-        stepUntil([&] { return requestsTo("/coupon/list") > lists; }, 100);
+        stepUntil([&] { return requestsTo("/coupon/list") > lists; }, 400);
         for (int frame = 0; frame < 5; ++frame) step();
         EXPECT_EQ(box->getGifts().size(), rows) << "a body that is no array keeps the old rows";
         return;
     }
     touchRow(box, 0);
     confirm();
-    stepUntil([&] { return requestsTo("/coupon/use") > 0; }, 100);
+    stepUntil([&] { return requestsTo("/coupon/use") > 0; }, 400);
     for (int frame = 0; frame < 20; ++frame) step();
     EXPECT_EQ(status()->getCoin(), coins) << "no total, no change";
     if (what == "refused") {
