@@ -287,19 +287,21 @@ void BattleLogCell::pushRevenge(engine::Ref* /*sender*/) {
 void BattleLogCell::beginRevenge(engine::Node* /*sender*/) {
     KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer();
     if (m_userId.empty() || !home) return;
-    KXRootScene* scene = KXBattleMenuLayer::createScene(KXBattleMenuLayer::kMenuRevenge, m_userId);
-    if (!scene) return;
-    scene->addLoadingLayer(nullptr, nullptr, KXBattleMenuLayer::kLoadingPriority);
-    home->replaceToNewScene(scene);
+    home->replaceToNewScene([userId = m_userId] {
+        KXRootScene* scene = KXBattleMenuLayer::createScene(KXBattleMenuLayer::kMenuRevenge, userId);
+        if (scene) scene->addLoadingLayer(nullptr, nullptr, KXBattleMenuLayer::kLoadingPriority);
+        return scene;
+    });
 }
 
 void BattleLogCell::pushReplay(engine::Ref* /*sender*/) {
     KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer();
     if (KXApiBattle::validateReplay() != KXApiBattle::kValid || m_replayId.empty() || !home) return;
-    KXRootScene* running = KXUtil::getRootScene();
-    if (running) running->addLoadingLayer(nullptr, nullptr, KXBattleMenuLayer::kLoadingPriority);
-    KXRootScene* scene = KXBattleMenuLayer::createScene(KXBattleMenuLayer::kMenuReplay, m_replayId);
-    if (!scene) return;
-    if (running) running->moveLoadingLayerTo(scene);
-    home->replaceToNewScene(scene);
+    home->replaceToNewScene([replayId = m_replayId] {
+        KXRootScene* running = KXUtil::getRootScene();
+        if (running) running->addLoadingLayer(nullptr, nullptr, KXBattleMenuLayer::kLoadingPriority);
+        KXRootScene* scene = KXBattleMenuLayer::createScene(KXBattleMenuLayer::kMenuReplay, replayId);
+        if (scene && running) running->moveLoadingLayerTo(scene);
+        return scene;
+    });
 }

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "Battle/View/KXBattleUnitView.h"
+#include "Card/CardUtil.h"
 #include "core/KXAudioEngine.h"
 #include "core/KXCardListData.h"
 #include "core/KXGameParameter.h"
@@ -33,11 +34,6 @@ float jitter(float scaled, float design) {
     const int spare = static_cast<int>(scaled - design);
     if (spare <= 0) return 0.0f;
     return -static_cast<float>(static_cast<int>(jitterRandom()() % static_cast<unsigned>(spare)));
-}
-
-// Odd rarities have their own frame; an even one shares the frame of the rarity below.
-int frameRarity(int rarity) {
-    return rarity % 2 == 1 ? rarity : rarity - 1;
 }
 
 }  // namespace
@@ -71,9 +67,10 @@ void KXBattleCutInLayer::onTouchEnded(engine::Touch*) {
 
 void KXBattleCutInLayer::setCardType(int cardTypeId) {
     const KXCardListData* card = KXGameParameter::sharedParameter()->getCardListData(cardTypeId);
-    if (card != nullptr && m_cardSprite != nullptr && KXBattleUnitView::isSafeName(card->Img)) {
-        KXUtil::replaceSprite(KXStringBuffer<64>("%s_%d.png", card->Img.c_str(), card->Rarity).c_str(), m_cardSprite);
-        const int rarity = frameRarity(card->Rarity);
+    const std::string picture = Tovin::CardUtil::getCardImageName(card);
+    if (!picture.empty() && m_cardSprite != nullptr) {
+        KXUtil::replaceSprite(picture.c_str(), m_cardSprite);
+        const int rarity = Tovin::CardUtil::getFrameRarity(card->Rarity);
         engine::Sprite* frame = KXUtil::sprite(KXStringBuffer<32>("Card%dFrame.png", rarity).c_str());
         engine::Sprite* back = KXUtil::sprite(KXStringBuffer<32>("Card%dBack.png", rarity).c_str());
         frame->setAnchorPoint(engine::Point(0.0f, 0.0f));

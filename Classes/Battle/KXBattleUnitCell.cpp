@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Battle/KXBattleHero.h"
+#include "Card/CardUtil.h"
 #include "core/KXCardListData.h"
 #include "core/KXGameParameter.h"
 #include "engine/action/ActionInterval.h"
@@ -211,12 +212,12 @@ void KXBattleUnitCell::setupCard() {
     m_countBack->setVisible(false);
     const KXCardListData* card = KXGameParameter::sharedParameter()->getCardListData(m_entry->type);
     const int rarity = card != nullptr ? card->Rarity : 1;
-    placeIcon(KXStringBuffer<64>("%s_%d.png", card != nullptr ? card->Img.c_str() : "", rarity));
+    placeIcon(Tovin::CardUtil::getCardImageName(card).c_str());
     const engine::Size size = m_icon->getContentSize();
     const float scale =
         size.width > 0.0f && size.height > 0.0f ? std::min(kWidth / size.width, kHeight / size.height) : 1.0f;
     m_icon->setScale(scale);
-    const int shared = frameRarity(rarity);
+    const int shared = Tovin::CardUtil::getFrameRarity(rarity);
     engine::Sprite* frame = KXUtil::sprite(KXStringBuffer<32>("Card%dFrame.png", shared).c_str());
     frame->setAnchorPoint(Point(0.0f, 0.0f));
     m_icon->addChild(frame, 1, kFrameTag);

@@ -57,9 +57,6 @@ public:
     void updateIcon(KXBattleUnitCellData& entry, KXBattleState* record);
     void updateGauge(float dt);
 
-    // "Card%dFrame.png" and "Card%dBack.png" share one picture per pair of rarities.
-    static int frameRarity(int rarity) { return rarity % 2 == 1 ? rarity : rarity - 1; }
-
     engine::Sprite* getIcon() const { return m_icon; }
     engine::Sprite* getBase() const { return m_base; }
     engine::LabelBMFont* getCountLabel() const { return m_countLabel; }

@@ -5,6 +5,7 @@
 #include "core/KXJson.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXNetwork.h"
+#include "engine/base/Log.h"
 #include "engine/base/Values.h"
 #include "engine/ui/Label.h"
 #include "shell/KXScrollViewItem.h"
@@ -79,6 +80,7 @@ void KXUIHistoryLayer::loadBattleLog(const std::string& json) {
     if (m_rows) m_rows->release();
     m_rows = log;
     m_rowCount = static_cast<unsigned int>(log->count());
+    engine::Log::info("battle log: %u rows", m_rowCount);
     m_table->reloadData();
     m_table->setContentOffset(
         Point(0.0f, m_table->getViewSize().height - m_table->getContainer()->getContentSize().height));

@@ -1,9 +1,11 @@
 #include "Card/CardUtil.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Card/View/ParamaterNode.h"
 #include "core/KXCardListData.h"
+#include "core/KXFileUtil.h"
 #include "core/KXGameParameter.h"
 #include "core/KXMagicCardData.h"
 #include "core/KXResourceData.h"
@@ -183,6 +185,16 @@ engine::Sprite* CardUtil::getRarityImage(int rarity) {
     static const char* const images[] = {"N.png", "N_plus.png", "R.png", "R_plus.png", "SR.png", "SR_plus.png"};
     if (rarity < 1 || rarity > 6) return engine::Sprite::create();
     return KXUtil::sprite(images[rarity - 1]);
+}
+
+int CardUtil::getFrameRarity(int rarity) {
+    const int clamped = std::min(std::max(rarity, 1), 6);
+    return clamped % 2 == 1 ? clamped : clamped - 1;
+}
+
+std::string CardUtil::getCardImageName(const KXCardListData* card) {
+    if (!card || !KXFileUtil::isPlainFileName(card->Img)) return std::string();
+    return card->Img + "_" + std::to_string(card->Rarity) + ".png";
 }
 
 void CardUtil::setCostLabel(engine::LabelTTF* label, int amount, int resourceType) {

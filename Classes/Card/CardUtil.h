@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Card/CardManager.h"
@@ -10,6 +11,7 @@ class LabelTTF;
 class Sprite;
 }  // namespace engine
 
+class KXCardListData;
 class ParamaterNode;
 
 namespace Tovin {
@@ -47,6 +49,12 @@ public:
                                            ParamaterNode* second);
 
     static engine::Sprite* getRarityImage(int rarity);
+    // The rarity whose frame, back and character frame a card of this rarity wears: each odd rarity has its own,
+    // an even one shares the one below; a rarity outside 1..6 wears the nearest of 1, 3 and 5.
+    static int getFrameRarity(int rarity);
+    // "<Img>_<rarity>.png" of the master record; empty without a record, or when its "Img" is empty or could name
+    // a file outside the packaged pictures (master data can be downloaded).
+    static std::string getCardImageName(const KXCardListData* card);
     // White when the player can pay the amount in the resource, red when not.
     static void setCostLabel(engine::LabelTTF* label, int amount, int resourceType);
     static void setPlusLabel(engine::LabelTTF* label, int percent);

@@ -21,6 +21,7 @@
 #include "core/KXUserStatus.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/base/Log.h"
 #include "engine/base/Values.h"
 #include "engine/core/Director.h"
 #include "engine/gl/GL.h"
@@ -39,6 +40,16 @@ constexpr int kWallType = 11;
 constexpr int kCastleType = 2;
 constexpr int kFirstUnitType = 1;
 constexpr int kLastUnitType = 13;
+
+// How many of the answer's units the army camps still have room for: the count is the server's word, and a
+// hostile one must cost no more than the camps can hold.
+int housableCount(const KXUserStatus* status, int type, int count) {
+    // The army camps count every unit at its first grade's housing cost.
+    const auto* record = KXGameParameter::sharedParameter()->getCharacterData(type, 1);
+    if (!record || count <= 0) return 0;
+    const int room = std::max(0, status->getHousingSizeMAX() - status->getHousingSize());
+    return std::min(count, room / std::max(record->HousingCost, 1));
+}
 
 const engine::String* textOf(const engine::Dictionary* dictionary, const char* key) {
     return dictionary->valueForKey(key);
@@ -426,7 +437,10 @@ bool KXBaseCampMap::loadSaveData(engine::Dictionary* answer) {
             if (!unit) continue;
             const int type = intOf(unit, "type_id");
             if (type < kFirstUnitType || type > kLastUnitType) continue;
-            for (int i = intOf(unit, "count"); i > 0; --i) status->addCharacter(type);
+            const int count = intOf(unit, "count");
+            const int housed = housableCount(status, type, count);
+            if (housed < count) engine::Log::info("camp: no room for %d units of type %d", count - housed, type);
+            for (int i = housed; i > 0; --i) status->addCharacter(type);
         }
     }
     if (engine::Array* fortress = arrayOf(answer, "fortress")) {

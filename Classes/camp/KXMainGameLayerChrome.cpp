@@ -20,6 +20,7 @@
 #include "camp/KXBaseCampMap.h"
 #include "camp/KXMainGameLayer.h"
 #include "camp/KXMainGameLayerMenuProtocol.h"
+#include "camp/KXMainMenuView.h"
 #include "camp/KXMainSideMenu.h"
 #include "camp/KXSettingTile.h"
 #include "camp/KXStaticObject.h"
@@ -621,6 +622,12 @@ void KXMainGameLayer::openMenu(KXStaticObject* building, int tutorialBit) {
 
 void KXMainGameLayer::closeMenu() {
     if (m_tileMenuView) m_tileMenuView->closeMenu();
+}
+
+void KXMainGameLayer::setMainMenuAnimation(bool on) {
+    for (engine::Node* child : getChildren()) {
+        if (auto* row = dynamic_cast<KXMainMenuView*>(child)) row->setFlyOut(on);
+    }
 }
 
 void KXMainGameLayer::resetClanChatView() {

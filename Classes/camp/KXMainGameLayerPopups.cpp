@@ -10,8 +10,10 @@
 #include "core/KXCampObject.h"
 #include "core/KXGameParameter.h"
 #include "core/KXLocalizedString.h"
+#include "core/KXNetwork.h"
 #include "core/KXResourceData.h"
 #include "core/KXUserStatus.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/ui/MenuItem.h"
 #include "shell/KXConnectingLayer.h"
@@ -323,17 +325,51 @@ void KXMainGameLayer::kickedOutGuild() {
     if (m_tileMenuView) m_tileMenuView->closeMenu();
 }
 
-void KXMainGameLayer::replaceToNewScene(KXRootScene* scene) {
+void KXMainGameLayer::replaceToNewScene(const std::function<KXRootScene*()>& makeScene) {
+    KXNetwork::sharedNetrork()->discardAllConnection();
+    KXRootScene* scene = makeScene();
+    if (!scene) return;
+    leaveCamp();
+    leaveFor(scene);
+}
+
+void KXMainGameLayer::reloadFromServer(const std::string& toast) {
+    KXNetwork::sharedNetrork()->discardAllConnection();
+    // The next home starts a fresh player state: this camp goes first, while the state it lives in is still there.
+    leaveCamp();
+    KXRootScene* scene = createScene();
+    if (!toast.empty()) scene->alertMessage(toast);
+    leaveFor(scene);
+}
+
+void KXMainGameLayer::leaveCamp() {
     KXUserStatus::sharedStatus()->removeCampunits();
     if (m_campMap) removeChild(m_campMap, true);
     m_campMap = nullptr;
+}
+
+void KXMainGameLayer::leaveFor(KXRootScene* scene) {
     quitLayer();
     engine::Director::getInstance()->replaceScene(scene);
 }
 
+KXMainGameLayer::CampChangeAnswer KXMainGameLayer::campChangeAnswer() {
+    KXMainGameLayer* home = sharedMainGameLayer();
+    if (!home) return {};
+    return {home, static_cast<KXApi::SEL_ApiResponse>(&KXMainGameLayer::receiveCampChangeAnswer)};
+}
+
+void KXMainGameLayer::receiveCampChangeAnswer(KXNetwork*, KXApi::ResponseData* response) {
+    if (response->status == 200) return;
+    engine::Log::info("home: request %d refused with %d, loading the camp again", response->type, response->status);
+    reloadFromServer(KXLocalizedString::getNetworkErrorMessage(response));
+}
+
 void KXMainGameLayer::startBattleMatch() {
-    KXRootScene* next = KXRootScene::create();
-    next->addChild(KXWorldMap::create());
-    if (KXRootScene* running = KXUtil::getRootScene()) running->moveLoadingLayerTo(next);
-    replaceToNewScene(next);
+    replaceToNewScene([] {
+        KXRootScene* next = KXRootScene::create();
+        next->addChild(KXWorldMap::create());
+        if (KXRootScene* running = KXUtil::getRootScene()) running->moveLoadingLayerTo(next);
+        return next;
+    });
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "camp/KXBuildingStatusRows.h"
 #include "camp/KXMainGameLayer.h"
-#include "camp/KXStatusRows.h"
 #include "camp/KXTileWorkViews.h"
 #include "camp/KXUITrainingLayer.h"
 #include "core/KXResourceData.h"
@@ -265,7 +265,7 @@ void KXMercenaryCenter::pushTraining() {
 
 KXBuildingStatus KXMercenaryCenter::getStatusBarData(bool forNextGrade) {
     KXBuildingStatus rows;
-    addHitpointRow(rows, *this, forNextGrade);
+    KXBuildingStatusRows::addHitpointRow(rows, *this, forNextGrade);
     return rows;
 }
 

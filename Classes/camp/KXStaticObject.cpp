@@ -276,13 +276,15 @@ void KXStaticObject::createGradeUpLayer(engine::Ref* /*sender*/) {
 
 void KXStaticObject::pushCancelUpgrade(engine::Ref* /*sender*/) {
     unRegisterLocalNotification();
-    KXApiBuild::buildCancel(getTileID(), nullptr, nullptr);
+    const KXMainGameLayer::CampChangeAnswer answer = KXMainGameLayer::campChangeAnswer();
+    KXApiBuild::buildCancel(getTileID(), answer.target, answer.callback);
     cancelUpgrade();
 }
 
 void KXStaticObject::pushCancelConstruction(engine::Ref* /*sender*/) {
     unRegisterLocalNotification();
-    KXApiBuild::buildCancel(getTileID(), nullptr, nullptr);
+    const KXMainGameLayer::CampChangeAnswer answer = KXMainGameLayer::campChangeAnswer();
+    KXApiBuild::buildCancel(getTileID(), answer.target, answer.callback);
     cancelConstruction();
 }
 
@@ -337,7 +339,21 @@ void KXStaticObject::receiveSResponseForInstantUpgrade(KXNetwork* /*client*/, KX
 }
 
 void KXStaticObject::receiveResponseForUpgrade(KXNetwork* /*client*/, KXApi::ResponseData* response) {
-    if (response && response->status == 200) registerLocalNotification();
+    if (response->status == 200) {
+        registerLocalNotification();
+        return;
+    }
+    KXApi::isValidSyncResponse(response);  // shows the request road's network alert
+    giveBackUpgrade();
+}
+
+// The price and the builder were taken when the player asked; a refused upgrade gives both back.
+void KXStaticObject::giveBackUpgrade() {
+    const KXGameParameter::BuildingData* next = getBuildingData(getGrade() + 1);
+    if (!hasFlag(kFlagBuilding) || !next) return;
+    endUpGrade();
+    KXUserStatus::sharedStatus()->consumeResource(next->BuildingCostType, -next->BuildingCost);
+    if (KXBaseCampMap* camp = liveCamp()) camp->setDefaultMode();
 }
 
 void KXStaticObject::receiveResponseForConstruction(KXNetwork* /*client*/, KXApi::ResponseData* response) {

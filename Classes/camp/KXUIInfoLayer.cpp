@@ -288,8 +288,8 @@ void KXUIGradeUpLayer::addUnlockedBuildings() {
     if (engine::Array* unlocks = master()->getCastleUnlockList()) {
         for (engine::Ref* object : unlocks->items()) {
             auto* entry = dynamic_cast<engine::Dictionary*>(object);
-            const engine::String* type = entry ? entry->valueForKey("type") : nullptr;
-            const engine::String* count = entry ? entry->valueForKey("count") : nullptr;
+            const engine::String* type = KXJson::stringForKey(entry, "type");
+            const engine::String* count = KXJson::stringForKey(entry, "count");
             if (!type || !count) continue;
             const KXGameParameter::BuildingData* first = master()->getBuildingData(type->intValue(), 1);
             if (!first || first->ShopId == 0) continue;

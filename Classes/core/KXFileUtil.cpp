@@ -67,6 +67,10 @@ std::string KXFileUtil::safeCacheFileName(const std::string& text) {
     return name == "." || name == ".." ? std::string() : name;
 }
 
+bool KXFileUtil::isPlainFileName(const std::string& name) {
+    return !name.empty() && name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
+}
+
 std::string KXFileUtil::bannerFileName(const std::string& url) {
     const std::size_t scheme = url.find("://");
     if (scheme == std::string::npos) return std::string();

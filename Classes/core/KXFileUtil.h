@@ -32,6 +32,9 @@ public:
     // their data with it before saving; the decoded image is not kept.
     static bool loadImageByData(const std::string& name, const void* bytes, std::size_t length);
 
+    // A name from master data that stands for one packaged file: not empty, no path separator, no "..".
+    static bool isPlainFileName(const std::string& name);
+
     // The pieces between separators, always including the one after the last ("a," gives "a" and "").
     static std::vector<std::string> split(const std::string& text, char separator);
 };

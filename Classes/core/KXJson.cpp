@@ -204,6 +204,10 @@ bool KXJson::integerFor(const engine::Dictionary* object, const std::string& key
     return true;
 }
 
+const engine::String* KXJson::stringForKey(const engine::Dictionary* dictionary, const char* key) {
+    return dictionary ? dynamic_cast<const engine::String*>(dictionary->objectForKey(key)) : nullptr;
+}
+
 bool KXJson::boolFromJson(const char* name, const rapidjson::Value& object) {
     const rapidjson::Value* value = member(name, object);
     return value && value->IsTrue();

@@ -47,6 +47,9 @@ public:
     static engine::Array* jsonToArray(const rapidjson::Value& value);
     // An engine object for any value; for scalars a string object (empty when the scalar is left out).
     static engine::Ref* jsonToValue(const rapidjson::Value& value);
+    // The text at the key of a parsed answer; null when the dictionary is null or the key is missing or holds no
+    // text (valueForKey answers an empty string for those, so it cannot tell them from a false or a zero).
+    static const engine::String* stringForKey(const engine::Dictionary* dictionary, const char* key);
 
     // A member of a parsed object that must be a whole number (a JSON integer, or a text of digits): false, with
     // value untouched, when it is absent, a container or any other text.

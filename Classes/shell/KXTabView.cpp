@@ -74,8 +74,8 @@ KXTabView::~KXTabView() {
     }
 }
 
-bool KXTabView::initTabView() {
-    if (m_tabCount < 1 || m_tabCount > kMaxTabs || !KXUILayer::init()) return false;
+bool KXTabView::initTabView(int maxTabs) {
+    if (m_tabCount < 1 || m_tabCount > std::min(maxTabs, kMaxPages) || !KXUILayer::init()) return false;
     m_dimmedColor = getColorBright(m_baseColor, kDimFactor);
     return true;
 }
@@ -133,7 +133,7 @@ void KXTabView::addTab(const char* caption, KXUILayer* page) {
 }
 
 engine::Sprite* KXTabView::getTabSprite(int index) const {
-    return index >= 0 && index < kMaxTabs ? m_tabSprites[index] : nullptr;
+    return index >= 0 && index < kMaxPages ? m_tabSprites[index] : nullptr;
 }
 
 KXUILayer* KXTabView::getTab(int index) const {
@@ -144,16 +144,20 @@ void KXTabView::changeTab(int n) {
     KXUILayerManager* stack = KXHomePanelStack::current();
     if (!stack || n <= 0 || n > m_tabCount || !getTab(n - 1)) return;
     m_currentTab = n;
+    showChosenTab(n);
+    while (stack->size() > 0 && stack->getTopUILayer() != this) stack->popUILayer(false);
+    stack->pushUILayerRemainParent(m_pages[n - 1], true);
+    if (m_listener) m_listener->changedTab(this, n);
+    setEnableReturnMenu(false);
+}
+
+void KXTabView::showChosenTab(int n) {
     for (int i = 0; i < m_tabCount; ++i) {
         if (!m_tabSprites[i]) continue;
         const bool chosen = i == n - 1;
         m_tabSprites[i]->setColor(chosen ? m_baseColor : m_dimmedColor);
         reorderChild(m_tabSprites[i], chosen ? kSelectedTabZOrder : kOtherTabZOrder);
     }
-    while (stack->size() > 0 && stack->getTopUILayer() != this) stack->popUILayer(false);
-    stack->pushUILayerRemainParent(m_pages[n - 1], true);
-    if (m_listener) m_listener->changedTab(this, n);
-    setEnableReturnMenu(false);
 }
 
 void KXTabView::addTabChild(KXUILayer* panel) {

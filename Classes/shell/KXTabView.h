@@ -21,11 +21,14 @@ public:
     }
 };
 
-// A full-screen panel of one to four pages behind a row of tabs. The shown page sits on the home layer's panel
-// stack, so panels opened from it stack above it and the return button leads back to it.
+// A full-screen panel of one to four pages behind a row of tabs (five for a subclass that lays out its own tabs).
+// The shown page sits on the home layer's panel stack, so panels opened from it stack above it and the return
+// button leads back to it.
 class KXTabView : public KXUILayer {
 public:
+    // The tab view's own layouts hold up to kMaxTabs; a subclass with its own may hold kMaxPages.
     static constexpr int kMaxTabs = 4;
+    static constexpr int kMaxPages = kMaxTabs + 1;
     static constexpr int kTouchPriority = -110;
 
     static KXTabView* create(int count);
@@ -61,8 +64,10 @@ public:
 
 protected:
     KXTabView(int count, const engine::Color3B& colour);
-    // The panel's own set-up and the dimmed colour; the layout is the subclass's.
-    bool initTabView();
+    // The panel's own set-up and the dimmed colour; the layout is the subclass's, which may hold up to maxTabs.
+    bool initTabView(int maxTabs = kMaxTabs);
+    // Marks tab n (1-based) as the chosen one.
+    virtual void showChosenTab(int n);
     bool init() override;
     void setTab(int index, const engine::Rect& rect, const char* image, const engine::Point& anchor,
                 const engine::Point& position);
@@ -72,10 +77,10 @@ protected:
 
     int m_pressedTab = 0;
     engine::MenuItemSprite* m_returnMenu = nullptr;
-    engine::Rect m_tabRects[kMaxTabs + 1];
+    engine::Rect m_tabRects[kMaxPages];
     engine::Color3B m_baseColor;
     engine::Color3B m_dimmedColor;
-    engine::Sprite* m_tabSprites[kMaxTabs] = {};
+    engine::Sprite* m_tabSprites[kMaxPages] = {};
     int m_tabCount;
     int m_currentTab = 0;
     std::vector<KXUILayer*> m_pages;

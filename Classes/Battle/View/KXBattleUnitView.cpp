@@ -5,6 +5,7 @@
 
 #include "Battle/KXBattleUnit.h"
 #include "camp/KXTileMap.h"
+#include "core/KXFileUtil.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -189,8 +190,7 @@ void KXBattleUnitView::animationShow(engine::Node* sprite, int times) {
 }
 
 bool KXBattleUnitView::isSafeName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name.find("..") == std::string::npos;
+    return KXFileUtil::isPlainFileName(name);
 }
 
 bool KXBattleUnitView::showPicture(const std::string& name) {

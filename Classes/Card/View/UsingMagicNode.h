@@ -23,7 +23,9 @@ public:
 
     bool onAssignMember(engine::Ref* target, const std::string& memberName, engine::Node* node) override;
 
-    // Arrays of card entries ("cardTypeId"); a slot without an entry, or a missing array, shows no card.
+    // Arrays of card entries ("cardTypeId") from another player's data: the node hides when either is missing;
+    // slot i shows the card of entry i with its name and rarity; a slot without an entry, or whose entry is no
+    // object with an integer type, stays hidden with an empty label.
     void setCards(const engine::Array* attackDeck, const engine::Array* defenceDeck);
 
     CardView* getAttackCard(int slot) const { return m_attackCards[slot]; }
@@ -32,7 +34,9 @@ public:
     engine::LabelTTF* getDefenceLabel(int slot) const { return m_defenceLabels[slot]; }
 
 private:
-    static void showDeck(const engine::Array* deck, CardView* const (&cards)[kDeckSize]);
+    // The number of cards shown.
+    static int showDeck(const engine::Array* deck, CardView* const (&cards)[kDeckSize],
+                        engine::LabelTTF* const (&labels)[kDeckSize]);
 
     CardView* m_attackCards[kDeckSize] = {};
     CardView* m_defenceCards[kDeckSize] = {};

@@ -28,6 +28,7 @@
 #include "shell/KXMessageLayer.h"
 #include "shell/KXRootScene.h"
 #include "shell/LayoutLoader.h"
+#include "story/KXStoryLayer.h"
 #include "support/LoopbackRoad.h"
 #include "support/TempDir.h"
 
@@ -141,6 +142,11 @@ TEST_F(StoryBattleTest, TheStoryBeforeTheBattleHoldsTheTurnEngineAndNothingIsCau
     EXPECT_TRUE(engine->isPaused());
     EXPECT_FALSE(screen()->getDefaultMenu()->isVisible()) << "the head-up display hides behind the story";
     EXPECT_EQ(running()->getAppFlag(), KXRootScene::kAppFlagModal) << "the back key waits";
+    auto* pages = dynamic_cast<KXStoryLayer*>(story);
+    ASSERT_NE(pages, nullptr);
+    stepSeconds(2.0f);
+    EXPECT_EQ(pages->getTextLabel(0)->getString(), "The gate is shut. Break it!") << "its first page plays";
+    EXPECT_TRUE(engine->isPaused());
     story->quitLayer();
     EXPECT_FALSE(engine->isPaused());
     EXPECT_TRUE(screen()->getDefaultMenu()->isVisible());

@@ -124,12 +124,13 @@ protected:
     }
 
     engine::ScopedManualClock m_clock;
+    // Answers files the server of each test reads over its defaults; set before SetUp.
+    std::vector<std::string> m_answerFiles;
     std::unique_ptr<ServerGame> m_game;
     StatusRecorder* m_answers = nullptr;
 
 private:
     static inline float s_frame = 0.1f;
-    std::vector<std::string> m_answerFiles;
     std::mutex m_logMutex;
     std::vector<std::string> m_log;
 };

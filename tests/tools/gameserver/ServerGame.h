@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameServer.h"
@@ -19,7 +20,7 @@ namespace servertest {
 
 class ServerGame {
 public:
-    // answerFiles: further answers over the default fixtures (a scenario's or a test's).
+    // answerFiles: further answers files, as the server's "--answers" options give them.
     explicit ServerGame(std::function<void(const std::string&)> log = nullptr,
                         std::vector<std::string> answerFiles = {}) {
         gameserver::GameServerOptions options;
