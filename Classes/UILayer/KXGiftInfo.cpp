@@ -82,7 +82,12 @@ engine::Node* KXGiftInfo::getGiftImageNode() const {
     if (isResource() || m_itemType == kPoint) return getGiftImage();
     switch (m_itemType) {
         case kCard:
-            if (engine::Node* card = Tovin::LayoutLoader::createNodeByLayoutName("CardView")) return card;
+            if (auto* card =
+                    dynamic_cast<CardView*>(Tovin::LayoutLoader::createNodeByLayoutName(CardView::kLayoutName))) {
+                // A gift card shows no event raise.
+                card->changeFrame(m_extraTypeId, CardView::kNormalAttackRate);
+                return card;
+            }
             break;
         case kBuilding: {
             const auto* building = KXGameParameter::sharedParameter()->getBuildingData(m_extraTypeId, 1);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Card/View/CardView.h"
 #include "Hero/HeroDataManager.h"
 #include "HomeServerFixture.h"
 #include "UILayer/KXUIGiftBoxLayer.h"
@@ -136,6 +137,7 @@ TEST_F(GiftBoxTest, ACardGiftOverTheCardLimitIsRefusedBeforeAnyRequest) {
     KXUIGiftBoxLayer* box = openGiftBox();
     ASSERT_NE(box, nullptr);
     ASSERT_EQ(box->getGifts().size(), 2u) << "the fixture player's two gifts";
+    EXPECT_NE(dynamic_cast<CardView*>(box->getGifts()[1].getGiftImageNode()), nullptr) << "a card gift draws its card";
     status()->setMaxCard(home()->getCardController().getCardManager().getStaticCardListSize());
     touchRow(box, 1);
     EXPECT_EQ(popup(), nullptr);
