@@ -211,7 +211,8 @@ TEST_F(HomeLoadTest, TheDrawCountBecomesOneOnlyWithoutAFreeDraw) {
 TEST_F(HomeLoadTest, TheChainShowsOnePopupAtATimeInItsOrder) {
     KXSaveData::sharedData()->setOnGameTutorial(2);
     KXSaveData::sharedData()->setClearedStage(5);
-    engine::Dictionary* login = KXJson::parseJsonToDictionary(R"({"treasureBox": {"gem": 5}})");
+    engine::Dictionary* login = KXJson::parseJsonToDictionary(
+        R"({"treasureBox": {"keyCount": 1, "boxes": [{"id": "b1", "itemTypeId": 3, "itemAmount": 5}]}})");
     LoginBonusManager::Instance()->setData(login);
     answerUserData(CannedResponse::ok(fixture("user_full.json")));
     enterFromOpening();
@@ -258,7 +259,8 @@ TEST_F(HomeLoadTest, TheSpecialPopupIsShownOncePerSaveFile) {
 
 TEST_F(HomeLoadTest, HeldPopupsAreReleasedWhenTheChainEndsEarly) {
     // Hero results end the chain with the raid view and the login bonus still held; leaving must free them.
-    LoginBonusManager::Instance()->setData(KXJson::parseJsonToDictionary(R"({"treasureBox": {"gem": 5}})"));
+    LoginBonusManager::Instance()->setData(KXJson::parseJsonToDictionary(
+        R"({"treasureBox": {"keyCount": 1, "boxes": [{"id": "b1", "itemTypeId": 3, "itemAmount": 5}]}})"));
     answerUserData(CannedResponse::ok(fixture("user_full.json")));
     enter(KXMainGameLayer::createScene());
     ASSERT_TRUE(waitSettled());
