@@ -1,12 +1,14 @@
 // The home layer's load sequence and popup chain against the loopback game server, and the popups it offers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "../HomeTestSupport.h"
 #include "Event/EventActivityView.h"
+#include "Event/EventInformation.h"
 #include "Hero/HeroDataManager.h"
 #include "Hero/View/HeroResultView.h"
 #include "LoginBonus/LoginBonusManager.h"
@@ -18,12 +20,15 @@
 #include "core/KXGameParameter.h"
 #include "core/KXJson.h"
 #include "core/KXLocalizedString.h"
+#include "core/KXNetwork.h"
 #include "core/KXResourceData.h"
 #include "core/KXSaveData.h"
 #include "core/KXUserStatus.h"
+#include "core/KXWritableFiles.h"
 #include "engine/base/Values.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/file/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/touch/TouchDispatcher.h"
 #include "engine/ui/Label.h"
@@ -71,10 +76,18 @@ class HomeLoadTest : public testsupport::LoopbackRoadFixture {
 protected:
     void SetUp() override {
         engine::Director::destroyInstance();
+        // A case without the road (an offline home) leaves its network behind, its user-data request dropped.
+        KXNetwork::purgeSharedNetwork();
         LoopbackRoadFixture::SetUp();
         KXUserStatus::purgeSharedStatus();
         KXGameParameter::destroy();
+        // The writable path lives as long as the program: the save file an earlier case wrote (its special popup
+        // shown, its tutorial step) would be read back.
         KXSaveData::purgeSharedData();
+        std::remove((engine::FileUtils::getInstance()->getWritablePath() + KXWritableFiles::kSaveFile).c_str());
+        // The running event outlives a user-data answer without one: an earlier case's raid would ask for its log
+        // and put its activity view in the chain.
+        Tovin::EventInformation::Instance()->setEventInfo(KXJson::parseJsonToDictionary(R"({"type": ""})"));
         engine::UserDefault::getInstance()->setStringForKey("InformationHtmlLastModified", "");
         engine::GLView* view = engine::GLView::create();
         view->setFrameSize(1280, 720);
