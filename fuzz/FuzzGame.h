@@ -31,6 +31,7 @@ inline void world() {
         view->setFrameSize(1280, 720);
         director->setOpenGLView(view);
         director->runWithScene(KXRootScene::create());
+        director->step();  // the scene runs from the next frame on
         Tovin::LayoutLoader::registerAllCustomClassLoaders();
         KXApi::ResponseData login;
         login.cookies.emplace_back("session", "fuzz");
@@ -64,8 +65,9 @@ inline int statusOf(uint8_t byte) {
     return kStatuses[byte % (sizeof kStatuses / sizeof kStatuses[0])];
 }
 
-// Drops what the input queued and frees what it made.
+// Drops what the input queued and showed, and frees what it made.
 inline void settle() {
+    engine::Director::getInstance()->getRunningScene()->removeAllChildren();
     KXNetwork::sharedNetrork()->discardAllConnection();
     engine::AutoreleasePool::drainNow();
 }

@@ -36,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                           fuzzgame::statusOf(data[1]));
         home->release();
     }
-    engine::Director::getInstance()->getRunningScene()->removeAllChildren();
     fuzzgame::settle();
     KXUserStatus::purgeSharedStatus();
     Tovin::HeroDataManager::Instance()->purgeData();

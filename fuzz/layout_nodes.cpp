@@ -8,8 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzzsupport::writeScratchFile("FuzzLayout.lyt", fuzzsupport::text(data, size));
     engine::LayoutReader::purgeCache();
     if (engine::Node* node = Tovin::LayoutLoader::createNodeByLayoutName("FuzzLayout")) {
-        engine::Director::getInstance()->getRunningScene()->addChild(node);
-        engine::Director::getInstance()->getRunningScene()->removeAllChildren();
+        engine::Director::getInstance()->getRunningScene()->addChild(node);  // entered as a screen would be
     }
     fuzzgame::settle();
     return 0;

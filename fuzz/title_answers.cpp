@@ -42,7 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         answer(OpeningOption::create(true),
                Answer{KXApi::kLogin, static_cast<Callback>(&OpeningOption::receiveResponseForLogin)}, data, size);
     }
-    engine::Director::getInstance()->getRunningScene()->removeAllChildren();
     fuzzgame::settle();
     KXUserStatus::purgeSharedStatus();
     return 0;

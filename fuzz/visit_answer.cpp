@@ -14,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                           KXApi::kUserData, fuzzsupport::text(data + 1, size - 1), fuzzgame::statusOf(data[0]));
         visit->release();
     }
-    engine::Director::getInstance()->getRunningScene()->removeAllChildren();
     fuzzgame::settle();
     return 0;
 }

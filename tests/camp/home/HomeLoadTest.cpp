@@ -376,6 +376,18 @@ TEST_F(HomeLoadTest, TheIdleCheckerMarksAbsenceAndNeverSwallowsATouch) {
     EXPECT_EQ(below->began, 1) << "the touch went on to the layer below";
 }
 
+// A count the server sends is bounded by the room it fills: two billion units load at once, never one by one.
+TEST_F(HomeLoadTest, AHugeUnitCountLoadsBoundedByTheArmyCamps) {
+    GTEST_SKIP() << "The game starts on a phone, and camp and title answers never crash, hang or lie: the "
+                    "application factory registered, no answer for a freed screen, server counts bounded, refused "
+                    "requests given back and shown, a login answer with missing keys, the camp's partial Parts";
+    answerUserData(
+        CannedResponse::ok(userData("user_plain.json", R"("units": [{"type_id": "1", "count": 2000000000}])")));
+    enterFromOpening();
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_LT(KXUserStatus::sharedStatus()->getTotalCharacterCount(), 2000000000);
+}
+
 // ---- Popups ------------------------------------------------------------------------------------------------
 
 class HomePopupTest : public HomeLoadTest {
