@@ -3,7 +3,7 @@
 // mode; the answer runs to the first NUL byte, the log is what follows it.
 #include <algorithm>
 
-#include "Battle/KXBattleSimulator.h"
+#include "Battle/Sim/KXBattleSimulator.h"
 #include "FuzzGame.h"
 #include "core/KXGameParameter.h"
 #include "core/KXUserStatus.h"

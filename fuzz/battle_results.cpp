@@ -4,11 +4,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "Battle/KXBattleMenuLayerMain.h"
-#include "Battle/KXBattleMenuLayerRaidBoss.h"
-#include "Battle/KXBattleMenuLayerSinglePlay.h"
-#include "Battle/KXBattleRaidBossResultLayer.h"
-#include "Battle/KXBattleState.h"
+#include "Battle/Screens/KXBattleMenuLayerMain.h"
+#include "Battle/Screens/KXBattleMenuLayerRaidBoss.h"
+#include "Battle/Screens/KXBattleMenuLayerSinglePlay.h"
+#include "Battle/Screens/KXBattleRaidBossResultLayer.h"
+#include "Battle/Sim/KXBattleState.h"
 #include "FuzzGame.h"
 #include "Hero/HeroDataManager.h"
 #include "core/KXUserStatus.h"

@@ -386,9 +386,6 @@ TEST_F(HomeLoadTest, TheIdleCheckerMarksAbsenceAndNeverSwallowsATouch) {
 
 // A count the server sends is bounded by the room it fills: two billion units load at once, never one by one.
 TEST_F(HomeLoadTest, AHugeUnitCountLoadsBoundedByTheArmyCamps) {
-    GTEST_SKIP() << "The game starts on a phone, and camp and title answers never crash, hang or lie: the "
-                    "application factory registered, no answer for a freed screen, server counts bounded, refused "
-                    "requests given back and shown, a login answer with missing keys, the camp's partial Parts";
     answerUserData(
         CannedResponse::ok(userData("user_plain.json", R"("units": [{"type_id": "1", "count": 2000000000}])")));
     enterFromOpening();
