@@ -341,7 +341,8 @@ void GameServer::handleApi(Poco::Net::HTTPServerRequest& request, Poco::Net::HTT
         if (!m_answers.nextExact(method, path, answer)) answer = refusal(403, "UserNotFound");
     } else {
         record(method, path, body);
-        answer = playerAnswer(request, RouteRequest{method, path, parsed.getRawQuery(), body});
+        RouteRequest routeRequest{method, path, parsed.getRawQuery(), body, uri.substr(0, uri.find('?')), {}};
+        answer = playerAnswer(request, routeRequest);
     }
     log(method + " " + path + " " + std::to_string(answer.status));
     send(response, answer);
@@ -443,7 +444,12 @@ FixtureAnswer GameServer::playerAnswer(Poco::Net::HTTPServerRequest& request, co
         if (!m_answers.next(method, path, answer)) return refusal(404, "NotFound");
         return m_store.userData(userId, answer);
     }
-    if (m_store.answer(userId, routeRequest, answer)) return answer;
+    if (m_store.hasRoute(method, path)) {
+        RouteRequest withFixture = routeRequest;
+        FixtureAnswer fixture;
+        if (m_answers.next(method, path, fixture) && fixture.status == 200) withFixture.fixtureBody = fixture.body;
+        if (m_store.answer(userId, withFixture, answer)) return answer;
+    }
     if (!m_answers.next(method, path, answer)) answer = refusal(404, "NotFound");
     return answer;
 }

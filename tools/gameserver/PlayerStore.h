@@ -18,6 +18,10 @@ struct RouteRequest {
     std::string path;   // without the query
     std::string query;  // raw, without the "?"
     std::string body;
+    // The path as sent, still percent-encoded, for routes whose path segments may hold a '/'.
+    std::string rawPath;
+    // The default fixture's answer for this request, empty when there is none: a route seeds its state from it.
+    std::string fixtureBody;
 
     // A parameter of the query, or else a string or number member of a JSON object body; empty when absent.
     std::string parameter(const std::string& name) const;
@@ -91,5 +95,7 @@ FixtureAnswer refusalAnswer(int status, const std::string& word);
 // Adds the routes of every family of requests; each family keeps its routes in a file of its own under routes/
 // and is named in routes/PlayerRoutes.cpp.
 void addPlayerRoutes(PlayerStore& store);
+void addQuestRoutes(PlayerStore& store);
+void addSnsRoutes(PlayerStore& store);
 
 }  // namespace gameserver
