@@ -1,11 +1,8 @@
 #include "UILayer/KXQuestCell.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <limits>
-
 #include "Hero/HeroUtil.h"
 #include "UILayer/KXUIQuestLayer.h"
+#include "core/KXJson.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXResourceData.h"
 #include "core/KXTimeStamp.h"
@@ -38,18 +35,8 @@ const Color3B kInfoGrey{100, 100, 100};
 const Color3B kDailyTint{225, 156, 0};
 constexpr uint8_t kDailyOpacity = 51;
 
-// A whole number that fits 32 bits; texts, fractions and missing keys read as absent.
 bool readInt(const engine::Dictionary* entry, const char* key, int32_t& out) {
-    const auto* text = entry ? dynamic_cast<const engine::String*>(entry->objectForKey(key)) : nullptr;
-    if (!text || text->length() == 0) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(text->getCString(), &end, 10);
-    if (errno != 0 || *end != '\0' || value < std::numeric_limits<int32_t>::min() ||
-        value > std::numeric_limits<int32_t>::max())
-        return false;
-    out = static_cast<int32_t>(value);
-    return true;
+    return KXJson::intForKey(entry, key, out);
 }
 
 int32_t intOr0(const engine::Dictionary* entry, const char* key) {
