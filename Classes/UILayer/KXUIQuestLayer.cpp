@@ -183,6 +183,9 @@ void KXUIQuestLayer::updateDataSource(engine::Dictionary* tasks, engine::Array* 
     engine::Log::info("quests: %d story, %d daily, %d claimable", story, static_cast<int>(m_quests.size()) - story,
                       m_claimable);
     m_table->reloadData();
+    // The table was first laid out empty; each new list starts at its first row.
+    m_table->setContentOffset(
+        Point(0.0f, m_table->getViewSize().height - m_table->getContainer()->getContentSize().height));
     if (KXMainGameLayer* main = home()) main->setQuestCount(m_claimable, m_openDaily);
 }
 
