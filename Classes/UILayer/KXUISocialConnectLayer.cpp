@@ -350,17 +350,23 @@ void KXUISocialConnectLayer::requestPicture(std::size_t index) {
 
 void KXUISocialConnectLayer::onFacebookPicture(const std::string& profileId, const std::string& filePath) {
     KXSocialAccess::setSocialPluginFlag(false);
-    if (m_pictureRequests.empty()) return;
-    const PictureRequest asked = m_pictureRequests.front();
-    m_pictureRequests.pop_front();
-    // Only the picture of the current list's friend it was asked for counts; a newer request carries the chain on.
-    if (asked.generation != m_friendsGeneration || asked.index >= m_friendPictures.size() ||
-        asked.profileId != profileId)
-        return;
-    m_friendPictures[asked.index] = filePath;
-    m_pictureIndex = asked.index + 1;
-    if (m_table) m_table->reloadData();
-    if (m_pictureRequests.empty() && m_pictureIndex < m_friendPictures.size()) requestPicture(m_pictureIndex);
+    const auto asked = std::find_if(m_pictureRequests.begin(), m_pictureRequests.end(),
+                                    [&](const PictureRequest& request) { return request.profileId == profileId; });
+    if (asked == m_pictureRequests.end()) return;
+    const PictureRequest request = *asked;
+    m_pictureRequests.erase(asked);
+    // Only the picture of the current list's friend it was asked for counts: one of an older list, or of an index
+    // past the list, is dropped.
+    if (request.generation == m_friendsGeneration && request.index < m_friendPictures.size()) {
+        m_friendPictures[request.index] = filePath;
+        m_pictureIndex = request.index + 1;
+        if (m_table) m_table->reloadData();
+    }
+    // One chain at a time: the next friend is asked for once no picture of the current list is awaited.
+    const bool awaited =
+        std::any_of(m_pictureRequests.begin(), m_pictureRequests.end(),
+                    [&](const PictureRequest& other) { return other.generation == m_friendsGeneration; });
+    if (!awaited && m_pictureIndex < m_friendPictures.size()) requestPicture(m_pictureIndex);
 }
 
 Size KXUISocialConnectLayer::cellSizeForTable(engine::TableView* /*table*/) {
