@@ -149,9 +149,10 @@ void KXUISocialConnectLayer::receiveSResponseForCheck(KXNetwork* /*network*/, KX
         return;
     }
     engine::Dictionary* answer = KXJson::parseJsonToDictionary(response->body);
-    const auto* twitter = answer ? dynamic_cast<const engine::Dictionary*>(answer->objectForKey("twitter")) : nullptr;
-    const auto* facebook = answer ? dynamic_cast<const engine::Dictionary*>(answer->objectForKey("facebook")) : nullptr;
-    if (!twitter || !facebook) return;
+    if (!answer || !answer->objectForKey("twitter") || !answer->objectForKey("facebook")) return;
+    // A network of another type than an object reads as not connected.
+    const auto* twitter = dynamic_cast<const engine::Dictionary*>(answer->objectForKey("twitter"));
+    const auto* facebook = dynamic_cast<const engine::Dictionary*>(answer->objectForKey("facebook"));
     const bool twitterConnected = connectedOf(twitter);
     m_facebookConnected = connectedOf(facebook);
     m_twitterPostCount = twitterConnected ? postCountOf(twitter) : 0;
