@@ -51,6 +51,21 @@ KXMessageLayer* completedMessage(const std::string& text) {
     return popup;
 }
 
+// The answer's totals; one the answer leaves out keeps the one held here.
+void applyTotals(const engine::Dictionary* answer, const std::string& body) {
+    if (!answer) return;
+    KXUserStatus* status = KXUserStatus::sharedStatus();
+    if (answer->objectForKey("coin") && answer->objectForKey("pan") && answer->objectForKey("gem")) {
+        status->adjustResource(body);
+        return;
+    }
+    int amount = 0;
+    if (KXJson::intForKey(answer, "coin", amount)) status->setCoin(amount);
+    if (KXJson::intForKey(answer, "pan", amount)) status->setPan(amount);
+    if (KXJson::intForKey(answer, "gem", amount)) status->setGem(amount);
+    if (KXJson::intForKey(answer, "elixir", amount)) status->setResource(amount, KXResourceData::kElixir);
+}
+
 void logTotals(const char* what) {
     const KXUserStatus* status = KXUserStatus::sharedStatus();
     engine::Log::info("quests: %s, coin %d, pan %d, gem %d", what, status->getCoin(), status->getPan(),
@@ -276,10 +291,11 @@ void KXUIQuestLayer::receiveSResponseForClaimReward(KXNetwork* /*network*/, KXAp
         }
         updateDataSource(tasks, missions);
     }
-    KXUserStatus::sharedStatus()->adjustResource(response->body);
+    const engine::Dictionary* answer = KXJson::parseJsonToDictionary(response->body);
+    applyTotals(answer, response->body);
     const std::string claimed = m_claimedMissionId.empty() ? std::to_string(m_claimedTaskId) : m_claimedMissionId;
     logTotals(("claimed " + claimed).c_str());
-    showClaimMessage(KXJson::parseJsonToDictionary(response->body));
+    showClaimMessage(answer);
     m_claimedTaskId = 0;
     m_claimedMissionId.clear();
     m_claimPending = false;

@@ -150,10 +150,9 @@ bool KXUserStatus::isAbleConsumeResource(int type, int& amount) const {
 void KXUserStatus::adjustResource(const std::string& jsonText) {
     engine::Dictionary* answer = KXJson::parseJsonToDictionary(jsonText);
     if (!answer) return;
-    // A total the answer leaves out keeps the one held here.
-    if (answer->objectForKey("coin")) setCoin(answer->valueForKey("coin")->intValue());
-    if (answer->objectForKey("pan")) setPan(answer->valueForKey("pan")->intValue());
-    if (answer->objectForKey("gem")) setGem(answer->valueForKey("gem")->intValue());
+    setCoin(answer->valueForKey("coin")->intValue());
+    setPan(answer->valueForKey("pan")->intValue());
+    setGem(answer->valueForKey("gem")->intValue());
     if (answer->objectForKey("elixir")) setResource(answer->valueForKey("elixir")->intValue(), KXResourceData::kElixir);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Hero/HeroDataManager.h"
+#include "Hero/HeroUtil.h"
 #include "HomeServerFixture.h"
 #include "UILayer/KXGiftInfo.h"
 #include "UILayer/KXUIQuestLayer.h"
@@ -139,6 +140,26 @@ TEST_F(CommunityAgainstServerTest, ClaimsOfAFinishedQuestAndADailyMissionFollowT
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(rowOf(again, [](const Quest& q) { return q.missionId == "daily-login"; }), -1);
     EXPECT_EQ(again->getClaimableCount(), 0);
+}
+
+TEST_F(CommunityAgainstServerTest, AHeroRewardOfAnOwnedHeroMergesIntoItInsteadOfJoining) {
+    Tovin::HeroDataManager* heroes = Tovin::HeroDataManager::Instance();
+    heroes->purgeData();
+    Tovin::HeroData* owned = heroes->addHero(2006, 1, 1, 1, "gift-daily-hero");
+    ASSERT_NE(owned, nullptr);
+    const int count = heroes->getHeroCount();
+    KXUIQuestLayer* panel = openQuests();
+    ASSERT_NE(panel, nullptr);
+    const int heroRow = rowOf(panel, [](const Quest& q) { return q.missionId == "daily-hero"; });
+    ASSERT_GE(heroRow, 0);
+    pressClaim(panel, heroRow);
+    ASSERT_TRUE(stepUntil([&] { return !panel->isClaimPending(); }));
+    EXPECT_EQ(heroes->getHeroCount(), count) << "no second copy of the hero";
+    ASSERT_NE(popup(), nullptr);
+    const std::string merged = Tovin::HeroUtil::createAutoCompositeMessage(owned)->getText()->getString();
+    const std::string converted = Tovin::HeroUtil::createAutoConvertMessage(owned)->getText()->getString();
+    const std::string shown = popup()->getText()->getString();
+    EXPECT_TRUE(shown == merged || shown == converted) << shown;
 }
 
 TEST_F(CommunityAgainstServerTest, FacebookConnectsWithTheScriptedPluginListsTheFriendWhoPlaysAndVisitsTheirCamp) {
