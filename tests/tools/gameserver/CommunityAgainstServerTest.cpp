@@ -2,6 +2,7 @@
 // enters round-trips through the server's store, and the screens follow its answers.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "shell/KXMenu.h"
 #include "shell/KXTabView.h"
 #include "social/SocialPlugin.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -249,6 +251,33 @@ TEST_F(CommunityRefusedTest, AFailedClaimKeepsTheRowAndTheTotalsAndSaysSoInOneLi
     EXPECT_EQ(status()->getPan(), pan);
     EXPECT_EQ(panel->getQuests()[row].progress, Progress::kClaimable);
     EXPECT_TRUE(panel->isClaimPending()) << "no second claim against an unknown outcome";
+}
+
+// A claim answer without the totals: what was got is shown, the totals held stay.
+class ClaimWithoutTotalsTest : public CommunityAgainstServerTest {
+protected:
+    ClaimWithoutTotalsTest() {
+        const std::string file = m_files.file("claim.json");
+        std::ofstream(file) << R"({"answers": {"POST /tasks/get": {"status": 200, "body": {"getPan": 300}}}})";
+        m_answerFiles.push_back(file);
+    }
+    testsupport::TempDir m_files;
+};
+
+TEST_F(ClaimWithoutTotalsTest, MissingTotalsLeaveTheLocalOnes) {
+    KXUIQuestLayer* panel = openQuests();
+    ASSERT_NE(panel, nullptr);
+    const int coin = status()->getCoin();
+    const int pan = status()->getPan();
+    const int gem = status()->getGem();
+    const int row = rowOf(panel, [](const Quest& q) { return q.id == 1; });
+    ASSERT_GE(row, 0);
+    pressClaim(panel, row);
+    ASSERT_TRUE(stepUntil([&] { return !panel->isClaimPending(); }));
+    EXPECT_EQ(status()->getCoin(), coin);
+    EXPECT_EQ(status()->getPan(), pan);
+    EXPECT_EQ(status()->getGem(), gem);
+    ASSERT_NE(popup(), nullptr) << "the reward is still shown";
 }
 
 }  // namespace
