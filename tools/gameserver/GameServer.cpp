@@ -417,7 +417,8 @@ void GameServer::handleApi(Poco::Net::HTTPServerRequest& request, Poco::Net::HTT
         if (!m_answers.nextExact(method, path, answer)) answer = refusal(403, "UserNotFound");
     } else {
         record(method, path, body);
-        answer = playerAnswer(request, RouteRequest{method, path, parsed.getRawQuery(), body});
+        RouteRequest routeRequest{method, path, parsed.getRawQuery(), body, uri.substr(0, uri.find('?'))};
+        answer = playerAnswer(request, routeRequest);
     }
     log(method + " " + path + " " + std::to_string(answer.status));
     answer.body = withStaticHost(answer.body, staticBaseUrl());

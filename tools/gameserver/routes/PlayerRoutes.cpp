@@ -7,6 +7,8 @@ void addPlayerRoutes(PlayerStore& store) {
     addHeroRoutes(store);
     addGiftRoutes(store);
     addStoryRoutes(store);
+    addQuestRoutes(store);
+    addSnsRoutes(store);
 }
 
 }  // namespace gameserver
