@@ -21,7 +21,8 @@ protected:
     QuestRoutesTest() { m_store.userData("u1", FixtureAnswer{200, R"({"coin": 100, "pan": 0, "gem": 0})", {}, 0}); }
     FixtureAnswer send(const std::string& method, const std::string& path, const std::string& body = {},
                        const std::string& rawPath = {}) {
-        RouteRequest request{method, path, "", body, rawPath, kMissions};
+        const FixtureAnswer fixture{200, kMissions, {}, 0};
+        RouteRequest request{method, path, "", body, rawPath, &fixture};
         FixtureAnswer answer;
         EXPECT_TRUE(m_store.answer("u1", request, answer)) << method << " " << path;
         return answer;
