@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "camp/KXCampAnswer.h"
 #include "camp/KXEditedTile.h"
 #include "camp/KXLab.h"
 #include "camp/KXMainGameLayer.h"
@@ -32,6 +33,12 @@
 #include "shell/SpriteBatchLayerManager.h"
 
 using engine::Point;
+using KXCampAnswer::arrayOf;
+using KXCampAnswer::boolOf;
+using KXCampAnswer::dictionaryOf;
+using KXCampAnswer::entryOf;
+using KXCampAnswer::intOf;
+using KXCampAnswer::textOf;
 
 namespace {
 
@@ -48,25 +55,6 @@ int housableCount(const KXUserStatus* status, int type, int count) {
     if (!record || count <= 0) return 0;
     const int room = std::max(0, status->getHousingSizeMAX() - status->getHousingSize());
     return std::min(count, room / std::max(record->HousingCost, 1));
-}
-
-const engine::String* textOf(const engine::Dictionary* dictionary, const char* key) {
-    return dictionary->valueForKey(key);
-}
-int intOf(const engine::Dictionary* dictionary, const char* key) {
-    return textOf(dictionary, key)->intValue();
-}
-bool boolOf(const engine::Dictionary* dictionary, const char* key) {
-    return textOf(dictionary, key)->boolValue();
-}
-engine::Array* arrayOf(const engine::Dictionary* dictionary, const char* key) {
-    return dynamic_cast<engine::Array*>(dictionary->objectForKey(key));
-}
-engine::Dictionary* dictionaryOf(const engine::Dictionary* dictionary, const char* key) {
-    return dynamic_cast<engine::Dictionary*>(dictionary->objectForKey(key));
-}
-engine::Dictionary* entryOf(engine::Ref* object) {
-    return dynamic_cast<engine::Dictionary*>(object);
 }
 
 KXTileCoord coordOf(int x, int y) {
@@ -404,9 +392,9 @@ bool KXBaseCampMap::loadSaveData(engine::Dictionary* answer) {
     KXTimeStamp::setCorrectTime(intOf(answer, "time"));
 
     KXApiGuild::GuildData guild;
-    guild.id = textOf(answer, "guildId")->text();
+    guild.id = textOf(answer, "guildId");
     guild.iconId = static_cast<uint16_t>(intOf(answer, "guildIconId"));
-    guild.name = textOf(answer, "guildName")->text();
+    guild.name = textOf(answer, "guildName");
     guild.role = intOf(answer, "guildRole");
     status->setGuildData(guild);
     KXNetwork::sharedNetrork()->setGuildID(guild.id);
@@ -481,7 +469,7 @@ void KXBaseCampMap::applyDestroyedList(engine::Dictionary* answer, std::vector<s
     if (!alerts) return;
     for (engine::Ref* object : alerts->items()) {
         engine::Dictionary* alert = entryOf(object);
-        engine::Array* ids = alert ? arrayOf(alert, "destroyedBuildings") : nullptr;
+        engine::Array* ids = arrayOf(alert, "destroyedBuildings");
         if (!ids) continue;
         for (engine::Ref* id : ids->items())
             if (auto* text = dynamic_cast<engine::String*>(id)) destroyed.push_back(text->text());
@@ -510,14 +498,14 @@ void KXBaseCampMap::applyWeeds(engine::Array* entries) {
         if (!weed) continue;
         const int x = intOf(weed, "x");
         const int y = intOf(weed, "y");
-        KXStaticObject* building = KXTileCreator::createStaticObject(KXUserStatus::createTileData(
-            x, y, KXStaticObject::kWeedsType, intOf(weed, "typeId"), textOf(weed, "id")->text()));
+        KXStaticObject* building = KXTileCreator::createStaticObject(
+            KXUserStatus::createTileData(x, y, KXStaticObject::kWeedsType, intOf(weed, "typeId"), textOf(weed, "id")));
         if (building) addStaticObject(building, x, y);
     }
 }
 
 bool KXBaseCampMap::isBuildingDestroyed(std::vector<std::string>& destroyedIds, engine::Dictionary* entry) {
-    const std::string& id = entry->valueForKey("id")->text();
+    const std::string id = textOf(entry, "id");
     auto found = std::lower_bound(destroyedIds.begin(), destroyedIds.end(), id);
     if (found == destroyedIds.end() || *found != id) return false;
     destroyedIds.erase(found);
@@ -531,7 +519,7 @@ bool KXBaseCampMap::setupTileWithTileDictionary(engine::Dictionary* entry, bool 
     const int grade = intOf(entry, "grade");
     if (!isAbleBuildStaticObject(type, grade, x, y)) return false;
     KXStaticObject* building =
-        KXTileCreator::createStaticObject(KXUserStatus::createTileData(x, y, type, grade, textOf(entry, "id")->text()));
+        KXTileCreator::createStaticObject(KXUserStatus::createTileData(x, y, type, grade, textOf(entry, "id")));
     if (!building) return false;
     if (broken) building->setBrokenStatus();
     // The footprint of the built object may differ from the record's; the cells decide.
