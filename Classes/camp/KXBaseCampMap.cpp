@@ -42,8 +42,6 @@ using KXCampAnswer::textOf;
 
 namespace {
 
-// A defence that stands among walls and so claims no territory.
-constexpr int kCrossbowType = 20;
 constexpr int kFirstUnitType = 1;
 constexpr int kLastUnitType = 13;
 
@@ -277,11 +275,12 @@ KXTileCoord KXBaseCampMap::findClosestEmptyTile(int w, int h) const {
 
 // --- Placement
 
+// Traps, decorations, weeds and the golem, which stands among walls, claim no territory.
 bool KXBaseCampMap::hasTerritory(const KXStaticObject* building) {
     const KXGameParameter::BuildingData* record = building->getBuildingData(building->getGrade());
     const int type = building->getType();
     return !(record && (record->IsTrap || record->IsDecoration)) && type != KXStaticObject::kWeedsType &&
-           type != kCrossbowType;
+           type != KXBuildingType::kGolem;
 }
 
 int KXBaseCampMap::addStaticObject(KXStaticObject* building, int x, int y) {
