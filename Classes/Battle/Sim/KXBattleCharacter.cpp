@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float kPerTurn = 0.033333335f;
+using KXBattleTurns::kPerTurn;
 constexpr int kHealer = 5;
 constexpr int kColossus = 11;
 constexpr unsigned kMovingKinds = 0x601;

@@ -14,7 +14,7 @@ namespace {
 
 using KXBattleTurns::turnsOf;
 
-constexpr float kPerTurn = 0.033333335f;
+using KXBattleTurns::kPerTurn;
 using KXTileGeometry::kIsometric;
 constexpr float kMinimumSpeed = 0.01f;
 constexpr int kMovePasses = 25;
