@@ -485,7 +485,7 @@ void KXBaseCampMap::applyBuildings(engine::Array* entries, std::vector<std::stri
         // Walls go from the last entry to the first.
         engine::Dictionary* entry = entryOf(items[walls ? count - 1 - i : i]);
         if (!entry) continue;
-        if (walls) entry->setObject(engine::String::create("11"), "typeId");
+        if (walls) entry->setObject(engine::String::create(std::to_string(KXBuildingType::kWall)), "typeId");
         setupTileWithTileDictionary(entry, isBuildingDestroyed(destroyed, entry));
     }
 }
