@@ -388,7 +388,7 @@ void KXMainGameLayer::addCouponMenu() {
 void KXMainGameLayer::updateLotteryGuideIcon() {
     if (!isBuilt(KXBuildingType::kWitchLab)) return;
     removeMenu(kMenuCardFreeLottery);
-    if (m_gachaDrawCount == 0) setCityMenuIcon("icon_gacha_free.png", Point(530.0f, 64.0f), kMenuCardFreeLottery);
+    if (getGachaDrawCount() == 0) setCityMenuIcon("icon_gacha_free.png", Point(530.0f, 64.0f), kMenuCardFreeLottery);
 }
 
 // ---- Dispatch ----------------------------------------------------------------------------------------------
@@ -691,7 +691,7 @@ void KXMainGameLayer::onBattleLog(const KXApi::ResponseData* response) {
 }
 
 void KXMainGameLayer::receiveResponseForGetMissions(KXNetwork*, KXApi::ResponseData* response) {
-    forgetRequest(response->request.sequence);
+    m_sentRequests.forget(response->request.sequence);
     if (response->status != 200 || sharedMainGameLayer() != this) return;
     engine::Dictionary* answer = KXJson::parseJsonToDictionary(response->body);
     if (!answer) return;
