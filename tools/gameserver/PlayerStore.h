@@ -91,5 +91,7 @@ FixtureAnswer refusalAnswer(int status, const std::string& word);
 // Adds the routes of every family of requests; each family keeps its routes in a file of its own under routes/
 // and is named in routes/PlayerRoutes.cpp.
 void addPlayerRoutes(PlayerStore& store);
+// The card screens' requests: enhancing, decks, selling and the three card lotteries.
+void addCardRoutes(PlayerStore& store);
 
 }  // namespace gameserver
