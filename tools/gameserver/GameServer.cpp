@@ -437,12 +437,13 @@ FixtureAnswer GameServer::playerAnswer(Poco::Net::HTTPServerRequest& request, co
     FixtureAnswer answer;
     const std::string& method = routeRequest.method;
     const std::string& path = routeRequest.path;
-    if (m_answers.nextChosen(method, path, answer)) return answer;
     const std::string userId = sessionUser(request);
+    // A scenario's own camp seeds the player's state as the default one does, so its requests round-trip too.
     if (method == "GET" && path == "/user/" + userId) {
         if (!m_answers.next(method, path, answer)) return refusal(404, "NotFound");
         return m_store.userData(userId, answer);
     }
+    if (m_answers.nextChosen(method, path, answer)) return answer;
     if (m_store.answer(userId, routeRequest, answer)) return answer;
     if (!m_answers.next(method, path, answer)) answer = refusal(404, "NotFound");
     return answer;

@@ -42,10 +42,12 @@ protected:
 
     void SetUp() override {
         engine::Director::destroyInstance();
-        m_game = std::make_unique<ServerGame>([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(m_logMutex);
-            m_log.push_back(line);
-        });
+        m_game = std::make_unique<ServerGame>(
+            [this](const std::string& line) {
+                std::lock_guard<std::mutex> lock(m_logMutex);
+                m_log.push_back(line);
+            },
+            m_answerFiles);
         KXUserStatus::purgeSharedStatus();
         KXGameParameter::destroy();
         engine::GLView* view = engine::GLView::create();
@@ -115,6 +117,8 @@ protected:
     }
 
     engine::ScopedManualClock m_clock;
+    // Answer files the server reads over its default fixtures; set before SetUp.
+    std::vector<std::string> m_answerFiles;
     std::unique_ptr<ServerGame> m_game;
     StatusRecorder* m_answers = nullptr;
 

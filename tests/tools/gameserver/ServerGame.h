@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "GameServer.h"
 #include "core/KXApi.h"
@@ -18,9 +20,12 @@ namespace servertest {
 
 class ServerGame {
 public:
-    explicit ServerGame(std::function<void(const std::string&)> log = nullptr) {
+    // answerFiles: further answers over the default fixtures (a scenario).
+    explicit ServerGame(std::function<void(const std::string&)> log = nullptr,
+                        std::vector<std::string> answerFiles = {}) {
         gameserver::GameServerOptions options;
         options.fixtures = EMBERFALL_GAMESERVER_FIXTURES;
+        options.answerFiles = std::move(answerFiles);
         options.workDirectory = m_dir.file("work");
         m_server = std::make_unique<gameserver::GameServer>(options);
         if (log) m_server->setLog(std::move(log));
