@@ -208,7 +208,6 @@ void CardController::showCardView(int viewType) {
     container->setListener(this);
     container->changeTab(viewType);
     container->setFinishCallback(this, callfuncN_selector(CardController::onLibraryClosed));
-    engine::Log::info("card: library on tab %d", m_currentTab);
     if (KXNetwork* network = KXNetwork::existingNetwork()) network->getNetworkCache()->setNewCampaign();
     layer->showNewInfoToMagic(false);
 }
@@ -220,6 +219,7 @@ void CardController::onLibraryClosed(engine::Node* container) {
     m_cardStore.reset();
     m_currentTab = kClosedTab;
     m_tabContainer = nullptr;
+    engine::Log::info("card: library closed");
 }
 
 bool CardController::beginChangeTab(KXTabView*, int tab) {
@@ -431,6 +431,7 @@ void CardController::setSelectSubView(int selectType) {
 
 void CardController::selectCard(int index) {
     CardData* card = m_cardManager.getCardDataAtIndex(index);
+    engine::Log::info("card: chose %s at %d", card->id.c_str(), index);
     switch (m_cardManager.getEditType()) {
         case CardManager::kEditEnhanceBase:
             m_cardStore.setBaseCard(card);
@@ -475,6 +476,7 @@ void CardController::dropCard() {
 }
 
 void CardController::endSelectSubView(engine::Ref*) {
+    engine::Log::info("card: selection ends on tab %d", m_currentTab);
     if (m_currentTab == kDeckView) {
         m_cardStore.setCardAtIndex(static_cast<std::size_t>(m_editingSlot), m_cardStore.getSelectedCard(),
                                    m_editingDeckType);
