@@ -521,12 +521,12 @@ void CardController::saveDeck(engine::Ref*) {
         confirm(text("UI_CARD_COST_MAX_TITLE"), text("UI_CARD_COST_MAX_CONTENT"));
         return;
     }
-    const int limit = KXGameParameter::sharedParameter()->getMaxCardNumForDeck();
+    // The filled slots count, so a deck size under three in the master data refuses a full deck.
     auto filled = [](const CardStore::Deck& deck) {
-        return static_cast<int>(std::count_if(deck.begin(), deck.end(),
-                                              [](const CardData* card) { return !CardManager::EmptyComp()(card); }));
+        return static_cast<std::size_t>(std::count_if(
+            deck.begin(), deck.end(), [](const CardData* card) { return !CardManager::EmptyComp()(card); }));
     };
-    if (filled(attack) > limit || filled(defence) > limit) return;
+    if (filled(attack) > deckSlots() || filled(defence) > deckSlots()) return;
     m_editingDeckType = CardManager::kAttackDeck;
     m_cardManager.setEditType(CardManager::kEditNone);
     sendApiRequest(KXApi::kCardUpdateDeck);

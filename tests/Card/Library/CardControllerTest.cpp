@@ -2,7 +2,13 @@
 // saving, enhancing, selling, the lotteries, the answers of every card request (good and broken), the campaign
 // mark, the back key and the controller's lifetime against answers still on their way.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "Card/CardUtil.h"
@@ -12,6 +18,7 @@
 #include "Card/View/LayerSwitchView.h"
 #include "CardLibraryFixture.h"
 #include "core/KXNetwork.h"
+#include "engine/file/FileUtils.h"
 #include "engine/ui/Menu.h"
 #include "shell/KXMenu.h"
 
@@ -164,6 +171,51 @@ TEST_F(CardControllerTest, APremiumDrawRaisesTheCountOnlyWhenAnswered) {
     EXPECT_EQ(popupMessage(), KXLocalizedString::replaceWithNumber(
                                   text("UI_PREMIUM_LOTTERY_CONTENT"),
                                   KXGameParameter::sharedParameter()->getSecondDiscountedGachaGemCost1()));
+}
+
+// The packaged master constants with a free first premium draw and decks of two slots, read before the home
+// layer loads (the cards keep pointers into the master data, so it is never swapped under them).
+class FreeDrawTwoSlotTest : public CardControllerTest {
+protected:
+    void SetUp() override {
+        std::ifstream in(std::string(EMBERFALL_RESOURCES_DIR) + "/constants.json");
+        std::stringstream packaged;
+        packaged << in.rdbuf();
+        rapidjson::Document document;
+        document.Parse(packaged.str().c_str());
+        document["constants"]["FirstDiscountedGachaGemCost1"].SetInt(0);
+        document["constants"]["MaxCardNumForDeck"].SetInt(2);
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        document.Accept(writer);
+        std::ofstream(path()) << buffer.GetString();
+        CardControllerTest::SetUp();
+    }
+    void TearDown() override {
+        CardControllerTest::TearDown();
+        std::remove(path().c_str());
+        KXGameParameter::destroy();
+    }
+    static std::string path() { return engine::FileUtils::getInstance()->getWritablePath() + "constants.json"; }
+};
+
+TEST_F(FreeDrawTwoSlotTest, AFreeFirstDrawSaysSoAndATwoSlotDeckRefusesAFullDeck) {
+    controller().setPremiumDrawCount(0, true);
+    open(1);
+    controller().startLottery(nullptr);
+    EXPECT_EQ(popupMessage(), text("UI_PREMIUM_LOTTERY_FIRST"));
+    controller().backLayer(nullptr);
+    library()->changeTab(3);
+    store().setCardAtIndex(1, card("a2"), CardManager::kAttackDeck);
+    store().setCardAtIndex(2, card("m1"), CardManager::kAttackDeck);
+    controller().saveDeck(nullptr);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(cardRequests(), 0u) << "three cards in a deck of two";
+    store().setCardAtIndex(2, &CardManager::EmptyCard, CardManager::kAttackDeck);
+    controller().saveDeck(nullptr);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(bodies("/card/update_deck"),
+              std::vector<std::string>{R"({"attack_deck":["a1","a2"],"defence_deck":["d1"]})"});
 }
 
 // ---- Decks -------------------------------------------------------------------------------------------------
