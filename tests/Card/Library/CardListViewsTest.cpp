@@ -3,6 +3,7 @@
 // tab's new-card marks and scroll.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Card/View/CardSelectView.h"
@@ -228,6 +229,38 @@ TEST_F(CardListViewsTest, ADeckOverTheCostLimitShowsItsCostRedAndLarger) {
     EXPECT_EQ(decks->getCostValue(true)->getString(), "12");
     EXPECT_EQ(decks->getCostValue(true)->getScale(), 1.2f);
     EXPECT_EQ(decks->getCostValue(true)->getColor(), (engine::Color3B{255, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CardListViewsTest, ATouchedCellSlidesToSecondFromTheLeftWithinTheList) {
+    controller().showCardView(5);
+    auto* sale = dynamic_cast<CardSelectView*>(controller().getTabContainer()->getTab(4));
+    ASSERT_NE(sale, nullptr);
+    KXTableView* table = sale->getTableView();
+    const float width = sale->cellSizeForTable(table).width;
+    const float leftmost = table->minContainerOffset().x;
+    ASSERT_LT(leftmost, 0.0f) << "ten cells are wider than the view";
+    bool clamped = false;
+    bool inside = false;
+    // Every card the sale may take, wherever the list's order puts it.
+    for (const char* id : {"a2", "a3", "a4", "d2", "s1", "m1", "m2"}) {
+        SelectCardCell* cell = cellFor(sale, id);
+        ASSERT_NE(cell, nullptr);
+        // The filled cell is the frame's; only its number outlives the frames below.
+        const unsigned int index = cell->getIdx();
+        touch(sale, cell);
+        EXPECT_EQ(sale->getTouchedIndex(), -1) << "the reload took the touch";
+        for (int frame = 0; frame < 30; ++frame) stepFrame();
+        const float wanted = -static_cast<float>(index - 1) * width;
+        const float expected = std::min(0.0f, std::max(leftmost, wanted));
+        EXPECT_FLOAT_EQ(table->getContentOffset().x, expected) << id << " in cell " << index;
+        clamped = clamped || wanted < leftmost;
+        inside = inside || (wanted < 0.0f && wanted > leftmost);
+    }
+    EXPECT_TRUE(clamped && inside) << "both a slide inside the list and one clamped at its end";
 }
 
 }  // namespace
