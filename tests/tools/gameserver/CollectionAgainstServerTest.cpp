@@ -14,6 +14,7 @@
 #include "Card/View/KXMessageView.h"
 #include "Card/View/LayerSwitchView.h"
 #include "HomeServerFixture.h"
+#include "camp/KXMainSideMenu.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXSaveData.h"
 #include "engine/base/Values.h"
@@ -87,10 +88,15 @@ TEST_F(CollectionAgainstServerTest, DecksSalesAndADrawReachTheServerAndASecondLo
     ASSERT_NE(cards().getCampaigns(), nullptr);
     EXPECT_EQ(cards().getRecommendedCards()->count(), 6u);
     EXPECT_NE(home()->getMenuItemByTag(KXMainGameLayer::kMenuCardFreeLottery), nullptr) << "the free draw waits";
+    ASSERT_NE(home()->getSideMenu(), nullptr);
+    EXPECT_NE(home()->getSideMenu()->getHandle()->getChildByTag(KXMainSideMenu::kNewMarkTag), nullptr)
+        << "a campaign not seen yet marks the magic menu";
 
     home()->sendPushMenu(KXMainGameLayer::kMenuCardSet);
     ASSERT_TRUE(cards().existCardView());
     EXPECT_EQ(cards().getCurrentTab(), Tovin::CardController::kDeckView);
+    EXPECT_EQ(home()->getSideMenu()->getHandle()->getChildByTag(KXMainSideMenu::kNewMarkTag), nullptr)
+        << "opening the library marks the campaign seen";
     fill(12, "card-07");
     fill(13, "card-04");
     fill(22, "card-05");
