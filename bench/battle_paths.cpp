@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Battle/KXPathFinder.h"
+#include "Battle/Sim/KXPathFinder.h"
 
 namespace {
 

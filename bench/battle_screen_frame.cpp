@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Battle/KXBattleEventScheduler.h"
-#include "Battle/KXBattleGenerator.h"
-#include "Battle/KXBattleMenuLayerMain.h"
-#include "Battle/KXBattleState.h"
+#include "Battle/Screens/KXBattleTurnClock.h"
+#include "Battle/Sim/KXBattleGenerator.h"
+#include "Battle/Screens/KXBattleMenuLayerMain.h"
+#include "Battle/Sim/KXBattleState.h"
 #include "Battle/View/KXBattleMapLayer.h"
 #include "core/KXGameParameter.h"
 #include "core/KXUserStatus.h"
@@ -98,7 +98,7 @@ struct RunningScreen {
             if (entry.kind == KXBattleUnitCellData::kHero && entry.cell != nullptr) gauges.push_back(entry.cell);
         }
         for (engine::Node* child : screen->getChildren()) {
-            if (child != screen->getFieldLayer() && child != screen->getTurnEngine()) display.push_back(child);
+            if (child != screen->getFieldLayer() && child != screen->getTurnClock()) display.push_back(child);
         }
         return true;
     }

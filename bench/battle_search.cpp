@@ -7,14 +7,14 @@
 #include <memory>
 #include <vector>
 
-#include "Battle/KXBattleBuilding.h"
-#include "Battle/KXBattleFieldProtocol.h"
-#include "Battle/KXBattleMagic.h"
-#include "Battle/KXBattleMoveUnit.h"
-#include "Battle/KXBattleState.h"
-#include "Battle/KXBattleUnitManager.h"
-#include "Battle/KXBattleUnitViewProtocol.h"
-#include "Battle/KXPathFinder.h"
+#include "Battle/Sim/KXBattleBuilding.h"
+#include "Battle/Sim/KXBattleFieldProtocol.h"
+#include "Battle/Sim/KXBattleMagic.h"
+#include "Battle/Sim/KXBattleMoveUnit.h"
+#include "Battle/Sim/KXBattleState.h"
+#include "Battle/Sim/KXBattleUnitManager.h"
+#include "Battle/Sim/KXBattleUnitViewProtocol.h"
+#include "Battle/Sim/KXPathFinder.h"
 #include "BenchSupport.h"
 #include "core/KXGameParameter.h"
 
@@ -76,7 +76,7 @@ public:
 class Camp {
 public:
     Camp() {
-        m_util = {&m_manager, nullptr, &m_field, &m_state, nullptr};
+        m_util = {&m_manager, nullptr, &m_field, &m_state};
         m_masters[0].Width = m_masters[0].Height = 2;
         m_masters[1].Width = m_masters[1].Height = 3;
         m_masters[2].Width = m_masters[2].Height = 1;

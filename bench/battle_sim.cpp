@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "Battle/KXBattleBuilding.h"
-#include "Battle/KXBattleCharacter.h"
-#include "Battle/KXBattleGenerator.h"
-#include "Battle/KXBattleMap.h"
-#include "Battle/KXBattleSimulator.h"
-#include "Battle/KXBattleState.h"
-#include "Battle/KXBattleUnitManager.h"
+#include "Battle/Sim/KXBattleBuilding.h"
+#include "Battle/Sim/KXBattleCharacter.h"
+#include "Battle/Sim/KXBattleGenerator.h"
+#include "Battle/Sim/KXBattleMap.h"
+#include "Battle/Sim/KXBattleSimulator.h"
+#include "Battle/Sim/KXBattleState.h"
+#include "Battle/Sim/KXBattleUnitManager.h"
 #include "BenchSupport.h"
 #include "core/KXGameParameter.h"
 #include "core/KXUserStatus.h"

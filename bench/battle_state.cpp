@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Battle/KXBattleState.h"
+#include "Battle/Sim/KXBattleState.h"
 #include "core/KXGameParameter.h"
 #include "core/KXJson.h"
 #include "engine/base/Ref.h"

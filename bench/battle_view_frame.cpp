@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "Battle/KXBattleGenerator.h"
-#include "Battle/KXBattleMap.h"
-#include "Battle/KXBattleSimulator.h"
+#include "Battle/Sim/KXBattleGenerator.h"
+#include "Battle/Sim/KXBattleMap.h"
+#include "Battle/Sim/KXBattleSimulator.h"
 #include "Battle/View/KXBattleBuildingView.h"
 #include "Battle/View/KXBattleViews.h"
 #include "core/KXGameParameter.h"

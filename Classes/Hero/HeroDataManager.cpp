@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Hero/HeroUtil.h"
-#include "camp/KXHeroCamp.h"
+#include "core/KXCampObject.h"
 #include "core/KXFileUtil.h"
 #include "core/KXHeroData.h"
 #include "core/KXHeroSkillData.h"
@@ -84,7 +84,7 @@ void HeroDataManager::setHeroes(engine::Array* heroes) {
             return object->getTileID() == buildingId;
         });
         if (camp == camps.end()) continue;
-        if (auto* heroCamp = dynamic_cast<KXHeroCamp*>(*camp)) heroCamp->setHero(hero, buildingId);
+        if (auto* heroCamp = dynamic_cast<KXCampHeroCamp*>(*camp)) heroCamp->setHero(hero, buildingId);
         camps.erase(camp);
     }
     sort(m_sortType);

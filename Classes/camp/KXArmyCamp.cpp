@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "camp/KXBuildingStatusRows.h"
 #include "camp/KXCampRandom.h"
 #include "camp/KXCharacterUnit.h"
-#include "camp/KXStatusRows.h"
 #include "camp/KXTileView.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXUserStatus.h"
@@ -240,7 +240,7 @@ KXBuildingStatus KXArmyCamp::getStatusBarData(bool forNextGrade) {
         const KXUserStatus* status = KXUserStatus::sharedStatus();
         rows.addStatus(KXBuildingStatus::kTroopCapacity, status->getHousingSize(), status->getHousingSizeMAX(), 0);
     }
-    addHitpointRow(rows, *this, forNextGrade);
+    KXBuildingStatusRows::addHitpointRow(rows, *this, forNextGrade);
     return rows;
 }
 

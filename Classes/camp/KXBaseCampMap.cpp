@@ -15,12 +15,14 @@
 #include "camp/KXWall.h"
 #include "camp/KXWallEditedTile.h"
 #include "core/KXApiGuild.h"
+#include "core/KXBuildingType.h"
 #include "core/KXGameParameter.h"
 #include "core/KXNetwork.h"
 #include "core/KXTimeStamp.h"
 #include "core/KXUserStatus.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/base/Log.h"
 #include "engine/base/Values.h"
 #include "engine/core/Director.h"
 #include "engine/gl/GL.h"
@@ -35,10 +37,18 @@ namespace {
 
 // A defence that stands among walls and so claims no territory.
 constexpr int kCrossbowType = 20;
-constexpr int kWallType = 11;
-constexpr int kCastleType = 2;
 constexpr int kFirstUnitType = 1;
 constexpr int kLastUnitType = 13;
+
+// How many of the answer's units the army camps still have room for: the count is the server's word, and a
+// hostile one must cost no more than the camps can hold.
+int housableCount(const KXUserStatus* status, int type, int count) {
+    // The army camps count every unit at its first grade's housing cost.
+    const auto* record = KXGameParameter::sharedParameter()->getCharacterData(type, 1);
+    if (!record || count <= 0) return 0;
+    const int room = std::max(0, status->getHousingSizeMAX() - status->getHousingSize());
+    return std::min(count, room / std::max(record->HousingCost, 1));
+}
 
 const engine::String* textOf(const engine::Dictionary* dictionary, const char* key) {
     return dictionary->valueForKey(key);
@@ -426,7 +436,10 @@ bool KXBaseCampMap::loadSaveData(engine::Dictionary* answer) {
             if (!unit) continue;
             const int type = intOf(unit, "type_id");
             if (type < kFirstUnitType || type > kLastUnitType) continue;
-            for (int i = intOf(unit, "count"); i > 0; --i) status->addCharacter(type);
+            const int count = intOf(unit, "count");
+            const int housed = housableCount(status, type, count);
+            if (housed < count) engine::Log::info("camp: no room for %d units of type %d", count - housed, type);
+            for (int i = housed; i > 0; --i) status->addCharacter(type);
         }
     }
     if (engine::Array* fortress = arrayOf(answer, "fortress")) {
@@ -526,12 +539,12 @@ bool KXBaseCampMap::setupTileWithTileDictionary(engine::Dictionary* entry, bool 
     if (grade > 0) KXUserStatus::sharedStatus()->registerObservedTile(building);
     KXGameParameter::sharedParameter()->plusDoneBuild(type);
 
-    if (type == kWallType) {
+    if (type == KXBuildingType::kWall) {
         if (auto* wall = dynamic_cast<KXWall*>(building)) wall->setProperDirection(this);
         return true;
     }
     resumeBuildingTime(building, entry);
-    if (type == kCastleType) KXGameParameter::sharedParameter()->loadCastleData(grade);
+    if (type == KXBuildingType::kCastle) KXGameParameter::sharedParameter()->loadCastleData(grade);
     return true;
 }
 

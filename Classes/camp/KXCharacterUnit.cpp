@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "Battle/KXBattleMoveUnit.h"
-#include "Battle/View/KXBattleMoveUnitView.h"
 #include "core/KXAnimationCache.h"
+#include "core/KXFigureFacing.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animate.h"
@@ -46,11 +45,11 @@ const KXGameParameter::CharacterData* KXCharacterUnit::getCharacterData(int grad
 }
 
 int KXCharacterUnit::drawnDirection(int sector) {
-    return KXBattleMoveUnitView::kAnimationDirection[sector & (kSectors - 1)];
+    return KXFigureFacing::kPicture[sector & (kSectors - 1)];
 }
 
 bool KXCharacterUnit::flipped(int sector) {
-    return KXBattleMoveUnitView::kFlip[sector & (kSectors - 1)];
+    return KXFigureFacing::kMirrored[sector & (kSectors - 1)];
 }
 
 const char* KXCharacterUnit::animationKindName(int kind) {
@@ -138,7 +137,7 @@ void KXCharacterUnit::setStopFrame() {
 }
 
 void KXCharacterUnit::changeDirection(const KXVec2& v) {
-    m_direction = KXBattleMoveUnit::calcDirectionIndex(v);
+    m_direction = KXFigureFacing::sectorOf(v);
 }
 
 void KXCharacterUnit::incrementDirection() {

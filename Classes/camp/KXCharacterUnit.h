@@ -1,8 +1,9 @@
 #pragma once
 
-#include "Battle/KXVec2.h"
 #include "camp/KXMapObject.h"
+#include "core/KXFigureFacing.h"
 #include "core/KXGameParameter.h"
+#include "core/KXVec2.h"
 
 namespace engine {
 class Animation;
@@ -24,7 +25,7 @@ public:
     static constexpr int kWalkTag = 780;
     static constexpr int kOneShotTag = 800;
     static constexpr int kFrameTag = 770;
-    static constexpr int kSectors = 16;
+    static constexpr int kSectors = KXFigureFacing::kSectors;
 
     // Null when the unit has no walk animation.
     static KXCharacterUnit* create(int type, int grade);

@@ -197,7 +197,8 @@ void KXEditedTile::doMove() {
     if (wall) wall->setProperDirection(m_map);
     building->release();
     if (oldX == m_tileX && oldY == m_tileY) return;
-    KXApiBuild::buildMove(m_tileX, m_tileY, building->getTileID(), nullptr, nullptr);
+    const KXMainGameLayer::CampChangeAnswer answer = KXMainGameLayer::campChangeAnswer();
+    KXApiBuild::buildMove(m_tileX, m_tileY, building->getTileID(), answer.target, answer.callback);
     // The hut stands elsewhere now; a builder left by the old spot flies to the new one.
     if (auto* hut = dynamic_cast<KXConstructor*>(building); hut && !hut->isBusy()) hut->fairyBack();
 }

@@ -1,6 +1,8 @@
 #include "camp/KXFortress.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "camp/KXBuildingStatusRows.h"
 #include "camp/KXMainGameLayer.h"
@@ -22,13 +24,15 @@ int housing(const KXGameParameter::BuildingData& record) {
 
 }  // namespace
 
+// The counts come from the server: summed wide and clamped, so no answer makes a full fortress look empty.
 int KXFortress::getHousingUnitsCount() const {
-    int used = 0;
+    int64_t used = 0;
     for (const Character& unit : m_units) {
         const auto* record = KXGameParameter::sharedParameter()->getCharacterData(unit.type, 1);
-        if (record) used += unit.count * record->HousingCost;
+        if (record) used += static_cast<int64_t>(std::max(unit.count, 0)) * std::max(record->HousingCost, 0);
+        used = std::min<int64_t>(used, std::numeric_limits<int>::max());
     }
-    return used;
+    return static_cast<int>(used);
 }
 
 int KXFortress::housingSize() const {

@@ -1,6 +1,7 @@
 #include "camp/KXGuardian.h"
 
 #include "camp/KXBuildingStatus.h"
+#include "camp/KXBuildingStatusRows.h"
 #include "core/KXLocalizedString.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/ui/Label.h"
@@ -50,9 +51,8 @@ void KXGuardian::addDamageAndHitpoints(KXBuildingStatus& status, bool forNextGra
     const KXGameParameter::BuildingData* max = getBuildingDataMax();
     const KXGameParameter::BuildingData* next = forNextGrade ? getBuildingData(getGrade() + 1) : nullptr;
     const auto attackOf = [](const KXGameParameter::BuildingData* r) { return r ? r->AttackValue : 0; };
-    const auto hpOf = [](const KXGameParameter::BuildingData* r) { return r ? r->Hp : 0; };
     status.addStatus(KXBuildingStatus::kDamage, attackOf(record), attackOf(max), attackOf(next));
-    status.addStatus(KXBuildingStatus::kHitpoint, forNextGrade ? hpOf(record) : getHitpoint(), hpOf(max), hpOf(next));
+    KXBuildingStatusRows::addHitpointRow(status, *this, forNextGrade);
 }
 
 KXBuildingStatus KXGuardian::getStatusBarData(bool forNextGrade) {

@@ -1,7 +1,7 @@
 #include "camp/KXLab.h"
 
+#include "camp/KXBuildingStatusRows.h"
 #include "camp/KXMainGameLayer.h"
-#include "camp/KXStatusRows.h"
 #include "camp/KXTileWorkViews.h"
 #include "camp/KXUIResearchLayer.h"
 #include "core/KXUserStatus.h"
@@ -99,7 +99,7 @@ void KXLab::menuEventHandler(int menuType) {
 
 KXBuildingStatus KXLab::getStatusBarData(bool forNextGrade) {
     KXBuildingStatus rows;
-    addHitpointRow(rows, *this, forNextGrade);
+    KXBuildingStatusRows::addHitpointRow(rows, *this, forNextGrade);
     return rows;
 }
 

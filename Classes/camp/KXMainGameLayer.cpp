@@ -55,8 +55,6 @@ KXMainGameLayer* g_live = nullptr;
 constexpr const char* kCityMusic = "BGM_CITY";
 constexpr const char* kNoticeModifiedKey = "InformationHtmlLastModified";
 constexpr const char* kSpecialPopupFrame = "special_popup_2.png";
-constexpr int kNoticeResourceKind = 1;
-constexpr int kHeroShopType = 29;
 constexpr int kPremiumLotteryRequest = 161;
 constexpr float kSpecialButtonDrop = 60.0f;
 constexpr float kSpecialButtonScale = 0.8f;
@@ -413,7 +411,7 @@ void KXMainGameLayer::endLoadData() {
     if (!m_zoomDone) {
         m_zoomDone = true;
         startZoomInAnimation();
-        if (KXGameParameter::sharedParameter()->isSatisfyCastle(kHeroShopType, 1)) {
+        if (KXGameParameter::sharedParameter()->isSatisfyCastle(KXBuildingType::kHeroShop, 1)) {
             m_heroController.sendApiRequest(Tovin::HeroController::kLotteryCampaignRequest);
         }
     }

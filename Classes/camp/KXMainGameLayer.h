@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,8 @@ public:
     static constexpr int kQuestCountTag = 236789;
     static constexpr int kSocialNewTag = 236790;
     static constexpr int kLevelUpFlashTag = 1111;
+    // The static resource the notice page is read from.
+    static constexpr int kNoticeResourceKind = 1;
 
     // The home buttons' tags, also what the side menu and the building menus send through sendPushMenu.
     enum MenuTag {
@@ -95,6 +98,9 @@ public:
 
     // An ordinary home scene; a loading layer on the running scene rides into it and stays until loading ends.
     static KXRootScene* createScene();
+    // Makes the battle log's page. The battle screens install it while the library loads: the camp includes
+    // nothing of the battle.
+    static std::function<KXUILayer*()>& battleLogPage();
     // After the login: the user-data request gives up the attack report.
     static KXRootScene* createSceneFromOpening();
     // After the new-player tutorial.
@@ -134,6 +140,8 @@ public:
     engine::MenuItemSprite* setCityMenuIcon(const char* image, const engine::Point& point, int tag);
     void removeMenu(int tag);
     void closeMenu();
+    // The fly-out switch of the main menu row on the home layer, when it has one.
+    void setMainMenuAnimation(bool on);
     KXTabView* createTabView(int tabCount);
     void receiveQuitTabView(engine::Node* tabView);
     void addUILayer(KXUILayer* panel);
@@ -172,6 +180,15 @@ public:
 
     void sendAPIRequest(int type);
     void receiveAPIResponse(KXNetwork* network, KXApi::ResponseData* response);
+    // What the camp's requests that change the camp ahead of their answer (cancel, move, wall move, collect,
+    // training, research) are sent with: a refusal loads home again from the server, so what the player sees is
+    // what the server holds, and a toast says why.
+    struct CampChangeAnswer {
+        engine::Ref* target = nullptr;
+        KXApi::SEL_ApiResponse callback = nullptr;
+    };
+    static CampChangeAnswer campChangeAnswer();
+    void receiveCampChangeAnswer(KXNetwork* network, KXApi::ResponseData* response);
     void checkServerNotice() { sendAPIRequest(kRequestNotice); }
     // One step of the popup chain; also the finish callback of the chained popups.
     void endLoadData();
@@ -238,11 +255,17 @@ public:
     bool isConnecting() const;
     bool validateBattle(bool fighterCheck, bool popup);
     void kickedOutGuild();
-    void replaceToNewScene(KXRootScene* scene);
+    // Leaves home for the scene the factory makes. Every request still out is discarded before the factory runs,
+    // so no answer of home reaches the camp that goes, and the next scene's own first requests survive.
+    void replaceToNewScene(const std::function<KXRootScene*()>& makeScene);
+    // Home made again from the server's user data, with a toast of the given text.
+    void reloadFromServer(const std::string& toast);
     void startBattleMatch();
     void startBattleMatch(float) { startBattleMatch(); }
 
 private:
+    void leaveCamp();
+    void leaveFor(KXRootScene* scene);
     KXMainGameLayer();
     bool init() override;
     static KXRootScene* sceneWith(KXMainGameLayer* layer);

@@ -1,6 +1,5 @@
 // The home chrome: the player panel, the corner buttons and their dispatcher, the counters on the buttons, the
 // back key, enabling and disabling the screen, the level-up and the hooks the in-game tutorials come through.
-#include "Battle/KXUIHistoryLayer.h"
 #include "Card/CardUtil.h"
 #include "Event/EventInformation.h"
 #include "Event/KXAdvertisementBanner.h"
@@ -20,6 +19,7 @@
 #include "camp/KXBaseCampMap.h"
 #include "camp/KXMainGameLayer.h"
 #include "camp/KXMainGameLayerMenuProtocol.h"
+#include "camp/KXMainMenuView.h"
 #include "camp/KXMainSideMenu.h"
 #include "camp/KXSettingTile.h"
 #include "camp/KXStaticObject.h"
@@ -82,7 +82,6 @@ constexpr const char* kMissionResetKey = "dailyMissionResetTime";
 constexpr const char* kReviewFinishedKey = "isReviewFinished";
 constexpr const char* kSocialVisitKey = "isSocialVisit";
 constexpr const char* kUserLvUp = "UserLvUp";
-constexpr int kNoticeResourceKind = 1;
 constexpr int kArrowDirection = 4;
 constexpr int kTipsZOrder = 5;
 constexpr int kSideMenuZOrder = 6;
@@ -533,16 +532,21 @@ void KXMainGameLayer::openGuildScreens() {
     tabs->addTab(text("UI_RANKING_USER_TITLE").c_str(), KXUIUserRankingLayer::create());
 }
 
+std::function<KXUILayer*()>& KXMainGameLayer::battleLogPage() {
+    static std::function<KXUILayer*()> make;
+    return make;
+}
+
 void KXMainGameLayer::openBattleLog() {
     engine::Node* button = getMenuItemByTag(kMenuBattleLog);
-    if (!button || !m_battleLogCountIcon) return;
+    if (!button || !m_battleLogCountIcon || !battleLogPage()) return;
     KXNetworkCache* cache = KXNetwork::sharedNetrork()->getNetworkCache();
     if (cache->getBattleLogCount() == 0) {
         alertMessage(text("UI_BATTLELOG_NOLOG"));
         return;
     }
     KXTabView* tabs = createTabView(1);
-    tabs->addTab(text("UI_BATTLELOG_TITLE_BATTLELOG").c_str(), KXUIHistoryLayer::create());
+    tabs->addTab(text("UI_BATTLELOG_TITLE_BATTLELOG").c_str(), battleLogPage()());
     tabs->changeTab(1);
     m_battleLogCountIcon->setVisible(false);
 }
@@ -621,6 +625,12 @@ void KXMainGameLayer::openMenu(KXStaticObject* building, int tutorialBit) {
 
 void KXMainGameLayer::closeMenu() {
     if (m_tileMenuView) m_tileMenuView->closeMenu();
+}
+
+void KXMainGameLayer::setMainMenuAnimation(bool on) {
+    for (engine::Node* child : getChildren()) {
+        if (auto* row = dynamic_cast<KXMainMenuView*>(child)) row->setFlyOut(on);
+    }
 }
 
 void KXMainGameLayer::resetClanChatView() {

@@ -7,11 +7,14 @@
 #include "camp/KXUIGemLayer.h"
 #include "camp/KXUIMarketViewLayer.h"
 #include "core/KXApiBattle.h"
+#include "core/KXBuildingType.h"
 #include "core/KXCampObject.h"
 #include "core/KXGameParameter.h"
 #include "core/KXLocalizedString.h"
+#include "core/KXNetwork.h"
 #include "core/KXResourceData.h"
 #include "core/KXUserStatus.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/ui/MenuItem.h"
 #include "shell/KXConnectingLayer.h"
@@ -22,7 +25,6 @@
 namespace {
 
 constexpr const char* kFrame = "message_base.png";
-constexpr int kBuilderHutType = 16;
 
 // A popup's yes runs a menu handler of another object; the forward rides along as a hidden child of the popup,
 // so it lives exactly as long as the popup that calls it.
@@ -153,7 +155,7 @@ void KXMainGameLayer::openNeedClearMapWindow() {
 void KXMainGameLayer::openNeedFreeConstructor() {
     const std::string title = text("UI_BUILDERBUSY_TITLE_BUILDERBUSY");
     KXMessageLayer* popup = nullptr;
-    if (KXGameParameter::sharedParameter()->hasMarginBuildCap(kBuilderHutType)) {
+    if (KXGameParameter::sharedParameter()->hasMarginBuildCap(KXBuildingType::kConstructor)) {
         popup = popupWith(title, text("UI_BUILDERBUSY_CONTENT_BUILDERBUSY"));
         popup->setOKCancelCallback(this, callfuncN_selector(KXMainGameLayer::addConstructorShopLayer), nullptr);
     } else {
@@ -253,7 +255,7 @@ void KXMainGameLayer::addElixirShopLayer() {
 }
 
 void KXMainGameLayer::addConstructorShopLayer() {
-    if (!KXGameParameter::sharedParameter()->hasMarginBuildCap(kBuilderHutType)) {
+    if (!KXGameParameter::sharedParameter()->hasMarginBuildCap(KXBuildingType::kConstructor)) {
         alertMessage(text("UI_PURCHASEITEM_CONTENT_UPGRADETH_BUILD"));
         return;
     }
@@ -323,17 +325,51 @@ void KXMainGameLayer::kickedOutGuild() {
     if (m_tileMenuView) m_tileMenuView->closeMenu();
 }
 
-void KXMainGameLayer::replaceToNewScene(KXRootScene* scene) {
+void KXMainGameLayer::replaceToNewScene(const std::function<KXRootScene*()>& makeScene) {
+    KXNetwork::sharedNetrork()->discardAllConnection();
+    KXRootScene* scene = makeScene();
+    if (!scene) return;
+    leaveCamp();
+    leaveFor(scene);
+}
+
+void KXMainGameLayer::reloadFromServer(const std::string& toast) {
+    KXNetwork::sharedNetrork()->discardAllConnection();
+    // The next home starts a fresh player state: this camp goes first, while the state it lives in is still there.
+    leaveCamp();
+    KXRootScene* scene = createScene();
+    if (!toast.empty()) scene->alertMessage(toast);
+    leaveFor(scene);
+}
+
+void KXMainGameLayer::leaveCamp() {
     KXUserStatus::sharedStatus()->removeCampunits();
     if (m_campMap) removeChild(m_campMap, true);
     m_campMap = nullptr;
+}
+
+void KXMainGameLayer::leaveFor(KXRootScene* scene) {
     quitLayer();
     engine::Director::getInstance()->replaceScene(scene);
 }
 
+KXMainGameLayer::CampChangeAnswer KXMainGameLayer::campChangeAnswer() {
+    KXMainGameLayer* home = sharedMainGameLayer();
+    if (!home) return {};
+    return {home, static_cast<KXApi::SEL_ApiResponse>(&KXMainGameLayer::receiveCampChangeAnswer)};
+}
+
+void KXMainGameLayer::receiveCampChangeAnswer(KXNetwork*, KXApi::ResponseData* response) {
+    if (response->status == 200) return;
+    engine::Log::info("home: request %d refused with %d, loading the camp again", response->type, response->status);
+    reloadFromServer(KXLocalizedString::getNetworkErrorMessage(response));
+}
+
 void KXMainGameLayer::startBattleMatch() {
-    KXRootScene* next = KXRootScene::create();
-    next->addChild(KXWorldMap::create());
-    if (KXRootScene* running = KXUtil::getRootScene()) running->moveLoadingLayerTo(next);
-    replaceToNewScene(next);
+    replaceToNewScene([] {
+        KXRootScene* next = KXRootScene::create();
+        next->addChild(KXWorldMap::create());
+        if (KXRootScene* running = KXUtil::getRootScene()) running->moveLoadingLayerTo(next);
+        return next;
+    });
 }

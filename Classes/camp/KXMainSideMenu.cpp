@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "camp/KXHomeMenuCalls.h"
+#include "core/KXBuildingType.h"
 #include "core/KXGameParameter.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/node/Sprite.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int kWitchLab = 21;
 const engine::Size kCellSize(125, 115);
 constexpr float kMoveSeconds = 0.1f;
 constexpr float kTableHeight = 680.0f;
@@ -42,7 +42,7 @@ const char* iconOf(int tag) {
 }
 
 bool hasWitchLab() {
-    return (KXGameParameter::sharedParameter()->getDoneBuildCount(kWitchLab) >> 16) > 0;
+    return (KXGameParameter::sharedParameter()->getDoneBuildCount(KXBuildingType::kWitchLab) >> 16) > 0;
 }
 
 bool isPanelOpen() {

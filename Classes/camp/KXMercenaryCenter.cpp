@@ -2,16 +2,15 @@
 
 #include <algorithm>
 
+#include "camp/KXBuildingStatusRows.h"
 #include "camp/KXMainGameLayer.h"
-#include "camp/KXStatusRows.h"
 #include "camp/KXTileWorkViews.h"
 #include "camp/KXUITrainingLayer.h"
+#include "core/KXBuildingType.h"
 #include "core/KXResourceData.h"
 #include "core/KXUserStatus.h"
 
 namespace {
-
-constexpr int kElixirTrainingType = 24;
 
 KXGameParameter* master() {
     return KXGameParameter::sharedParameter();
@@ -37,7 +36,7 @@ int KXMercenaryCenter::getHousingSizeMax() const {
 }
 
 int KXMercenaryCenter::getTrainingCostType() const {
-    return getType() == kElixirTrainingType ? KXResourceData::kElixir : KXResourceData::kPan;
+    return getType() == KXBuildingType::kDarkTrainingCenter ? KXResourceData::kElixir : KXResourceData::kPan;
 }
 
 // --- What may be trained
@@ -265,7 +264,7 @@ void KXMercenaryCenter::pushTraining() {
 
 KXBuildingStatus KXMercenaryCenter::getStatusBarData(bool forNextGrade) {
     KXBuildingStatus rows;
-    addHitpointRow(rows, *this, forNextGrade);
+    KXBuildingStatusRows::addHitpointRow(rows, *this, forNextGrade);
     return rows;
 }
 

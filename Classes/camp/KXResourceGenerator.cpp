@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "camp/KXBuildingStatusRows.h"
+#include "camp/KXMainGameLayer.h"
 #include "camp/KXTileGeneratorView.h"
 #include "core/KXApiBuild.h"
 #include "core/KXAudioEngine.h"
@@ -42,8 +43,9 @@ int rateRowType(ResourceType type) {
     }
 }
 
-KXTimeStamp nowPlusSeconds(int64_t seconds) {
-    return KXTimeStamp() + static_cast<int>(std::min<int64_t>(seconds, INT32_MAX));
+// The amount at which the bubble shows; one the store cannot hold shows it once the store is full.
+int bubbleThreshold(const BuildingData& record) {
+    return std::min(record.DisplayInfoStoreProduceResource, record.MaxStoreProduceResource);
 }
 
 }  // namespace
@@ -107,17 +109,25 @@ int KXResourceGenerator::getResource() {
 
 void KXResourceGenerator::pushPopup() {
     addResource();
-    KXApiBuild::plantGet(getTileID(), nullptr, nullptr);
+    sendCollect();
 }
 
 bool KXResourceGenerator::enableToOpenMenu() {
     if (!m_ready) return true;
-    if (addResource() > 0) KXApiBuild::plantGet(getTileID(), nullptr, nullptr);
+    if (addResource() > 0) sendCollect();
     return false;
+}
+
+void KXResourceGenerator::sendCollect() const {
+    const KXMainGameLayer::CampChangeAnswer answer = KXMainGameLayer::campChangeAnswer();
+    KXApiBuild::plantGet(getTileID(), answer.target, answer.callback);
 }
 
 bool KXResourceGenerator::fireTimeEvent() {
     if (hasFlag(kFlagBuilding) || hasFlag(kFlagBroken) || getTileID().empty()) return KXStaticObject::fireTimeEvent();
+    const BuildingData* record = getBuildingData(getGrade());
+    // The event may come a moment before the amount is whole; then it waits again.
+    if (record && calcCurrentResource(record) < bubbleThreshold(*record)) return true;
     m_ready = true;
     if (m_tileView) m_tileView->action();
     return false;
@@ -127,12 +137,12 @@ KXTimeStamp KXResourceGenerator::getTargetTimeStamp() {
     if (hasFlag(kFlagBuilding)) return KXStaticObject::getTargetTimeStamp();
     const BuildingData* record = getBuildingData(getGrade());
     if (!record) return KXTimeStamp();
-    const int ready = calcCurrentResource(record);
-    const int threshold = record->DisplayInfoStoreProduceResource;
-    if (ready >= threshold) return KXTimeStamp();
-    const float seconds = static_cast<float>(threshold - ready) /
-                          static_cast<float>(std::max(record->ProduceResourcePerHour, 1)) * 60.0f * 60.0f;
-    return nowPlusSeconds(static_cast<int64_t>(seconds));
+    const int threshold = bubbleThreshold(*record);
+    if (calcCurrentResource(record) >= threshold) return KXTimeStamp();
+    // Counted from the start of production and rounded up, so the threshold is there when the event comes.
+    const int64_t perHour = std::max(record->ProduceResourcePerHour, 1);
+    const int64_t seconds = (static_cast<int64_t>(std::max(threshold, 0)) * 3600 + perHour - 1) / perHour;
+    return m_tileData.time + static_cast<int>(std::min<int64_t>(seconds, INT32_MAX));
 }
 
 KXBuildingStatus KXResourceGenerator::getStatusBarData(bool forNextGrade) {

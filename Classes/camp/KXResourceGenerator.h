@@ -43,6 +43,7 @@ public:
 
 private:
     const char* collectSound() const;
+    void sendCollect() const;
 
     ResourceType m_resourceType;
     bool m_ready = false;

@@ -10,6 +10,7 @@
 #include "camp/KXUIInfoLayer.h"
 #include "core/KXApiBuild.h"
 #include "core/KXAudioEngine.h"
+#include "core/KXBuildingType.h"
 #include "core/KXGemPrice.h"
 #include "core/KXJson.h"
 #include "core/KXLocalizedString.h"
@@ -27,8 +28,6 @@ using engine::Point;
 namespace {
 
 constexpr int kSpriteNameSize = 128;
-constexpr int kPanStorageType = 4;
-constexpr int kCoinStorageType = 6;
 
 KXBaseCampMap* liveCamp() {
     KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer();
@@ -276,13 +275,15 @@ void KXStaticObject::createGradeUpLayer(engine::Ref* /*sender*/) {
 
 void KXStaticObject::pushCancelUpgrade(engine::Ref* /*sender*/) {
     unRegisterLocalNotification();
-    KXApiBuild::buildCancel(getTileID(), nullptr, nullptr);
+    const KXMainGameLayer::CampChangeAnswer answer = KXMainGameLayer::campChangeAnswer();
+    KXApiBuild::buildCancel(getTileID(), answer.target, answer.callback);
     cancelUpgrade();
 }
 
 void KXStaticObject::pushCancelConstruction(engine::Ref* /*sender*/) {
     unRegisterLocalNotification();
-    KXApiBuild::buildCancel(getTileID(), nullptr, nullptr);
+    const KXMainGameLayer::CampChangeAnswer answer = KXMainGameLayer::campChangeAnswer();
+    KXApiBuild::buildCancel(getTileID(), answer.target, answer.callback);
     cancelConstruction();
 }
 
@@ -337,7 +338,21 @@ void KXStaticObject::receiveSResponseForInstantUpgrade(KXNetwork* /*client*/, KX
 }
 
 void KXStaticObject::receiveResponseForUpgrade(KXNetwork* /*client*/, KXApi::ResponseData* response) {
-    if (response && response->status == 200) registerLocalNotification();
+    if (response->status == 200) {
+        registerLocalNotification();
+        return;
+    }
+    KXApi::isValidSyncResponse(response);  // shows the request road's network alert
+    giveBackUpgrade();
+}
+
+// The price and the builder were taken when the player asked; a refused upgrade gives both back.
+void KXStaticObject::giveBackUpgrade() {
+    const KXGameParameter::BuildingData* next = getBuildingData(getGrade() + 1);
+    if (!hasFlag(kFlagBuilding) || !next) return;
+    endUpGrade();
+    KXUserStatus::sharedStatus()->consumeResource(next->BuildingCostType, -next->BuildingCost);
+    if (KXBaseCampMap* camp = liveCamp()) camp->setDefaultMode();
 }
 
 void KXStaticObject::receiveResponseForConstruction(KXNetwork* /*client*/, KXApi::ResponseData* response) {
@@ -393,7 +408,7 @@ std::string KXStaticObject::getSpriteName(int grade) {
     KXUtil::loadTextureCache(record, false, true);
     char name[kSpriteNameSize];
     KXUtil::getBuildingSpriteName(record, record->ImageGrade, 1, 1, name, sizeof(name));
-    if (getType() != kPanStorageType && getType() != kCoinStorageType) {
+    if (getType() != KXBuildingType::kPanStorage && getType() != KXBuildingType::kCoinStorage) {
         char second[kSpriteNameSize];
         KXUtil::getBuildingSpriteName(record, record->ImageGrade, 1, 2, second, sizeof(second));
         if (engine::SpriteFrameCache::getInstance()->spriteFrameByName(second)) m_animationFrame = true;

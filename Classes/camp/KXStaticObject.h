@@ -101,6 +101,7 @@ public:
     void pushCancelConstruction(engine::Ref* sender);
     void pushInstantUpgrade(engine::Ref* sender);
     void cancelUpgrade();
+    void giveBackUpgrade();
     void cancelConstruction();
     void removeSelf();
     void receiveResponseForUpgrade(KXNetwork* client, KXApi::ResponseData* response);

@@ -16,11 +16,11 @@
 #include "camp/KXWall.h"
 #include "camp/KXWeeds.h"
 #include "camp/KXWitchLab.h"
+#include "core/KXBuildingType.h"
 
 namespace {
 
 constexpr int kLastTableType = 29;
-constexpr int kLastPlainType = 9999;
 
 KXStaticObject* fromTable(const KXTileData& tile) {
     switch (tile.type) {
@@ -81,7 +81,7 @@ KXStaticObject* fromTable(const KXTileData& tile) {
 KXStaticObject* KXTileCreator::createStaticObject(const KXTileData& tile) {
     if (tile.type >= 1 && tile.type <= kLastTableType) return fromTable(tile);
     if (tile.type == KXTileData::kWeedType) return KXWeeds::create(tile);
-    if (tile.type > kLastPlainType) return KXHeroCamp::create(tile);
+    if (tile.type > KXBuildingType::kLastHeroCampExcluded) return KXHeroCamp::create(tile);
     const KXGameParameter::BuildingData* record =
         KXGameParameter::sharedParameter()->getBuildingData(tile.type, tile.grade);
     return record && record->IsDecoration ? KXNormalDecoration::create(tile) : nullptr;

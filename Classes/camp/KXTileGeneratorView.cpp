@@ -1,6 +1,7 @@
 #include "camp/KXTileGeneratorView.h"
 
 #include "camp/KXResourceGenerator.h"
+#include "core/KXBuildingType.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animate.h"
@@ -15,8 +16,6 @@ using engine::Point;
 
 namespace {
 
-constexpr int kCoinMine = 5;
-constexpr int kPanGenerator = 3;
 constexpr float kBob = 30.0f;
 constexpr float kRise = 108.0f;
 
@@ -27,8 +26,8 @@ engine::LabelBMFont* amountLabel(int amount, const engine::Color3B& colour) {
 }
 
 const char* particleFile(int type) {
-    if (type == kCoinMine) return "Coin_Emmit.plist";
-    if (type == kPanGenerator) return "Ether.plist";
+    if (type == KXBuildingType::kCoinGenerator) return "Coin_Emmit.plist";
+    if (type == KXBuildingType::kPanGenerator) return "Ether.plist";
     return "Elixir.plist";
 }
 
@@ -80,8 +79,8 @@ void KXTileGeneratorView::finishAction() {
     engine::LabelBMFont* shadow = amountLabel(amount, engine::Color3B::BLACK);
     shadow->setPosition(Point(2.0f, -2.0f));
     rising->addChild(shadow);
-    rising->addChild(
-        amountLabel(amount, type == kCoinMine ? engine::Color3B{250, 250, 250} : engine::Color3B{255, 255, 130}));
+    rising->addChild(amountLabel(amount, type == KXBuildingType::kCoinGenerator ? engine::Color3B{250, 250, 250}
+                                                                                : engine::Color3B{255, 255, 130}));
     rising->runAction(
         engine::Sequence::create({engine::MoveBy::create(1.0f, Point(0.0f, kRise)), engine::RemoveSelf::create()}));
     m_sprite->addChild(rising, 100);

@@ -7,6 +7,7 @@
 #include "Hero/HeroDataManager.h"
 #include "camp/KXHeroCamp.h"
 #include "camp/KXStaticObject.h"
+#include "core/KXBuildingType.h"
 #include "core/KXGameParameter.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXTimeStamp.h"
@@ -27,11 +28,6 @@ namespace {
 
 using Record = KXGameParameter::BuildingData;
 
-constexpr int kWitchLab = 21;
-constexpr int kHeroShop = 29;
-constexpr int kFortress = 15;
-constexpr int kLaboratory = 8;
-constexpr int kWall = 11;
 constexpr engine::Color3B kTint{166, 166, 166};
 constexpr engine::Color3B kUnaffordable{255, 0, 0};
 
@@ -81,11 +77,11 @@ bool isAffordable(int type, int amount) {
 
 std::string iconForOwnFirst(const KXStaticObject* building) {
     const int type = building->getType();
-    if (type == kFortress) return "menu_donate.png";
-    if (type == kLaboratory) return "menu_research.png";
+    if (type == KXBuildingType::kFortress) return "menu_donate.png";
+    if (type == KXBuildingType::kLab) return "menu_research.png";
     if (isTraining(type)) return "menu_recruit.png";
     if (isDecoration(building)) return "menu_store.png";
-    if (type == kWall) return "menu_bulk_wall.png";
+    if (type == KXBuildingType::kWall) return "menu_bulk_wall.png";
     if (isWeeds(building)) {
         const KXGameParameter::WeedsData* weeds = weedsRecordOf(building);
         if (weeds && weeds->CostType == KXResourceData::kCoin) return "menu_coin.png";
@@ -93,39 +89,39 @@ std::string iconForOwnFirst(const KXStaticObject* building) {
         return "";
     }
     if (isChargeable(type)) return "menu_charge.png";
-    if (type == kHeroShop) return "menu_hero_lot.png";
+    if (type == KXBuildingType::kHeroShop) return "menu_hero_lot.png";
     return "";
 }
 
 std::string captionForOwnFirst(const KXStaticObject* building) {
     const int type = building->getType();
-    if (type == kFortress) return "UI_SELECTITEM_BUTTON_REQUEST";
-    if (type == kLaboratory) return "UI_SELECTITEM_BUTTON_RESEARCH";
+    if (type == KXBuildingType::kFortress) return "UI_SELECTITEM_BUTTON_REQUEST";
+    if (type == KXBuildingType::kLab) return "UI_SELECTITEM_BUTTON_RESEARCH";
     if (isTraining(type)) return "UI_SELECTITEM_BUTTON_TRAIN";
-    if (type == kWall) return "UI_SELECTITEM_BUTTON_WALL_BULK";
+    if (type == KXBuildingType::kWall) return "UI_SELECTITEM_BUTTON_WALL_BULK";
     if (isWeeds(building)) return "UI_SELECTITEM_BUTTON_WEEDS_REMOVE";
     if (isDecoration(building)) return "UI_SELECTITEM_BUTTON_DECO_STORE";
     if (isSellable(building)) return "UI_SELECTITEM_BUTTON_SELL";
     if (isChargeable(type)) return "UI_SELECTITEM_BUTTON_CHARGE";
-    if (type == kHeroShop) return "UI_HERO_BUILDING_MENU_LOTTERY";
+    if (type == KXBuildingType::kHeroShop) return "UI_HERO_BUILDING_MENU_LOTTERY";
     return "";
 }
 
 std::string iconForOwnSecond(int type) {
-    if (type == kFortress) return "menu_guild.png";
-    if (type == kWall) return "menu_rotate_wall.png";
+    if (type == KXBuildingType::kFortress) return "menu_guild.png";
+    if (type == KXBuildingType::kWall) return "menu_rotate_wall.png";
     if (isChargeable(type)) return "menu_mode.png";
-    if (type == kHeroShop) return "menu_hero_list.png";
+    if (type == KXBuildingType::kHeroShop) return "menu_hero_list.png";
     return "";
 }
 
 std::string captionForOwnSecond(int type) {
-    if (type == kFortress) {
+    if (type == KXBuildingType::kFortress) {
         return KXUserStatus::getGuildID().empty() ? "UI_CREATECLAN_TITLE_CREATECLAN" : "UI_MYCLAN_TITLE_MYCLAN";
     }
-    if (type == kWall) return "UI_SELECTITEM_BUTTON_WALL_ROTATE";
+    if (type == KXBuildingType::kWall) return "UI_SELECTITEM_BUTTON_WALL_ROTATE";
     if (isChargeable(type)) return "UI_SELECTITEM_BUTTON_MODE";
-    if (type == kHeroShop) return "UI_HERO_BUILDING_MENU_LIST";
+    if (type == KXBuildingType::kHeroShop) return "UI_HERO_BUILDING_MENU_LIST";
     return "";
 }
 
@@ -244,7 +240,8 @@ void KXTileMenuView::openMenu(KXStaticObject* building, int tutorialBit) {
         return;
     }
     int mask = building->getMenuFlag() & 0x1f;
-    if (!building->isUpgradable() && (mask & KXStaticObject::kMenuUpgrade) && building->getType() != kWitchLab) {
+    if (!building->isUpgradable() && (mask & KXStaticObject::kMenuUpgrade) &&
+        building->getType() != KXBuildingType::kWitchLab) {
         mask &= ~KXStaticObject::kMenuUpgrade;
     }
     m_n = static_cast<int>(std::bitset<5>(static_cast<unsigned>(mask)).count());
@@ -320,7 +317,7 @@ void KXTileMenuView::onReloadTileMenu(engine::Ref* /*object*/) {
 }
 
 void KXTileMenuView::reloadMenu() {
-    if (!m_building || m_building->getType() != kHeroShop) return;
+    if (!m_building || m_building->getType() != KXBuildingType::kHeroShop) return;
     const std::string campaign = Tovin::HeroDataManager::Instance()->getMenuCampaign();
     if (campaign.empty()) return;
     m_balloonLabel->setString(campaign);
@@ -334,7 +331,7 @@ void KXTileMenuView::reloadMenu() {
 std::string KXTileMenuView::getMenuIconName(int bit) const {
     if (!m_building) return "";
     const int type = m_building->getType();
-    const bool witchLab = type == kWitchLab;
+    const bool witchLab = type == KXBuildingType::kWitchLab;
     const bool heroCamp = isHeroCampBuilding(m_building);
     switch (bit) {
         case KXStaticObject::kMenuInfo:
@@ -371,7 +368,7 @@ std::string KXTileMenuView::getBoostCaption() const {
 std::string KXTileMenuView::getMenuLabelString(int bit) const {
     if (!m_building) return "";
     const int type = m_building->getType();
-    const bool witchLab = type == kWitchLab;
+    const bool witchLab = type == KXBuildingType::kWitchLab;
     const bool heroCamp = isHeroCampBuilding(m_building);
     std::string key;
     switch (bit) {

@@ -255,7 +255,8 @@ void KXUICharaGradeUpLayer::pushUpGrade(engine::Ref* /*sender*/) {
     if (!record) return;
     int missing = record->LabCost;
     if (status()->isAbleConsumeResource(record->LabCostType, missing)) {
-        KXApiLab::upgradeUnit(m_type, m_lab->getTileID(), nullptr, nullptr);
+        const KXMainGameLayer::CampChangeAnswer answer = KXMainGameLayer::campChangeAnswer();
+        KXApiLab::upgradeUnit(m_type, m_lab->getTileID(), answer.target, answer.callback);
         status()->consumeResource(record->LabCostType, record->LabCost);
         startResearch();
         return;

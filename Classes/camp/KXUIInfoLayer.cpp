@@ -12,6 +12,7 @@
 #include "camp/KXStaticObject.h"
 #include "core/KXApiBuild.h"
 #include "core/KXApiGuild.h"
+#include "core/KXBuildingType.h"
 #include "core/KXCampObject.h"
 #include "core/KXGameParameter.h"
 #include "core/KXJson.h"
@@ -31,9 +32,6 @@ using engine::Point;
 
 namespace {
 
-constexpr int kArmyCampType = 1;
-constexpr int kCastleType = 2;
-constexpr int kLabType = 8;
 constexpr int kTrainingCategory = 3;
 constexpr float kUnlockScale = 0.75f;
 constexpr float kUnlockGap = 5.0f;
@@ -120,7 +118,7 @@ void KXUIInfoLayer::buildInterface() {
     const float anchorY = size.height > 0.0f ? size.width * 0.5f / size.height : 0.5f;
     m_picture->setAnchorPoint(Point(0.5f, anchorY));
     m_picture->setPosition(Point(410.0f, 455.0f));
-    if (m_building->getType() != kArmyCampType && size.height > 0.0f)
+    if (m_building->getType() != KXBuildingType::kArmyCamp && size.height > 0.0f)
         m_picture->setScale(std::min(1.0f, 288.0f / size.height));
     m_line = KXUtil::createPlaneLine(1000.0f, engine::Color3B::WHITE);
     m_line->setPosition(Point(640.0f, 285.0f));
@@ -246,12 +244,12 @@ void KXUIGradeUpLayer::setupInfo() {
         KXLocalizedString::replaceWithNumber(KXLocalizedString::get("UI_UPGRADE_TITLE_UPGRADE"), next).c_str(),
         Point::ZERO, 42.0f);
 
-    if (record->TypeId == kCastleType) {
+    if (record->TypeId == KXBuildingType::kCastle) {
         addUnlockedBuildings();
     } else if (record->AttackValue == 0 || record->IsTrap) {
         if (KXGameParameter::getBuildingCategory(record->TypeId) == kTrainingCategory) {
             addUnlockedUnit();
-        } else if (record->TypeId == kLabType) {
+        } else if (record->TypeId == KXBuildingType::kLab) {
             addResearchableUnits();
         }
     } else {
@@ -288,8 +286,8 @@ void KXUIGradeUpLayer::addUnlockedBuildings() {
     if (engine::Array* unlocks = master()->getCastleUnlockList()) {
         for (engine::Ref* object : unlocks->items()) {
             auto* entry = dynamic_cast<engine::Dictionary*>(object);
-            const engine::String* type = entry ? entry->valueForKey("type") : nullptr;
-            const engine::String* count = entry ? entry->valueForKey("count") : nullptr;
+            const engine::String* type = KXJson::stringForKey(entry, "type");
+            const engine::String* count = KXJson::stringForKey(entry, "count");
             if (!type || !count) continue;
             const KXGameParameter::BuildingData* first = master()->getBuildingData(type->intValue(), 1);
             if (!first || first->ShopId == 0) continue;

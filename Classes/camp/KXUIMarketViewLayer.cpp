@@ -36,7 +36,6 @@ using engine::Size;
 namespace {
 
 constexpr int kLastBuildingType = 29;
-constexpr int kBuilderHut = 16;
 constexpr int kSlotTagBase = 200;
 constexpr float kSlotY = 10.0f;
 constexpr float kSlotGap = 32.0f;
@@ -269,12 +268,13 @@ void KXUIMarketViewLayer::setupDataSource() {
     KXGameParameter* parameter = KXGameParameter::sharedParameter();
     m_entries.clear();
     if (m_shopType == kShopTypeBuilders) {
-        if (const auto* hut = parameter->getBuildingData(kBuilderHut, 1)) m_entries.push_back(hut);
+        if (const auto* hut = parameter->getBuildingData(KXBuildingType::kConstructor, 1)) m_entries.push_back(hut);
     } else {
         for (int type = 1; type <= kLastBuildingType; ++type) {
             const auto* record = parameter->getBuildingData(type, 1);
             if (!record) continue;
-            if (type == kBuilderHut && !parameter->hasMarginBuildCap(kBuilderHut)) continue;
+            if (type == KXBuildingType::kConstructor && !parameter->hasMarginBuildCap(KXBuildingType::kConstructor))
+                continue;
             if (record->ShopId == m_shopType) m_entries.push_back(record);
         }
         sortEntriesByOrders();
@@ -301,7 +301,7 @@ void KXUIMarketViewLayer::buildCell(KXMarketCell* cell, const KXGameParameter::B
     const std::string title = text(("CSV_BUILDINGS_TITLE_" + KXLocalizedString::getBuildingSuffix(type)).c_str());
     int price = record.BuildingCost;
     int priceType = record.BuildingCostType;
-    if (type == kBuilderHut) {
+    if (type == KXBuildingType::kConstructor) {
         price = status->calcGemForBuyConstructor();
         priceType = status->getResourceTypeForBuyConstructor();
     }

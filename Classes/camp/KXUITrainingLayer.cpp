@@ -582,11 +582,12 @@ void KXUITrainingLayer::sendMergedRequest() {
     }
     m_requests.clear();
     const std::string& id = m_building->getTileID();
+    const KXMainGameLayer::CampChangeAnswer answer = KXMainGameLayer::campChangeAnswer();
     for (const Request& request : merged) {
         if (request.count > 0) {
-            KXApiTraining::trainingDo(id, request.type, request.count, nullptr, nullptr);
+            KXApiTraining::trainingDo(id, request.type, request.count, answer.target, answer.callback);
         } else if (request.count < 0) {
-            KXApiTraining::trainingCancel(id, request.type, -request.count, nullptr, nullptr);
+            KXApiTraining::trainingCancel(id, request.type, -request.count, answer.target, answer.callback);
         }
     }
 }

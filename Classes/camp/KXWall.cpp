@@ -2,6 +2,7 @@
 
 #include "camp/KXBaseCampMap.h"
 #include "camp/KXBuildingStatus.h"
+#include "camp/KXBuildingStatusRows.h"
 #include "camp/KXMainGameLayer.h"
 #include "camp/KXTileView.h"
 #include "shell/KXUtil.h"
@@ -74,14 +75,7 @@ std::string KXWall::getSpriteName() {
 
 KXBuildingStatus KXWall::getStatusBarData(bool forNextGrade) {
     KXBuildingStatus status;
-    const KXGameParameter::BuildingData* max = getBuildingDataMax();
-    const int maxHp = max ? max->Hp : 0;
-    if (!forNextGrade) {
-        status.addStatus(KXBuildingStatus::kHitpoint, getHitpoint(), maxHp, 0);
-    } else {
-        const KXGameParameter::BuildingData* next = getBuildingData(getGrade() + 1);
-        status.addStatus(KXBuildingStatus::kHitpoint, getHitpoint(), maxHp, next ? next->Hp : 0);
-    }
+    KXBuildingStatusRows::addHitpointRow(status, *this, forNextGrade);
     return status;
 }
 

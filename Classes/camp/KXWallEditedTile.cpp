@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "camp/KXBaseCampMap.h"
+#include "camp/KXMainGameLayer.h"
 #include "camp/KXWall.h"
 #include "core/KXApiBuild.h"
 #include "engine/base/Values.h"
@@ -268,7 +269,8 @@ void KXWallEditedTile::doMove() {
         if (wall == m_target) m_key = static_cast<unsigned int>(index);
         wall->setProperDirection(m_map);
     }
-    KXApiBuild::moveWalls(std::vector<KXCampObject*>(m_walls.begin(), m_walls.end()), nullptr, nullptr);
+    const KXMainGameLayer::CampChangeAnswer answer = KXMainGameLayer::campChangeAnswer();
+    KXApiBuild::moveWalls(std::vector<KXCampObject*>(m_walls.begin(), m_walls.end()), answer.target, answer.callback);
 }
 
 void KXWallEditedTile::resetTarget() {

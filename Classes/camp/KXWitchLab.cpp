@@ -1,7 +1,7 @@
 #include "camp/KXWitchLab.h"
 
+#include "camp/KXBuildingStatusRows.h"
 #include "camp/KXMainGameLayer.h"
-#include "camp/KXStatusRows.h"
 #include "core/KXLocalizedString.h"
 #include "engine/node/Sprite.h"
 #include "engine/ui/Label.h"
@@ -47,6 +47,6 @@ void KXWitchLab::menuEventHandler(int menuType) {
 
 KXBuildingStatus KXWitchLab::getStatusBarData(bool forNextGrade) {
     KXBuildingStatus rows;
-    addHitpointRow(rows, *this, forNextGrade);
+    KXBuildingStatusRows::addHitpointRow(rows, *this, forNextGrade);
     return rows;
 }

@@ -407,6 +407,7 @@ KXApi::RequestData KXApi::buildRequest(int type, const std::string& method, cons
     data.front = type == kLogin;
     if (sign) data.request->set("X-VULMO", createHash(body, data.request->getURI()));
     data.timeout = getTimeoutByApiType(type);
+    data.serverUrl = getServerUrl();
     return data;
 }
 

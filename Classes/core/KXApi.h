@@ -170,6 +170,9 @@ public:
         int timeout = -1;
         bool retry = false;
         bool front = false;
+        // Where a request with a relative path goes: read on the main thread when the request is made, since the
+        // host may point the road elsewhere while the worker sends.
+        std::string serverUrl;
     };
 
     // One answer, filled on the worker thread and handed to the callback.

@@ -212,7 +212,7 @@ KXApi::ResponseData KXAsyncConnection::sendHttpRequest(const KXApi::RequestData&
     try {
         Poco::Net::HTTPRequest& http = *request.request;
         Poco::URI server(http.getURI());
-        if (server.getHost().empty()) server = Poco::URI(KXApi::getServerUrl());
+        if (server.getHost().empty()) server = Poco::URI(request.serverUrl);
         session = openSession(server, deadline);
         if (request.timeout > 0) session->setTimeout(Poco::Timespan(request.timeout, 0));
 

@@ -4,6 +4,10 @@
 
 #include "core/KXTimeStamp.h"
 
+namespace Tovin {
+class HeroData;
+}
+
 // What the services below the camp ask of its buildings. The camp's building classes implement these roles, so the
 // player state and the build requests work with the camp's objects without knowing the camp's classes. The camp
 // map owns the objects: nothing is ever deleted through these interfaces.
@@ -78,4 +82,6 @@ class KXCampHeroCamp : public virtual KXCampObject {
 public:
     // Empty while the camp holds no hero.
     virtual const std::string& getHeroId() const = 0;
+    // Binds the hero the server placed in this camp (the building's id from the answer).
+    virtual void setHero(const Tovin::HeroData* hero, const std::string& buildingId) = 0;
 };

@@ -191,6 +191,10 @@ engine::Ref* KXJson::jsonToValue(const rapidjson::Value& value) {
     return object ? object : engine::String::create(std::string());
 }
 
+const engine::String* KXJson::stringForKey(const engine::Dictionary* dictionary, const char* key) {
+    return dictionary ? dynamic_cast<const engine::String*>(dictionary->objectForKey(key)) : nullptr;
+}
+
 bool KXJson::boolFromJson(const char* name, const rapidjson::Value& object) {
     const rapidjson::Value* value = member(name, object);
     return value && value->IsTrue();

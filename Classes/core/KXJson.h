@@ -46,6 +46,9 @@ public:
     static engine::Array* jsonToArray(const rapidjson::Value& value);
     // An engine object for any value; for scalars a string object (empty when the scalar is left out).
     static engine::Ref* jsonToValue(const rapidjson::Value& value);
+    // The text at the key of a parsed answer; null when the dictionary is null or the key is missing or holds no
+    // text (valueForKey answers an empty string for those, so it cannot tell them from a false or a zero).
+    static const engine::String* stringForKey(const engine::Dictionary* dictionary, const char* key);
 
     static bool boolFromJson(const char* name, const rapidjson::Value& object);
     static int intFromJson(const char* name, const rapidjson::Value& object);

@@ -101,6 +101,10 @@ int intFromBody(engine::Dictionary* body, const char* key) {
     return value ? value->intValue() : 0;
 }
 
+void forgetDestroyedTarget(engine::Ref* target) {
+    if (s_sharedNetwork) s_sharedNetwork->forgetTarget(target);
+}
+
 std::function<void(const KXApi::ResponseData&)>& answerObserver() {
     static std::function<void(const KXApi::ResponseData&)> observer;
     return observer;
@@ -141,6 +145,7 @@ KXNetwork::~KXNetwork() {
 
 void KXNetwork::setUp() {
     setUpClientContext();
+    engine::Ref::setDestructionHandler(forgetDestroyedTarget);
     m_timeSinceLastSend = kMaxTimeSinceLastSend;
     scheduler()->schedule(schedule_selector(KXNetwork::checkResult), this, kCheckInterval, false);
 }
@@ -151,6 +156,7 @@ void KXNetwork::sendRequest(KXApi::RequestData request) {
     if (m_blocked && request.type != KXApi::kLogin) return;
     if (!m_checkArmed) reScheduleCheckRequest(kCheckInterval);
     request.sequence = m_sequence;
+    if (request.target) request.target->watchDestruction();
     if (request.front) {
         m_requests.push_front(std::move(request));
     } else {
@@ -232,6 +238,8 @@ void KXNetwork::checkResult(float) {
     m_pending.pop_front();
     m_inFlight = false;
     KXApi::ResponseData answer = takeAnswer(pending);
+    // The worker copied the target when it started; only this side hears that the target has gone since.
+    answer.target = answer.request.target = pending.request.target;
     if (answerObserver()) answerObserver()(answer);
     applyAnswer(answer);
 }
@@ -325,6 +333,14 @@ void KXNetwork::discardAllConnection() {
     if (!m_inFlight) return;
     m_inFlightAbandoned = true;
     if (!isDiscardConnection(m_inFlightSequence)) m_discardList.push_back(m_inFlightSequence);
+}
+
+void KXNetwork::forgetTarget(engine::Ref* target) {
+    const auto forget = [target](KXApi::RequestData& request) {
+        if (request.target == target) request.target = nullptr;
+    };
+    for (KXApi::RequestData& request : m_requests) forget(request);
+    for (PendingResult& pending : m_pending) forget(pending.request);
 }
 
 bool KXNetwork::isDiscardConnection(int sequence) const {

@@ -34,6 +34,9 @@ public:
 
     void discardConnection(int sequence);
     void discardAllConnection();
+    // An object that goes away takes the answers still owed to it along: its requests are still sent (a write
+    // must reach the server) but call nobody.
+    void forgetTarget(engine::Ref* target);
     bool isDiscardConnection(int sequence) const;
     void removeDiscardSequence(int sequence);
 

@@ -8,6 +8,8 @@ namespace KXTileGeometry {
 constexpr float kHalfTileWidth = 48.0f;
 constexpr float kHalfTileHeight = 36.0f;
 constexpr int kGridSize = 50;
+// A tile's width over its height: distances along the screen's y count this much more than along its x.
+constexpr float kIsometric = 1.3333334f;
 
 struct Point {
     float x = 0.0f;

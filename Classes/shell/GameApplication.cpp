@@ -53,6 +53,15 @@ KXAppLifecycleListener* topListener() {
     return scene ? scene->getLifecycleListener() : nullptr;
 }
 
+// The library itself tells the engine how to make the game, so the host's first surface starts it on a phone as
+// it does in the runner and the tests.
+struct ApplicationFactoryInstaller {
+    ApplicationFactoryInstaller() {
+        engine::EngineHostEntries::setApplicationFactory(
+            []() -> engine::Application* { return new GameApplication(); });
+    }
+} const kApplicationFactoryInstaller;
+
 }  // namespace
 
 void GameApplication::setFirstSceneFactory(FirstSceneFactory factory) {

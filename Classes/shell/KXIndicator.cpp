@@ -1,5 +1,7 @@
 #include "shell/KXIndicator.h"
 
+#include <cmath>
+
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/resource/SpriteFrameCache.h"
@@ -18,21 +20,6 @@ float rotationFor(int direction) {
             return 90.0f;
         default:
             return 0.0f;
-    }
-}
-
-Point unitFor(int direction) {
-    switch (direction) {
-        case KXIndicator::kUp:
-            return Point(0, 1);
-        case KXIndicator::kLeft:
-            return Point(-1, 0);
-        case KXIndicator::kDown:
-            return Point(0, -1);
-        case KXIndicator::kRight:
-            return Point(1, 0);
-        default:
-            return Point(0, 0);
     }
 }
 
@@ -69,7 +56,11 @@ void KXIndicator::setDirection(int direction) {
 
 void KXIndicator::run() {
     stopAllActions();
-    const Point delta = unitFor(m_direction) * (getContentSize().width / 4);
+    // Toward where the arrow points as it stands, so an arrow its owner turned by hand nudges along its new axis
+    // too. The picture's own heading is the offset turned back; rotations run clockwise, y runs up.
+    const float heading = (getRotation() - m_rotationOffset) * static_cast<float>(M_PI) / 180.0f;
+    const float reach = getContentSize().width / 4;
+    const Point delta(reach * std::cos(heading), -reach * std::sin(heading));
     auto* move = EaseIn::create(MoveBy::create(0.5f, delta), 0.7f);
     runAction(RepeatForever::create(Sequence::create({move, DelayTime::create(0.1f), move->reverse()})));
 }

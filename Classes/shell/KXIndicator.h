@@ -17,7 +17,7 @@ public:
 
     void setDirection(int direction);
     int getDirection() const { return m_direction; }
-    // Restarts the nudge along the current direction.
+    // Restarts the nudge along the arrow's current axis.
     void run();
 
 private:

@@ -243,6 +243,8 @@ void KXRootScene::resumeApp() {
 }
 
 void KXRootScene::checkReLogin(float) {
+    // A resume while a check is out waits for that check: its answer decides for both.
+    if (m_reLoginPending) return;
     addChild(KXConnectingLayer::create(), kConnectingLayerZOrder, kConnectingLayerTag);
     KXApiUser::login(this, static_cast<KXApi::SEL_ApiResponse>(&KXRootScene::onReLoginAnswer));
     m_reLoginSequence = KXNetwork::sharedNetrork()->getCurrentSequence();

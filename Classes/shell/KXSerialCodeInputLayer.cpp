@@ -123,7 +123,7 @@ void KXSerialCodeInputLayer::receiveAPIResponse(KXNetwork*, KXApi::ResponseData*
         case KXApi::kSerialCodeCampaign:
             if (response->status == 200) {
                 const engine::Dictionary* body = KXJson::parseJsonToDictionary(response->body);
-                const engine::String* campaign = body ? body->valueForKey("campaign") : nullptr;
+                const engine::String* campaign = KXJson::stringForKey(body, "campaign");
                 if (campaign) m_campaignId = campaign->text();
             }
             break;
@@ -141,8 +141,9 @@ void KXSerialCodeInputLayer::takeOwnCode(const KXApi::ResponseData& response) {
     if (!campaigns || campaigns->count() == 0) return;
     const auto* first = dynamic_cast<engine::Dictionary*>(campaigns->objectAtIndex(0));
     if (!first) return;
-    if (const engine::String* code = first->valueForKey("serialCode")) m_ownCodeLabel->setString(code->text());
-    if (const engine::String* text = first->valueForKey("description")) m_descriptionLabel->setString(text->text());
+    if (const engine::String* code = KXJson::stringForKey(first, "serialCode")) m_ownCodeLabel->setString(code->text());
+    if (const engine::String* text = KXJson::stringForKey(first, "description"))
+        m_descriptionLabel->setString(text->text());
 }
 
 void KXSerialCodeInputLayer::takeUseAnswer(const KXApi::ResponseData& response) {

@@ -580,7 +580,7 @@ void OpeningOption::receiveResponseForLogin(KXNetwork*, KXApi::ResponseData* res
     }
     removeChildByTag(kFailedLabelTag, true);
     KXUserStatus* status = KXUserStatus::sharedStatus();
-    if (const engine::String* name = body->valueForKey("name")) status->setName(name->text());
+    if (const engine::String* name = KXJson::stringForKey(body, "name")) status->setName(name->text());
     status->setNameChanged(intValue(body, "nameChanged"));
     if (status->getNameChanged() >= kMaxNameChanges) {
         if (auto* item = dynamic_cast<engine::MenuItem*>(getMenuItemByTag(kNameChangeTag))) {

@@ -375,19 +375,22 @@ void OpeningScene::receiveSResponseForLogin(KXNetwork*, KXApi::ResponseData* res
     KXNetwork* network = KXNetwork::sharedNetrork();
     KXReward::setOfferWallUserId(network->getUserID());
     const engine::Dictionary* body = KXJson::parseJsonToDictionary(response->body);
+    if (!body) {
+        handleFailure(*response);
+        return;
+    }
     KXNetworkCache* cache = network->getNetworkCache();
     cache->setSerialCodeAvailable(true);
-    const engine::String* offerWall = body ? body->valueForKey("offerWallAvailable") : nullptr;
-    cache->setOfferWallAvailable(offerWall && offerWall->boolValue());
+    cache->setOfferWallAvailable(body->valueForKey("offerWallAvailable")->boolValue());
     if (!checkClientVersion(body)) return;
     if (handovers().setLoginBonusData) handovers().setLoginBonusData(body);
-    const engine::String* tutorialEnd = body ? body->valueForKey("isTutorialEnd") : nullptr;
+    // Only a tutorial the answer says is unfinished starts; without the key the player goes home.
+    const engine::String* tutorialEnd = KXJson::stringForKey(body, "isTutorialEnd");
     if (tutorialEnd && !tutorialEnd->boolValue()) {
         startTutorialAssetCheck();
         return;
     }
-    const engine::Array* penalties =
-        body ? dynamic_cast<const engine::Array*>(body->objectForKey("penaltyLog")) : nullptr;
+    const engine::Array* penalties = dynamic_cast<const engine::Array*>(body->objectForKey("penaltyLog"));
     if (m_penaltyPending && penalties && penalties->count() > 0) {
         showPenaltyNotice(dynamic_cast<const engine::Dictionary*>(penalties->objectAtIndex(0)));
         return;
@@ -401,7 +404,7 @@ bool OpeningScene::checkClientVersion(const engine::Dictionary* body) {
     const engine::Dictionary* versions = dictionaryOf(body, "supportedClientVersions");
     if (!versions) return true;
     const std::string application = KXDevice::getAppVersion();
-    const engine::String* oldest = versions->valueForKey(kPlatformName);
+    const engine::String* oldest = KXJson::stringForKey(versions, kPlatformName);
     KXSaveData* save = KXSaveData::sharedData();
     if (save->getLastVersion() != application) {
         save->setLastVersion(application);

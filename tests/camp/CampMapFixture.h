@@ -19,6 +19,7 @@ namespace campmaptest {
 // The kinds the user data builds, with round numbers: a lab research of one hour, a training of 20 s, a coin
 // mine making 1200 an hour.
 inline const char* const kBuildings = R"({"buildings":[
+    {"TypeId":1,"Grade":1,"Type":"ArmyCamp","ImageGrade":1,"Width":5,"Height":5,"HasMat":true,"HousingSize":20},
     {"TypeId":2,"Grade":1,"Type":"Castle","ImageGrade":1,"Width":4,"Height":4,"HasMat":true},
     {"TypeId":5,"Grade":1,"Type":"CoinMine","ImageGrade":1,"Width":3,"Height":3,"HasMat":true,
      "ProduceResourcePerHour":1200,"ResourceMax":5000},
@@ -31,6 +32,7 @@ inline const char* const kBuildings = R"({"buildings":[
     {"TypeId":9,"Grade":2,"Type":"Cannon","ImageGrade":2,"Width":3,"Height":3,"HasMat":true,"Hp":450,
      "BuildingTimeD":0,"BuildingTimeH":2,"BuildingTimeM":0},
     {"TypeId":11,"Grade":1,"Type":"Wall","ImageGrade":1,"Width":1,"Height":1},
+    {"TypeId":15,"Grade":1,"Type":"Fortress","ImageGrade":1,"Width":3,"Height":3,"HasMat":true,"HousingSize":10},
     {"TypeId":16,"Grade":1,"Type":"BuilderHut","ImageGrade":1,"Width":2,"Height":2,"HasMat":true},
     {"TypeId":1500,"Grade":1,"Type":"Weeds","ImageGrade":1,"Width":2,"Height":2}]})";
 
@@ -39,12 +41,14 @@ inline const char* const kUnits = R"({"units":[
     {"TypeId":1,"Grade":2,"Type":"Warrior","HousingCost":1,"TrainingTime":20,"LabTime":1,"TrainingLevel":1},
     {"TypeId":2,"Grade":1,"Type":"Archer","HousingCost":1,"TrainingTime":25,"LabTime":0,"TrainingLevel":1}]})";
 
+constexpr int kArmyCamp = 1;
 constexpr int kCastle = 2;
 constexpr int kCoinMine = 5;
 constexpr int kTraining = 7;
 constexpr int kLab = 8;
 constexpr int kCannon = 9;
 constexpr int kWall = 11;
+constexpr int kFortress = 15;
 constexpr int kHut = 16;
 
 // A 1280 x 720 engine under a manual clock, the tables above over the packaged assets and a camp map in the

@@ -4,6 +4,7 @@
 
 #include "CampMapFixture.h"
 #include "camp/KXConstructor.h"
+#include "camp/KXFortress.h"
 #include "camp/KXLab.h"
 #include "camp/KXTileEventScheduler.h"
 #include "core/KXResourceData.h"
@@ -137,6 +138,52 @@ INSTANTIATE_TEST_SUITE_P(
                       BadEntryCase{"UnknownType", R"({"typeId":777,"x":30,"y":30,"grade":1,"id":"t"})"},
                       BadEntryCase{"NotAnObject", R"("text")"}),
     [](const ::testing::TestParamInfo<BadEntryCase>& info) { return std::string(info.param.name); });
+
+// Unit counts of the answer are the server's word: each is bounded by the room it fills, whatever its size.
+struct HostileCountCase {
+    const char* name;
+    const char* buildings;
+    const char* units;
+    int warriors;
+    int archers;
+    int fortressUsed;
+};
+
+class HostileCountTest : public CampMapTest, public ::testing::WithParamInterface<HostileCountCase> {};
+
+TEST_P(HostileCountTest, KeepsEveryCountWithinItsRoom) {
+    const HostileCountCase& c = GetParam();
+    ASSERT_TRUE(load(std::string(R"({"lab":{"1":{"grade":1},"2":{"grade":1}},"buildings":)") + c.buildings + "," +
+                     c.units + "}"));
+    EXPECT_EQ(status()->getCharacterCount(1), c.warriors);
+    EXPECT_EQ(status()->getCharacterCount(2), c.archers);
+    EXPECT_LE(status()->getHousingSize(), status()->getHousingSizeMAX());
+    if (auto* fortress = dynamic_cast<KXFortress*>(at(30, 30))) {
+        EXPECT_EQ(fortress->getHousingUnitsCount(), c.fortressUsed);
+        EXPECT_EQ(fortress->hasCapacityForUnit(), c.fortressUsed < 10);
+    }
+}
+
+const char* const kOneArmyCamp = R"([{"typeId":1,"x":10,"y":10,"grade":1,"id":"camp"}])";
+const char* const kFortressOnly = R"([{"typeId":15,"x":30,"y":30,"grade":1,"id":"fort"}])";
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, HostileCountTest,
+    ::testing::Values(
+        HostileCountCase{"HugeCountWithoutAnArmyCamp", "[]", R"("units":[{"type_id":1,"count":2000000000}])", 0, 0, 0},
+        HostileCountCase{"HugeCountFillsTheOneArmyCamp", kOneArmyCamp, R"("units":[{"type_id":1,"count":2000000000}])",
+                         20, 0, 0},
+        HostileCountCase{"NegativeCountAddsNothing", kOneArmyCamp, R"("units":[{"type_id":1,"count":-5}])", 0, 0, 0},
+        HostileCountCase{"LaterTypesGetWhatRoomIsLeft", kOneArmyCamp,
+                         R"("units":[{"type_id":1,"count":15},{"type_id":2,"count":2000000000}])", 15, 5, 0},
+        HostileCountCase{"FortressEntriesThatOverflowTogetherStayFull", kFortressOnly,
+                         R"("fortress":[{"type_id":1,"grade":1,"count":2000000000},
+                                        {"type_id":1,"grade":1,"count":2000000000}])",
+                         0, 0, 2147483647},
+        HostileCountCase{"NegativeFortressCountTakesNoRoom", kFortressOnly,
+                         R"("fortress":[{"type_id":1,"grade":1,"count":-7},{"type_id":2,"grade":1,"count":3}])", 0, 0,
+                         3}),
+    [](const ::testing::TestParamInfo<HostileCountCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CampMapTest, AnAnswerWithoutCampKeysStillAppliesThePlayerState) {
     EXPECT_FALSE(camp->loadSaveData(nullptr));

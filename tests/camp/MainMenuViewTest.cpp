@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/CoreTestSupport.h"
+#include "EconomyFixture.h"
 #include "camp/KXMainMenuView.h"
 #include "engine/file/FileUtils.h"
 #include "engine/node/Scene.h"
@@ -61,6 +62,22 @@ TEST_F(MainMenuViewTest, FirstCloseIsInstantAndLaterOnesFlyOut) {
     EXPECT_EQ(view->getChildrenCount(), 3u);  // the menu and a copy per button
     director()->advanceSeconds(2.0);
     EXPECT_EQ(view->getChildrenCount(), 1u);
+}
+
+class HomeMainMenuTest : public economytest::EconomyTest {};
+
+TEST_F(HomeMainMenuTest, TheHomeLayersSwitchDecidesWhetherTheRowFliesOut) {
+    KXMainMenuView* row = KXMainMenuView::createWithMain(home);
+    home->addChild(row);
+    home->setMainMenuAnimation(true);
+    row->closeMenu();
+    EXPECT_EQ(row->getChildrenCount(), 3u) << "even the first close flies out";
+    director()->advanceSeconds(2.0);
+    row->openMenu();
+    home->setMainMenuAnimation(false);
+    row->closeMenu();
+    EXPECT_EQ(row->getChildrenCount(), 1u);
+    EXPECT_FALSE(row->getMenu()->isVisible());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "camp/KXCastle.h"
 #include "camp/KXResourceCollector.h"
 #include "camp/KXResourceGenerator.h"
+#include "camp/KXStaticObject.h"
 #include "camp/KXTileGeneratorView.h"
 #include "core/KXResourceData.h"
 #include "engine/node/Sprite.h"
@@ -56,6 +57,20 @@ TEST_F(GeneratorTest, TheNextCheckFallsWhenTheBubbleThresholdIsReached) {
     EXPECT_EQ(secondsFromNow(mine(150)->getTargetTimeStamp()), 0);
     auto* idle = mine(0, economytest::kPanGenerator);
     EXPECT_EQ(secondsFromNow(idle->getTargetTimeStamp()), 360000) << "a rate of 0 divides by 1";
+}
+
+TEST_F(GeneratorTest, AtASlowRateTheBubbleWaitsForTheWholeThreshold) {
+    auto* slow = mine(0, economytest::kPanGenerator, 2);
+    EXPECT_EQ(secondsFromNow(slow->getTargetTimeStamp()), 51429) << "100 at 7 an hour is 51428.57 s";
+    director()->advanceClockOnly(51428.0);
+    step(0.5);
+    EXPECT_EQ(slow->calcCurrentResource(), 99);
+    EXPECT_FALSE(slow->isReady());
+    EXPECT_FALSE(bubbleShows(slow));
+    director()->advanceClockOnly(1.0);
+    step(0.5);
+    EXPECT_TRUE(slow->isReady());
+    EXPECT_TRUE(bubbleShows(slow));
 }
 
 TEST_F(GeneratorTest, TheUserDataStampNeverMovesForwardNorDividesByZero) {
@@ -123,6 +138,41 @@ TEST_F(GeneratorTest, StatusRowsShowTheAmountReadyTheRateAndHitPoints) {
     const KXBuildingStatus next = mine(0)->getStatusBarData(true);
     EXPECT_EQ(next.getStatusAtIndex(0).next, 3000);
     EXPECT_EQ(next.getStatusAtIndex(2).value, 700);
+}
+
+// Whatever the kind, the information panel shows the current hit points over this grade's, and the upgrade panel
+// this grade's, the highest grade's and the next grade's.
+TEST_F(EconomyTest, EveryKindShowsOneHitPointRow) {
+    struct Case {
+        const char* name;
+        int type;
+        int highest;
+        int next;
+    } const cases[] = {{"cannon", economytest::kCannon, 450, 450},
+                       {"laboratory", 8, 500, 450},
+                       {"wall", 11, 500, 450},
+                       {"coin storage", economytest::kCoinStorage, 1100, 1100}};
+    int spot = 8;
+    for (const Case& c : cases) {
+        spot += 5;
+        KXStaticObject* building = place<KXStaticObject>(c.type, 1, spot, spot, c.name);
+        ASSERT_NE(building, nullptr) << c.name;
+        const int full = building->getBuildingData(1)->Hp;
+        const auto hitPoints = [](const KXBuildingStatus& rows) {
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (rows.getStatusAtIndex(i).type == KXBuildingStatus::kHitpoint) return rows.getStatusAtIndex(i);
+            }
+            return KXBuildingStatus::Status{-1, 0, 0, 0};
+        };
+        const KXBuildingStatus::Status info = hitPoints(building->getStatusBarData(false));
+        EXPECT_EQ(info.type, KXBuildingStatus::kHitpoint) << c.name;
+        EXPECT_EQ(info.value, building->getHitpoint()) << c.name;
+        EXPECT_EQ(info.maximum, full) << c.name;
+        const KXBuildingStatus::Status upgrade = hitPoints(building->getStatusBarData(true));
+        EXPECT_EQ(upgrade.value, full) << c.name;
+        EXPECT_EQ(upgrade.maximum, c.highest) << c.name;
+        EXPECT_EQ(upgrade.next, c.next) << c.name;
+    }
 }
 
 struct StageCase {

@@ -8,12 +8,14 @@
 #include "Card/View/CardDetailsView.h"
 #include "Card/View/CardView.h"
 #include "Hero/View/HeroListCell.h"
+#include "Hero/View/HeroStatusNodes.h"
 #include "Hero/View/HeroStatusView.h"
 #include "KXDevelopmentSettings.h"
 #include "UILayer/Guild/KXSelectBox.h"
 #include "core/KXApi.h"
 #include "core/KXAudioEngine.h"
 #include "core/KXGameParameter.h"
+#include "core/KXLocalizedString.h"
 #include "debug/KXCardViewDebugLayer.h"
 #include "debug/KXDebugLayer.h"
 #include "debug/KXDebugStory.h"
@@ -188,7 +190,7 @@ class KXDebugStoryTest : public KXDebugLayerTest {
 protected:
     void SetUp() override {
         for (const char* script : {kStage3Timing2, kStage300Timing4, "st_map_101_1_ja.ls"}) {
-            std::ofstream(m_scripts.file(script)) << "script";
+            std::ofstream(m_scripts.file(script)) << coretest::gzip("<bg file(none)>A page.\r\n");
         }
         KXDebugLayerTest::SetUp();
         engine::FileUtils* files = engine::FileUtils::getInstance();
@@ -205,6 +207,9 @@ protected:
 
     static constexpr const char* kStage3Timing2 = "st_map_3_2_ja.ls";
     static constexpr const char* kStage300Timing4 = "st_map_300_4_ja.ls";
+    // After the tutorials and the packaged stories of stage 1.
+    static constexpr unsigned int kStage3Cell = 16;
+    static constexpr unsigned int kBattleLogTutorialCell = 3;
     testsupport::TempDir m_scripts;
     KXDebugStory* m_list = nullptr;
 };
@@ -221,9 +226,9 @@ TEST_F(KXDebugStoryTest, TheListHoldsEveryTutorialStoryThenTheInstalledStageStor
     std::vector<std::vector<int>> entries;
     for (const KXDebugStoryData& entry : m_list->getEntries())
         entries.push_back({entry.kind, entry.first, entry.second});
-    const std::vector<std::vector<int>> expected = {{3, 1, 1}, {3, 1, 2}, {3, 1, 3}, {3, 2, 1},  {3, 2, 2}, {3, 3, 1},
-                                                    {3, 3, 2}, {3, 3, 3}, {3, 3, 4}, {3, 4, 1},  {3, 4, 2}, {3, 4, 3},
-                                                    {3, 4, 4}, {3, 4, 5}, {1, 3, 2}, {1, 300, 4}};
+    const std::vector<std::vector<int>> expected = {{3, 1, 1}, {3, 1, 2}, {3, 1, 3}, {3, 2, 1}, {3, 2, 2}, {3, 3, 1},
+                                                    {3, 3, 2}, {3, 3, 3}, {3, 3, 4}, {3, 4, 1}, {3, 4, 2}, {3, 4, 3},
+                                                    {3, 4, 4}, {3, 4, 5}, {1, 1, 1}, {1, 1, 4}, {1, 3, 2}, {1, 300, 4}};
     EXPECT_EQ(entries, expected);
 }
 
@@ -239,11 +244,11 @@ TEST_F(KXDebugStoryTest, CellTextsNameTheStageAndTimingOrTheTutorialAndPart) {
         {{KXDebugStoryData::kTutorialStory, 4, 5}, "チュートリアル\n英霊 - 5"},
     };
     for (const auto& c : cases) EXPECT_EQ(KXDebugStoryCell::textOf(c.data), c.text);
-    EXPECT_EQ(shownCell(14)->getLabel()->getString(), "シングルモード\nマップID3\nタイミング2");
+    EXPECT_EQ(shownCell(kStage3Cell)->getLabel()->getString(), "シングルモード\nマップID3\nタイミング2");
 }
 
 TEST_F(KXDebugStoryTest, TouchingAnInstalledScriptPlaysItAndAMissingOneWarns) {
-    KXDebugStoryCell* cell = shownCell(14);
+    KXDebugStoryCell* cell = shownCell(kStage3Cell);
     ASSERT_TRUE(cell->isExist());
     m_list->tableCellTouched(m_list->getTable(), cell);
     KXUILayer* story = nullptr;
@@ -253,12 +258,12 @@ TEST_F(KXDebugStoryTest, TouchingAnInstalledScriptPlaysItAndAMissingOneWarns) {
     ASSERT_NE(story, nullptr);
     EXPECT_EQ(story->getTouchPriority(), KXDebugStory::kTouchPriority - 100);
     EXPECT_FALSE(m_list->getTable()->isTouchEnabled());
-    optionstest::press(story, KXUILayer::kQuitMenuTag);
+    story->quitLayer();
     EXPECT_TRUE(m_list->getTable()->isTouchEnabled()) << "the list comes back when the story ends";
 
     // The script went away after the list was built: showing the row again finds out.
     std::remove(m_scripts.file(kStage3Timing2).c_str());
-    cell = shownCell(14);
+    cell = shownCell(kStage3Cell);
     EXPECT_FALSE(cell->isExist());
     EXPECT_NE(cell->getLabel()->getColor(), engine::Color3B::WHITE);
     const std::size_t children = m_list->getChildren().size();
@@ -271,8 +276,14 @@ TEST_F(KXDebugStoryTest, TouchingAnInstalledScriptPlaysItAndAMissingOneWarns) {
 
     m_scene->removeChildByTag(KXRootScene::kToastTag, true);
     m_list->tableCellTouched(m_list->getTable(), shownCell(0));
-    EXPECT_EQ(m_list->getChildren().size(), children) << "no tutorial script is packaged";
+    EXPECT_EQ(m_list->getChildren().size(), children) << "the new-player tutorial's scripts are not packaged";
     EXPECT_NE(m_scene->getChildByTag(KXRootScene::kToastTag), nullptr);
+
+    m_scene->removeChildByTag(KXRootScene::kToastTag, true);
+    m_list->tableCellTouched(m_list->getTable(), shownCell(kBattleLogTutorialCell));
+    EXPECT_EQ(m_list->getChildren().size(), children + 1) << "the packaged battle-log tutorial plays";
+    EXPECT_EQ(m_scene->getChildByTag(KXRootScene::kToastTag), nullptr);
+    EXPECT_FALSE(m_list->getTable()->isTouchEnabled());
 }
 
 TEST_F(KXDebugLayerTest, TheCardBrowserListsEveryCardRecordAndOpensItsDetails) {
@@ -328,6 +339,8 @@ TEST_F(KXDebugLayerTest, TheHeroBrowserListsEveryHeroAndOpensItsStatus) {
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->getHeroData(), &browser->getHeroes()[1]);
     EXPECT_EQ(status->getViewType(), 1);
+    EXPECT_NE(dynamic_cast<HeroStatusNode*>(status->getPage()), nullptr) << "the hero page is drawn";
+    EXPECT_EQ(status->getTitleLabel()->getString(), KXLocalizedString::getHeroNameByID(table[1].TypeId));
 }
 
 }  // namespace

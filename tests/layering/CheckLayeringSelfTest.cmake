@@ -19,7 +19,11 @@ set(allowed
     "Classes/core/Fine.cpp|#include \"core/KXJson.h\"\n#include <vector>\n#include \"engine/base/Ref.h\""
     "Classes/shell/Fine.cpp|#include \"core/KXJson.h\"\n#include <shell/KXMenu.h>"
     "Classes/camp/Fine.cpp|#include \"shell/KXMenu.h\"\n#include \"Hero/HeroUtil.h\""
-    "platform/engine/Fine.cpp|#include \"engine/base/Ref.h\"\n#include <Poco/Exception.h>")
+    "platform/engine/Fine.cpp|#include \"engine/base/Ref.h\"\n#include <Poco/Exception.h>"
+    "Classes/Battle/Sim/Fine.cpp|#include \"Battle/Sim/KXBattleMap.h\"\n#include \"core/KXJson.h\"\n#include \"engine/base/Ref.h\"\n#include \"engine/notify/NotificationCenter.h\"\n#include <rapidjson/document.h>\n#include <vector>"
+    "Classes/Battle/View/Fine.cpp|#include \"Battle/Sim/KXBattleMap.h\"\n#include \"shell/KXMenu.h\""
+    "Classes/Battle/Screens/Fine.cpp|#include \"Battle/View/KXBattleMapLayer.h\"\n#include \"camp/KXMainGameLayer.h\""
+    "Classes/Hero/HeroController.cpp|#include \"camp/KXHeroCamp.h\"")
 set(upward
     "Classes/core/QuotedShell.cpp|#include \"shell/KXMenu.h\""
     "Classes/core/AngledCamp.h|#include <camp/KXCastle.h>"
@@ -28,7 +32,16 @@ set(upward
     "Classes/shell/AngledSubsystem.h|#include <camp/KXCastle.h>"
     "platform/engine/Core.cpp|#include \"core/KXJson.h\""
     "platform/engine/AngledShell.h|#include <shell/KXMenu.h>"
-    "platform/host/ClassesPath.cpp|#include \"../../Classes/camp/KXCastle.h\"")
+    "platform/host/ClassesPath.cpp|#include \"../../Classes/camp/KXCastle.h\""
+    "Classes/Battle/Sim/Screen.cpp|#include \"Battle/Screens/KXBattleMenuLayer.h\""
+    "Classes/Battle/Sim/AngledShell.h|#include <shell/KXRootScene.h>"
+    "Classes/Battle/Sim/EngineUi.cpp|#include \"engine/ui/Label.h\""
+    "Classes/Battle/Sim/View.cpp|#include \"Battle/View/KXBattleMapLayer.h\""
+    "Classes/Battle/View/Screen.cpp|#include \"Battle/Screens/KXBattleMenuLayer.h\""
+    "Classes/camp/Battle.cpp|#include \"Battle/Sim/KXBattleMap.h\""
+    "Classes/camp/AngledBattle.h|#include <Battle/Screens/KXUIHistoryLayer.h>"
+    "Classes/Hero/HeroDataManager.cpp|#include \"camp/KXHeroCamp.h\""
+    "Classes/Hero/HeroUtil.h|#include \"../camp/KXHeroCamp.h\"")
 foreach(entry ${allowed} ${upward})
     string(REPLACE "|" ";" parts "${entry}")
     list(GET parts 0 path)

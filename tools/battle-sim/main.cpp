@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "Battle/KXBattleGenerator.h"
-#include "Battle/KXBattleSimulator.h"
+#include "Battle/Sim/KXBattleGenerator.h"
+#include "Battle/Sim/KXBattleSimulator.h"
 #include "core/KXGameParameter.h"
 #include "core/KXUserStatus.h"
 #include "engine/file/FileUtils.h"

@@ -16,7 +16,6 @@
 #include <Poco/Net/ServerSocket.h>
 #include <Poco/Net/SocketAddress.h>
 #include <Poco/NumberParser.h>
-#include <Poco/StreamCopier.h>
 #include <Poco/ThreadPool.h>
 #include <Poco/Timestamp.h>
 #include <Poco/URI.h>
@@ -26,7 +25,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -103,7 +104,7 @@ std::string loginBody(const FixtureAnswer& answer, const std::string& userId) {
 
 std::string randomKey() {
     unsigned char bytes[16];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("gameserver: no random bytes");
+    if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes");
     static const char kHex[] = "0123456789abcdef";
     std::string key;
     for (unsigned char byte : bytes) {
@@ -152,8 +153,45 @@ std::string httpDate(const fs::path& file) {
     return Poco::DateTimeFormatter::format(stamp, Poco::DateTimeFormat::HTTP_FORMAT);
 }
 
+// The signature is the hex of a SHA-1 digest: anything else is refused before a byte of the body is read.
+bool isSignatureShaped(const std::string& signature) {
+    constexpr std::size_t kHexDigits = 40;
+    return signature.size() == kHexDigits && signature.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// The body, unless it is larger than any the game sends or takes: then false, with no more read than the limit.
+bool readBody(Poco::Net::HTTPServerRequest& request, std::string& body) {
+    const Poco::Int64 limit = EMBERFALL_MAX_BODY_BYTES;
+    if (request.hasContentLength() && request.getContentLength64() > limit) return false;
+    std::istream& in = request.stream();
+    char chunk[16384];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        body.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (static_cast<Poco::Int64>(body.size()) > limit) return false;
+    }
+    return true;
+}
+
+// A log line with every byte outside printable ASCII written as %XX, so a request cannot write control bytes
+// (a NUL, a line break) into the log.
+std::string escapedForLog(const std::string& line) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string escaped;
+    for (unsigned char c : line) {
+        if (c >= 0x20 && c < 0x7f && c != '%') {
+            escaped += static_cast<char>(c);
+        } else {
+            escaped += '%';
+            escaped += kHex[c >> 4];
+            escaped += kHex[c & 15];
+        }
+    }
+    return escaped;
+}
+
 void send(Poco::Net::HTTPServerResponse& response, const FixtureAnswer& answer, bool withBody = true) {
-    response.setStatus(static_cast<Poco::Net::HTTPResponse::HTTPStatus>(answer.status));
+    // With its own reason phrase: "403 Forbidden", not "403 OK".
+    response.setStatusAndReason(static_cast<Poco::Net::HTTPResponse::HTTPStatus>(answer.status));
     for (const auto& header : answer.headers) response.add(header.first, header.second);
     response.setKeepAlive(false);
     if (!response.has("Content-Type") && !answer.body.empty())
@@ -199,12 +237,27 @@ Poco::ThreadPool& serverThreads() {
 std::unique_ptr<Poco::Net::HTTPServer> startServer(GameServer& server, bool api, Poco::Net::ServerSocket socket) {
     auto* params = new Poco::Net::HTTPServerParams;
     params->setKeepAlive(false);
-    params->setMaxThreads(4);
-    params->setTimeout(Poco::Timespan(10, 0));
+    // A connection that sends nothing for two seconds is dropped, so a few half-sent requests cannot hold
+    // every worker while a game waits.
+    params->setMaxThreads(8);
+    params->setTimeout(Poco::Timespan(2, 0));
     auto http =
         std::make_unique<Poco::Net::HTTPServer>(new HandlerFactory(server, api), serverThreads(), socket, params);
     http->start();
     return http;
+}
+
+// Binds and listens on the loopback port; a failure names the address, the port and its cause.
+void listenOn(Poco::Net::ServerSocket& socket, uint16_t port, const char* what) {
+    try {
+        socket.bind(Poco::Net::SocketAddress(kLoopback, port), false);
+        socket.listen(64);
+    } catch (const Poco::Exception& failure) {
+        std::string cause = failure.code() != 0 ? std::strerror(failure.code()) : failure.message();
+        if (!cause.empty()) cause[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(cause[0])));
+        throw std::runtime_error("cannot listen on " + std::string(kLoopback) + ":" + std::to_string(port) + " for " +
+                                 what + ": " + cause);
+    }
 }
 
 // One authority for every server of the process: a game trusts the bundle it read when its first exchange set up
@@ -234,8 +287,10 @@ GameServer::GameServer(GameServerOptions options) : m_options(std::move(options)
     Poco::Net::Context::Ptr context =
         new Poco::Net::Context(Poco::Net::Context::SERVER_USE, keyFile, certificateFile, "",
                                Poco::Net::Context::VERIFY_NONE, 9, false, "ALL:!aNULL:!eNULL");
-    Poco::Net::SecureServerSocket apiSocket(Poco::Net::SocketAddress(kLoopback, m_options.apiPort), 64, context);
-    Poco::Net::ServerSocket staticSocket(Poco::Net::SocketAddress(kLoopback, m_options.staticPort));
+    Poco::Net::SecureServerSocket apiSocket(context);
+    Poco::Net::ServerSocket staticSocket;
+    listenOn(apiSocket, m_options.apiPort, "the API");
+    listenOn(staticSocket, m_options.staticPort, "the static host");
     m_apiPort = apiSocket.address().port();
     m_staticPort = staticSocket.address().port();
     m_apiServer = startServer(*this, true, apiSocket);
@@ -278,7 +333,7 @@ void GameServer::log(const std::string& line) {
         std::lock_guard<std::mutex> lock(m_mutex);
         log = m_log;
     }
-    if (log) log(line);
+    if (log) log(escapedForLog(line));
 }
 
 void GameServer::record(const std::string& method, const std::string& path, const std::string& body) {
@@ -300,10 +355,21 @@ std::vector<std::string> GameServer::receivedBodies(const std::string& method, c
 }
 
 void GameServer::handleApi(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) {
-    std::string body;
-    Poco::StreamCopier::copyToString(request.stream(), body);
     const std::string& uri = request.getURI();
     const std::string& method = request.getMethod();
+    const std::string signature = request.get("X-VULMO", "");
+    std::string body;
+    FixtureAnswer refused;
+    if (!isSignatureShaped(signature)) {
+        refused = refusal(403, "InvalidSignature");
+    } else if (!readBody(request, body)) {
+        refused = refusal(413, "RequestTooLarge");
+    }
+    if (refused.status != 200) {
+        log(method + " " + uri + " " + std::to_string(refused.status));
+        send(response, refused);
+        return;
+    }
     FixtureAnswer answer;
     Poco::URI parsed;
     bool wellFormed = true;
@@ -313,7 +379,7 @@ void GameServer::handleApi(Poco::Net::HTTPServerRequest& request, Poco::Net::HTT
         wellFormed = false;
     }
     const std::string path = parsed.getPath();
-    if (!sameText(request.get("X-VULMO", ""), KXApi::createHash(body, uri))) {
+    if (!sameText(signature, KXApi::createHash(body, uri))) {
         answer = refusal(403, "InvalidSignature");
     } else if (!wellFormed) {
         answer = refusal(400, "MissingParameter");

@@ -3,6 +3,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -11,8 +12,9 @@ namespace gameserver {
 namespace {
 
 std::string readText(const std::string& file) {
+    std::error_code failure;
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("gameserver: cannot read " + file);
+    if (!std::filesystem::is_regular_file(file, failure) || !in) throw std::runtime_error("cannot read " + file);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -25,20 +27,40 @@ std::string jsonText(const rapidjson::Value& value) {
     return buffer.GetString();
 }
 
-FixtureAnswer readAnswer(const rapidjson::Value& value, const std::string& fixtures) {
-    if (!value.IsObject()) throw std::runtime_error("gameserver: an answer must be a JSON object");
+// A refusal of one entry of an answers file, naming the file and the entry.
+[[noreturn]] void refuseEntry(const std::string& file, const std::string& entry, const std::string& why) {
+    throw std::runtime_error(file + ": \"" + entry + "\": " + why);
+}
+
+FixtureAnswer readAnswer(const rapidjson::Value& value, const std::string& fixtures, const std::string& file,
+                         const std::string& entry) {
+    if (!value.IsObject()) refuseEntry(file, entry, "an answer must be a JSON object");
     FixtureAnswer answer;
-    if (value.HasMember("status") && value["status"].IsInt()) answer.status = value["status"].GetInt();
-    if (value.HasMember("body")) answer.body = jsonText(value["body"]);
-    if (value.HasMember("bodyFile") && value["bodyFile"].IsString()) {
-        answer.body = readText(fixtures + "/" + value["bodyFile"].GetString());
+    if (value.HasMember("status")) {
+        const rapidjson::Value& status = value["status"];
+        if (!status.IsInt() || status.GetInt() < 100 || status.GetInt() > 599)
+            refuseEntry(file, entry, "\"status\" must be a number from 100 to 599");
+        answer.status = status.GetInt();
     }
-    if (value.HasMember("attackInSeconds") && value["attackInSeconds"].IsInt64()) {
+    if (value.HasMember("body")) answer.body = jsonText(value["body"]);
+    if (value.HasMember("bodyFile")) {
+        if (!value["bodyFile"].IsString()) refuseEntry(file, entry, "\"bodyFile\" must be a file name");
+        const std::string bodyFile = fixtures + "/" + value["bodyFile"].GetString();
+        try {
+            answer.body = readText(bodyFile);
+        } catch (const std::runtime_error&) {
+            refuseEntry(file, entry, "the body file " + bodyFile + " cannot be read");
+        }
+    }
+    if (value.HasMember("attackInSeconds")) {
+        if (!value["attackInSeconds"].IsInt64()) refuseEntry(file, entry, "\"attackInSeconds\" must be a number");
         answer.attackInSeconds = value["attackInSeconds"].GetInt64();
     }
-    if (value.HasMember("headers") && value["headers"].IsObject()) {
+    if (value.HasMember("headers")) {
+        if (!value["headers"].IsObject()) refuseEntry(file, entry, "\"headers\" must be an object of texts");
         for (const auto& header : value["headers"].GetObject()) {
-            if (header.value.IsString()) answer.headers.emplace_back(header.name.GetString(), header.value.GetString());
+            if (!header.value.IsString()) refuseEntry(file, entry, "\"headers\" must be an object of texts");
+            answer.headers.emplace_back(header.name.GetString(), header.value.GetString());
         }
     }
     return answer;
@@ -60,7 +82,7 @@ void GameServerAnswers::readFile(const std::string& file, const std::string& fix
     rapidjson::Document document;
     document.Parse(readText(file).c_str());
     if (document.HasParseError() || !document.IsObject()) {
-        throw std::runtime_error("gameserver: " + file + " is no JSON object");
+        throw std::runtime_error(file + " is no JSON object");
     }
     if (document.HasMember("assetsUpdatedAt") && document["assetsUpdatedAt"].IsInt64()) {
         m_assetsUpdatedAt = document["assetsUpdatedAt"].GetInt64();
@@ -70,17 +92,20 @@ void GameServerAnswers::readFile(const std::string& file, const std::string& fix
             if (uuid.IsString()) m_registeredUuids.emplace_back(uuid.GetString());
         }
     }
-    if (!document.HasMember("answers") || !document["answers"].IsObject()) return;
+    if (!document.HasMember("answers")) return;
+    if (!document["answers"].IsObject())
+        throw std::runtime_error(file + ": \"answers\" must be an object of \"METHOD /path\" entries");
     for (const auto& entry : document["answers"].GetObject()) {
+        const std::string name = entry.name.GetString();
         Entry read;
         read.chosen = chosen;
         if (entry.value.IsArray()) {
-            for (const auto& answer : entry.value.GetArray()) read.answers.push_back(readAnswer(answer, fixtures));
+            for (const auto& answer : entry.value.GetArray())
+                read.answers.push_back(readAnswer(answer, fixtures, file, name));
         } else {
-            read.answers.push_back(readAnswer(entry.value, fixtures));
+            read.answers.push_back(readAnswer(entry.value, fixtures, file, name));
         }
-        if (read.answers.empty())
-            throw std::runtime_error("gameserver: no answer for " + std::string(entry.name.GetString()));
+        if (read.answers.empty()) refuseEntry(file, name, "no answer");
         m_entries[entry.name.GetString()] = std::move(read);
     }
 }

@@ -93,5 +93,7 @@ FixtureAnswer refusalAnswer(int status, const std::string& word);
 void addPlayerRoutes(PlayerStore& store);
 // The card screens' requests: enhancing, decks, selling and the three card lotteries.
 void addCardRoutes(PlayerStore& store);
+// The hero camp's upgrade (routes/HeroRoutes.cpp).
+void addHeroRoutes(PlayerStore& store);
 
 }  // namespace gameserver

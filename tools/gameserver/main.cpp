@@ -1,5 +1,7 @@
 // The local game server as a program: scripts/run and the end-to-end tests start it, read the addresses it
 // writes once it listens, and stop it with SIGTERM.
+#include <Poco/Exception.h>
+
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -104,6 +106,9 @@ int main(int argc, char** argv) {
         int signal = 0;
         sigwait(&stopSignals, &signal);
         std::cout << "gameserver: stopped" << std::endl;
+    } catch (const Poco::Exception& failure) {
+        std::fprintf(stderr, "gameserver: %s\n", failure.displayText().c_str());
+        return 1;
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "gameserver: %s\n", failure.what());
         return 1;

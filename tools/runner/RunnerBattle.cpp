@@ -1,11 +1,19 @@
 #include "RunnerBattle.h"
 
-#include <cstdio>
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
 
-#include "Battle/KXBattleMenuLayerMain.h"
-#include "Battle/KXBattleState.h"
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "Battle/Screens/KXBattleMenuLayerMain.h"
+#include "Battle/Sim/KXBattleState.h"
 #include "Battle/View/KXBattleMapLayer.h"
+#include "RunnerNames.h"
 #include "RunnerPicture.h"
+#include "RunnerTrace.h"
 #include "camp/KXMainGameLayer.h"
 #include "engine/core/Director.h"
 #include "engine/node/Scene.h"
@@ -16,8 +24,13 @@ namespace runner {
 namespace {
 
 constexpr double kTapInterval = 0.1;
-constexpr double kPictureDelay = 3.0;
+// Should nothing be destroyed by then, the battle picture is taken anyway.
+constexpr double kLatestPictureDelay = 20.0;
 constexpr int kDrops = 64;
+// The result card has come in by then.
+constexpr double kResultCardDelay = 1.5;
+constexpr int kDropTileX = 14;
+constexpr int kDropTileY = 13;
 
 KXBattleMenuLayerMain* battleScreen() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
@@ -34,7 +47,56 @@ void tileOfTap(int n, int& x, int& y) {
     y = n % 2 == 0 ? 13 : 14 + n % 8 / 2;
 }
 
+// The field scrolled so that the drop point is at the window's centre (as far as the field's bounds let it).
+void lookAtDropPoint(KXBattleMapLayer& field, int width, int height) {
+    const KXVec2 point = field.getField().getPositionAt(kDropTileX, kDropTileY);
+    const float scale = field.getScale();
+    field.setPosition(engine::Point(static_cast<float>(width) / 2.0f - point.x * scale,
+                                    static_cast<float>(height) / 2.0f - point.y * scale));
+}
+
+std::string indented(const std::string& document) {
+    rapidjson::Document parsed;
+    parsed.Parse(document.c_str());
+    if (parsed.HasParseError()) return document + "\n";
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.SetIndent(' ', 2);
+    parsed.Accept(writer);
+    return std::string(buffer.GetString()) + "\n";
+}
+
+bool writeText(const std::string& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+
 }  // namespace
+
+std::string RunnerBattle::resultPictureOf(const std::string& picture) {
+    const std::filesystem::path path(picture);
+    return (path.parent_path() / (path.stem().string() + "-result" + path.extension().string())).string();
+}
+
+void RunnerBattle::takePicture(const std::string& file, const char* what) {
+    if (!writePicture(file, m_width, m_height)) return;
+    ++m_picturesWritten;
+    traceLine("battle: picture of %s: %s\n", what, file.c_str());
+}
+
+// The indented form for a person, the one-line form as the screen sent it (what a byte-for-byte comparison
+// takes).
+void RunnerBattle::writeResultDocument(const std::string& document) const {
+    const std::filesystem::path folder(m_writable);
+    const std::string pretty = (folder / "battle-result.json").string();
+    const std::string line = (folder / "battle-result-line.json").string();
+    if (writeText(pretty, indented(document)) && writeText(line, document + "\n")) {
+        traceLine("battle: result document in %s (one line: %s)\n", pretty.c_str(), line.c_str());
+    } else {
+        traceLine("battle: result document %s\n", document.c_str());
+    }
+}
 
 void RunnerBattle::afterFrame(double seconds) {
     switch (m_step) {
@@ -42,13 +104,13 @@ void RunnerBattle::afterFrame(double seconds) {
             KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer();
             if (home == nullptr || !home->isLoaded()) return;
             if (!home->validateBattle(false, true)) {
-                std::printf("battle: the home screen refuses the attack (no army or too few coins)\n");
+                traceLine("battle: the home screen refuses the attack (no army or too few coins)\n");
                 m_step = Step::Done;
                 return;
             }
             KXRootScene* scene = KXBattleMenuLayer::createScene(KXBattleMenuLayer::kMenuMatch, "");
             if (scene == nullptr) return;
-            std::printf("battle: matching from the home screen\n");
+            traceLine("battle: matching from the home screen\n");
             engine::Director::getInstance()->replaceScene(scene);
             m_step = Step::WaitScreen;
             return;
@@ -56,9 +118,11 @@ void RunnerBattle::afterFrame(double seconds) {
         case Step::WaitScreen: {
             KXBattleMenuLayerMain* screen = battleScreen();
             if (screen == nullptr) return;
-            std::printf("battle: opponent \"%s\", load code %d, %zu palette entries\n",
-                        screen->getBattleState()->getOpponentName().c_str(), screen->getBattleState()->getLoadCode(),
-                        screen->getPalette().size());
+            const int loadCode = screen->getBattleState()->getLoadCode();
+            traceLine("battle: opponent \"%s\", load code %d (%s), %zu palette entries\n",
+                      screen->getBattleState()->getOpponentName().c_str(), loadCode, loadCodeMeaning(loadCode).c_str(),
+                      screen->getPalette().size());
+            if (screen->getFieldLayer() != nullptr) lookAtDropPoint(*screen->getFieldLayer(), m_width, m_height);
             m_step = screen->getBattleState()->getLoadCode() == KXBattleState::kLoaded ? Step::Dropping : Step::Done;
             m_nextTap = seconds;
             return;
@@ -67,21 +131,30 @@ void RunnerBattle::afterFrame(double seconds) {
             dropNext(seconds);
             return;
         case Step::WaitResult: {
-            if (m_pictureAt >= 0.0 && seconds >= m_pictureAt) {
-                m_pictureAt = -1.0;
-                if (writePicture(m_picture, m_width, m_height)) {
-                    std::printf("battle: picture of a battle frame in %s\n", m_picture.c_str());
-                }
-            }
             KXBattleMenuLayerMain* screen = battleScreen();
-            if (screen == nullptr || screen->getChildByTag(KXBattleMenuLayer::kResultLayerTag) == nullptr) return;
-            std::printf("battle: result card shown, result state %d, %d%% destroyed, %d stars\n",
-                        screen->getResultState(), screen->getBattleState()->getDestroyPercentage(),
-                        screen->getBattleState()->getDestructionStarCount());
-            std::printf("battle: result document %s\n", screen->getBattleState()->getResultJson().c_str());
-            m_step = Step::Done;
+            if (screen == nullptr) return;
+            const int destroyed = screen->getBattleState()->getDestroyPercentage();
+            if (!m_picture.empty() && !m_battlePictureTaken && (destroyed > 0 || seconds >= m_latestPictureAt)) {
+                m_battlePictureTaken = true;
+                char what[64];
+                std::snprintf(what, sizeof what, "the battle under way (%d%% destroyed)", destroyed);
+                takePicture(m_picture, what);
+            }
+            if (screen->getChildByTag(KXBattleMenuLayer::kResultLayerTag) == nullptr) return;
+            const int state = screen->getResultState();
+            traceLine("battle: result card shown, result state %d (%s), %d%% destroyed, %d stars\n", state,
+                      resultStateMeaning(state).c_str(), destroyed,
+                      screen->getBattleState()->getDestructionStarCount());
+            writeResultDocument(screen->getBattleState()->getResultJson());
+            m_resultPictureAt = seconds + kResultCardDelay;
+            m_step = m_picture.empty() ? Step::Done : Step::ResultCard;
             return;
         }
+        case Step::ResultCard:
+            if (seconds < m_resultPictureAt) return;
+            takePicture(resultPictureOf(m_picture), "the result card");
+            m_step = Step::Done;
+            return;
         case Step::Done:
             return;
     }
@@ -116,8 +189,8 @@ void RunnerBattle::dropNext(double seconds) {
         m_nextTap = seconds + kTapInterval;
         return;
     }
-    std::printf("battle: %zu drops recorded\n", screen->getBattleState()->getUnitInputs().size());
-    if (!m_picture.empty()) m_pictureAt = seconds + kPictureDelay;
+    traceLine("battle: %zu drops recorded\n", screen->getBattleState()->getUnitInputs().size());
+    m_latestPictureAt = seconds + kLatestPictureDelay;
     m_step = Step::WaitResult;
 }
 

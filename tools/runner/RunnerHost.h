@@ -13,17 +13,25 @@ namespace runner {
 
 // The phone side of the host methods for a run: the headless host's answers, the device texts of the options,
 // and the callbacks a phone's host makes later on its own, such as the purchase recovery that ends with
-// nothing to recover. Those run after the frame that asked for them, as the phone queues them onto the
-// renderer's thread.
+// nothing to recover, and the end of a movie once it has played its length. Those run after the frame that
+// asked for them (or the frame their time comes in), as the phone queues them onto the renderer's thread.
 class RunnerHost {
 public:
     RunnerHost(fakejni::FakeHost& host, const RunnerOptions& options);
 
-    // Call after every frame.
-    void afterFrame();
+    // How long the phone's player shows a movie before it reports the end.
+    static constexpr double kMovieSeconds = 30.0;
+
+    // Call after every frame with the game seconds since the first one.
+    void afterFrame(double seconds);
 
 private:
-    std::vector<std::function<void()>> m_queued;
+    struct Queued {
+        double due;  // game seconds; 0: after the frame that queued it
+        std::function<void()> callback;
+    };
+    std::vector<Queued> m_queued;
+    double m_seconds = 0.0;
 };
 
 }  // namespace runner

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "RunnerNames.h"
+#include "RunnerTrace.h"
+#include "camp/KXMainGameLayer.h"
 #include "engine/core/Director.h"
 #include "engine/jni/EngineHostEntries.h"
 #include "engine/node/Layer.h"
@@ -51,22 +54,42 @@ const engine::Node* ScriptedInput::readyTitle() {
 void ScriptedInput::afterFrame(double seconds) {
     if (m_waitingForTitle && readyTitle()) {
         m_waitingForTitle = false;
-        std::printf("frame %llu: tap on the title\n", currentFrame());
+        traceLine("frame %llu: tap on the title\n", currentFrame());
         tap(m_width / 2.0f, m_height / 2.0f);
     }
     while (!m_pending.empty() && m_pending.front().seconds <= seconds) {
         const ScriptedTap next = m_pending.front();
         m_pending.erase(m_pending.begin());
         if (next.backKey) {
-            std::printf("frame %llu: back key\n", currentFrame());
+            traceLine("frame %llu: back key\n", currentFrame());
             pressBackKey();
+            continue;
+        }
+        if (next.homeButton != 0) {
+            tapHomeButton(next.homeButton);
             continue;
         }
         const float x = next.x < 0.0f ? m_width / 2.0f : next.x;
         const float y = next.y < 0.0f ? m_height / 2.0f : next.y;
-        std::printf("frame %llu: tap at %.0f,%.0f\n", currentFrame(), x, y);
+        traceLine("frame %llu: tap at %.0f,%.0f\n", currentFrame(), x, y);
         tap(x, y);
     }
+}
+
+void ScriptedInput::tapHomeButton(int tag) const {
+    const std::string role = homeButtonRole(tag);
+    KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer();
+    const engine::Node* button = home ? home->getMenuItemByTag(tag) : nullptr;
+    if (button == nullptr || !button->isVisible()) {
+        traceLine("frame %llu: no home button %s (%d) on the screen to tap\n", currentFrame(), role.c_str(), tag);
+        return;
+    }
+    const engine::Size size = button->getContentSize();
+    const engine::Point centre = engine::Director::getInstance()->convertToUI(
+        button->convertToWorldSpace(engine::Point(size.width / 2.0f, size.height / 2.0f)));
+    traceLine("frame %llu: tap on the home button %s (%d) at %.0f,%.0f\n", currentFrame(), role.c_str(), tag, centre.x,
+              centre.y);
+    tap(centre.x, centre.y);
 }
 
 void ScriptedInput::tap(float x, float y) const {

@@ -13,7 +13,8 @@ class Node;
 namespace runner {
 
 // The scripted finger: taps at the game times of the script, and one tap on the title as soon as it takes
-// touches. Each tap goes through the host's touch entries as a phone's would: down, then up at the same place.
+// touches, and taps on the home screen's buttons by their roles. Each tap goes through the host's touch entries as a
+// phone's would: down, then up at the same place.
 class ScriptedInput {
 public:
     // The back key goes through the host's entry on env.
@@ -27,6 +28,8 @@ public:
 
 private:
     void tap(float x, float y) const;
+    // Taps the centre of the home screen's button with the tag, where it is on the screen now.
+    void tapHomeButton(int tag) const;
     void pressBackKey() const;
 
     std::vector<ScriptedTap> m_pending;  // in time order

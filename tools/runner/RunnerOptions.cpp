@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "RunnerNames.h"
+
 namespace runner {
 
 namespace {
@@ -26,7 +28,7 @@ bool parseSize(const std::string& text, RunnerOptions& options) {
 bool parseSeconds(const std::string& text, RunnerOptions& options) {
     char* end = nullptr;
     double seconds = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || !(seconds >= 0.0) || seconds > 86400.0) return false;
+    if (end == text.c_str() || *end != '\0' || !(seconds >= 0.0) || seconds > RunnerOptions::kMaxSeconds) return false;
     options.seconds = seconds;
     return true;
 }
@@ -39,6 +41,20 @@ bool parseTap(const std::string& text, RunnerOptions& options) {
     const int read = placed ? std::sscanf(text.c_str(), "%lf@%f,%f%c", &tap.seconds, &tap.x, &tap.y, &tail)
                             : std::sscanf(text.c_str(), "%lf%c", &tap.seconds, &tail);
     if (read != (placed ? 3 : 1) || !(tap.seconds >= 0.0) || (placed && (tap.x < 0.0f || tap.y < 0.0f))) return false;
+    options.taps.push_back(tap);
+    return true;
+}
+
+// "SECONDS@BUTTON", the button a home button's role or tag.
+bool parseTapButton(const std::string& text, RunnerOptions& options) {
+    const std::size_t at = text.find('@');
+    if (at == std::string::npos) return false;
+    ScriptedTap tap;
+    char tail = 0;
+    const std::string seconds = text.substr(0, at);
+    if (std::sscanf(seconds.c_str(), "%lf%c", &tap.seconds, &tail) != 1 || !(tap.seconds >= 0.0)) return false;
+    tap.homeButton = homeButtonTag(text.substr(at + 1));
+    if (tap.homeButton == 0) return false;
     options.taps.push_back(tap);
     return true;
 }
@@ -68,7 +84,9 @@ bool parseOptions(int argc, char** argv, RunnerOptions& options, std::string& er
             return false;
         };
         std::string text;
-        if (arg == "--fast") {
+        if (arg == "--check-options") {
+            options.checkOnly = true;
+        } else if (arg == "--fast") {
             options.fast = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
@@ -77,7 +95,8 @@ bool parseOptions(int argc, char** argv, RunnerOptions& options, std::string& er
         } else if (arg == "--writable") {
             if (!value(options.writable)) return fail("--writable needs a directory");
         } else if (arg == "--seconds") {
-            if (!value(text) || !parseSeconds(text, options)) return fail("--seconds needs a number of seconds");
+            if (!value(text) || !parseSeconds(text, options))
+                return fail("--seconds needs a number of seconds from 0 to 86400");
         } else if (arg == "--server") {
             if (!value(options.server)) return fail("--server needs an address");
         } else if (arg == "--static") {
@@ -88,6 +107,9 @@ bool parseOptions(int argc, char** argv, RunnerOptions& options, std::string& er
             if (!value(options.osVersion)) return fail("--os-version needs a text");
         } else if (arg == "--tap") {
             if (!value(text) || !parseTap(text, options)) return fail("--tap needs SECONDS or SECONDS@X,Y");
+        } else if (arg == "--tap-button") {
+            if (!value(text) || !parseTapButton(text, options))
+                return fail("--tap-button needs SECONDS@BUTTON, BUTTON a home button's role or tag (see --help)");
         } else if (arg == "--back") {
             if (!value(text) || !parseBack(text, options)) return fail("--back needs SECONDS");
         } else if (arg == "--tap-when-ready") {
@@ -102,29 +124,44 @@ bool parseOptions(int argc, char** argv, RunnerOptions& options, std::string& er
             return fail("unknown argument: " + std::string(arg));
         }
     }
+    for (const ScriptedTap& tap : options.taps) {
+        if (tap.x >= static_cast<float>(options.width) || tap.y >= static_cast<float>(options.height)) {
+            char message[128];
+            std::snprintf(message, sizeof message, "--tap at %.0f,%.0f lies outside the %dx%d window", tap.x, tap.y,
+                          options.width, options.height);
+            error = message;
+            return false;
+        }
+    }
     if (options.battle && options.seconds < RunnerOptions::kBattleSeconds)
         options.seconds = RunnerOptions::kBattleSeconds;
     return true;
 }
 
 std::string usage() {
-    return "usage: emberfall_runner [--seconds N] [--fast] [--size WxH] [--resources DIR] [--writable DIR]\n"
-           "                       [--server URL] [--static URL] [--tap S[@X,Y]]... [--back S]... [--tap-when-ready]\n"
-           "                       [--picture FILE]\n"
-           "  --seconds N      run N seconds of frames at 60 a second (default 5)\n"
-           "  --fast           run the frames as fast as possible on a manual clock\n"
-           "  --size WxH       window size in pixels (default 1280x720)\n"
-           "  --resources DIR  packaged assets (default the repository's Resources)\n"
-           "  --writable DIR   the game's writable directory (default ~/.emberfall)\n"
-           "  --server URL     the game server (default the build's address)\n"
-           "  --static URL     the static-content host (default the build's address)\n"
-           "  --device-name T, --os-version T   what the phone says it is (default Emberfall Runner, 13)\n"
-           "  --tap S[@X,Y]    tap at S seconds of game time, at window pixel X,Y (default the centre); may repeat\n"
-           "  --back S         press the phone's back key at S seconds of game time; may repeat\n"
-           "  --tap-when-ready tap the title once as soon as it takes touches\n"
-           "  --picture FILE   write a PNG of the last frame\n"
-           "  --battle         play a matched battle from the home screen through scripted taps to the result card,\n"
-           "                   print the result document; --picture then shows a frame of the battle\n";
+    return "usage: emberfall_runner [OPTION]...   (later options win)\n"
+           "  --seconds N          run N seconds of frames at 60 a second, 0 to 86400 (default 5)\n"
+           "  --fast               run the frames as fast as possible on a manual clock (default off)\n"
+           "  --size WxH           window size in pixels (default 1280x720)\n"
+           "  --resources DIR      packaged assets (default the repository's Resources)\n"
+           "  --writable DIR       the game's writable directory (default ~/.emberfall)\n"
+           "  --server URL         the game server (default the build's address)\n"
+           "  --static URL         the static-content host (default the build's address)\n"
+           "  --device-name TEXT   the device name the phone reports (default Emberfall Runner)\n"
+           "  --os-version TEXT    the OS version the phone reports (default 13)\n"
+           "  --tap S[@X,Y]        tap at S seconds of game time, at window pixel X,Y from the top left (default\n"
+           "                       the centre); may repeat\n"
+           "  --tap-button S@BUTTON  tap a home button at S seconds, BUTTON its role or tag (below); may repeat\n"
+           "  --back S             press the phone's back key at S seconds of game time; may repeat\n"
+           "  --tap-when-ready     tap the title once as soon as it takes touches (default off)\n"
+           "  --picture FILE       write a PNG of the last frame; with --battle a PNG of the battle under way,\n"
+           "                       and one of the result card beside it (the trace names both)\n"
+           "  --battle             play a matched battle from the home screen through scripted taps to the result\n"
+           "                       card and print the result document; runs at least 240 s\n"
+           "  --check-options      check the options and end\n"
+           "  --help, -h           this text\n"
+           "home buttons (role, tag):\n" +
+           homeButtonList();
 }
 
 }  // namespace runner

@@ -12,6 +12,7 @@ struct ScriptedTap {
     float x = -1.0f;
     float y = -1.0f;
     bool backKey = false;  // the phone's back key instead of a tap
+    int homeButton = 0;    // the tag of the home button to tap instead of a place; 0: none
 };
 
 // What the host application would decide: the window, where the packaged assets are, where the game may
@@ -24,6 +25,7 @@ struct RunnerOptions {
     double seconds = 5.0;
     bool fast = false;  // frames back to back on a manual clock instead of 60 a second in real time
     bool help = false;
+    bool checkOnly = false;  // check the options and end
     // Game server and static-content host; empty: the build's addresses.
     std::string server;
     std::string staticHost;
@@ -33,11 +35,12 @@ struct RunnerOptions {
     // Scripted input: taps and back-key presses at game times, and one tap as soon as the title takes touches.
     std::vector<ScriptedTap> taps;
     bool tapWhenReady = false;
-    // A PNG of the last frame (of a battle frame with --battle).
+    // A PNG of the last frame; with --battle one of the battle under way, and the result card's beside it.
     std::string picture;
     // Plays a matched battle from the home screen to its result card; the run lasts at least kBattleSeconds.
     bool battle = false;
     static constexpr double kBattleSeconds = 240.0;
+    static constexpr double kMaxSeconds = 86400.0;
 };
 
 // Fills options from the command line; false with a message on a bad argument.

@@ -5,10 +5,10 @@
 #include <png.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -19,6 +19,7 @@
 #include "engine/node/Sprite.h"
 #include "engine/resource/TextureCache.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/TextMetric.h"
 
 namespace runner {
 
@@ -56,6 +57,12 @@ struct Picture {
     }
 };
 
+// Picture pixels (rows from the top) that a drawing may touch.
+struct PixelClip {
+    int left = INT_MIN, top = INT_MIN, right = INT_MAX, bottom = INT_MAX;
+    bool holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
 // The system's Japanese gothic face: it covers the game's texts.
 constexpr const char* kFontFiles[] = {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
                                       "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf"};
@@ -77,22 +84,23 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    // Draws one line of UTF-8 text with its baseline's left end at (x, baseline), picture pixels from the top.
-    void draw(Picture& picture, const std::string& text, float pixelSize, int x, int baseline, Pixel colour) {
+    // Draws one line with its baseline's left end at (x, baseline), picture pixels from the top; nothing lands
+    // outside clip.
+    void draw(Picture& picture, const std::u32string& text, float pixelSize, int x, int baseline, Pixel colour,
+              const PixelClip& clip) {
         if (!m_face || pixelSize < 1.0f) return;
         FT_Set_Pixel_Sizes(m_face, 0, static_cast<FT_UInt>(pixelSize + 0.5f));
         int penX = x;
-        for (char32_t code : decode(text)) {
+        for (char32_t code : text) {
             if (FT_Load_Char(m_face, code, FT_LOAD_RENDER) != 0) continue;
             const FT_GlyphSlot glyph = m_face->glyph;
             const FT_Bitmap& bitmap = glyph->bitmap;
             for (unsigned row = 0; row < bitmap.rows; ++row) {
                 for (unsigned column = 0; column < bitmap.width; ++column) {
                     const uint8_t value = bitmap.buffer[row * static_cast<unsigned>(bitmap.pitch) + column];
-                    if (value) {
-                        picture.blend(penX + glyph->bitmap_left + static_cast<int>(column),
-                                      baseline - glyph->bitmap_top + static_cast<int>(row), colour, value / 255.0f);
-                    }
+                    const int px = penX + glyph->bitmap_left + static_cast<int>(column);
+                    const int py = baseline - glyph->bitmap_top + static_cast<int>(row);
+                    if (value && clip.holds(px, py)) picture.blend(px, py, colour, value / 255.0f);
                 }
             }
             penX += static_cast<int>(glyph->advance.x >> 6);
@@ -100,11 +108,11 @@ public:
     }
 
     // Width in pixels of one line at the size.
-    int measure(const std::string& text, float pixelSize) {
+    int measure(const std::u32string& text, float pixelSize) {
         if (!m_face || pixelSize < 1.0f) return 0;
         FT_Set_Pixel_Sizes(m_face, 0, static_cast<FT_UInt>(pixelSize + 0.5f));
         int width = 0;
-        for (char32_t code : decode(text)) {
+        for (char32_t code : text) {
             if (FT_Load_Char(m_face, code, FT_LOAD_DEFAULT) == 0)
                 width += static_cast<int>(m_face->glyph->advance.x >> 6);
         }
@@ -112,38 +120,16 @@ public:
     }
 
 private:
-    static std::vector<char32_t> decode(const std::string& text) {
-        std::vector<char32_t> codes;
-        for (std::size_t i = 0; i < text.size();) {
-            const auto lead = static_cast<unsigned char>(text[i]);
-            const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-            char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-            for (int k = 1; k < length && i + k < text.size(); ++k) {
-                code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-            }
-            codes.push_back(code);
-            i += static_cast<std::size_t>(length);
-        }
-        return codes;
-    }
-
     FT_Library m_library = nullptr;
     FT_Face m_face = nullptr;
 };
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out(1);
-    for (char c : text) {
-        if (c == '\n') {
-            out.emplace_back();
-        } else {
-            out.back() += c;
-        }
-    }
-    return out;
+bool anyVisible(const Picture& picture) {
+    return std::any_of(picture.pixels.begin(), picture.pixels.end(), [](const Pixel& pixel) { return pixel.a != 0; });
 }
 
-// An image file's pixels, or an empty picture when it is no readable PNG (virtual images have no file).
+// An image file's pixels, or an empty picture when it is no readable PNG (virtual images have no file) or a
+// placeholder with no visible pixel: both are drawn as their named box.
 Picture readPng(const std::string& file) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -154,7 +140,7 @@ Picture readPng(const std::string& file) {
         png_image_free(&image);
         return {};
     }
-    return picture;
+    return anyVisible(picture) ? picture : Picture();
 }
 
 bool writePng(const std::string& file, const Picture& picture) {
@@ -198,12 +184,42 @@ Pixel recordColour(const engine::DrawRecord& record) {
     return {record.color.r, record.color.g, record.color.b, record.opacity};
 }
 
+// The image's own name: a texture key holds the folder the run found it in, which changes from run to run.
+std::string imageName(const std::string& key) {
+    return key.substr(key.find_last_of('/') + 1);
+}
+
+// FNV-1a: a colour per image name that is the same on every run and every build.
+uint32_t stableHash(const std::string& text) {
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
 // A stable colour per image name, so the same missing image looks the same in every picture.
 Pixel tintFor(const std::string& name) {
-    const std::size_t hash = std::hash<std::string>()(name);
-    return {static_cast<uint8_t>(64 + hash % 160), static_cast<uint8_t>(64 + (hash >> 8) % 160),
-            static_cast<uint8_t>(64 + (hash >> 16) % 160), 160};
+    const uint32_t hash = stableHash(name);
+    // Light enough that the black texts of popups read on it.
+    return {static_cast<uint8_t>(112 + hash % 128), static_cast<uint8_t>(112 + (hash >> 8) % 128),
+            static_cast<uint8_t>(112 + (hash >> 16) % 128), 176};
 }
+
+// The text's lines at U+000A, as the engine splits them.
+std::vector<std::u32string> linesOf(const std::string& text) {
+    std::vector<std::u32string> rows;
+    for (engine::TextLine& line : engine::TextMetric::layout(text, 1.0f).lines) rows.push_back(std::move(line.text));
+    return rows;
+}
+
+// The lines a label wrapped its text into.
+std::vector<std::u32string> linesOf(const engine::LabelTTF& label) {
+    std::vector<std::u32string> rows;
+    for (const engine::TextLine& line : label.getTextLayout().lines) rows.push_back(line.text);
+    return rows;
+}
+
+// Where a line's baseline sits below its top, in font sizes.
+constexpr float kAscent = 0.88f;
 
 class Painter {
 public:
@@ -233,26 +249,34 @@ public:
         fill(box, tint);
         const Pixel edge{255, 255, 255, opacity};
         outline(box, edge);
-        const std::string label = name.substr(name.find_last_of('/') + 1);
-        text(box, label, std::min(14.0f, std::max(8.0f, box.height() * 0.5f)), edge, engine::TextAlignment::Center,
-             engine::VerticalTextAlignment::Center);
+        // A large box names itself at its top, so the names of boxes inside it stay readable.
+        const float size = std::min(14.0f, std::max(8.0f, box.height() * 0.5f));
+        const bool large = box.height() > size * 4.0f;
+        Box named = box;
+        if (large) named.top -= size * 0.5f;
+        text(named, linesOf(name), size, edge, engine::TextAlignment::Center,
+             large ? engine::VerticalTextAlignment::Top : engine::VerticalTextAlignment::Center, false);
     }
 
-    void text(const Box& box, const std::string& content, float size, Pixel colour, engine::TextAlignment horizontal,
-              engine::VerticalTextAlignment vertical) {
-        const std::vector<std::string> rows = lines(content);
-        const float lineHeight = size * 1.2f;
-        const float blockHeight = lineHeight * static_cast<float>(rows.size());
+    // Lines one font size apart, as the engine's label sets them, aligned in the box; clipped to it when asked.
+    void text(const Box& box, const std::vector<std::u32string>& rows, float size, Pixel colour,
+              engine::TextAlignment horizontal, engine::VerticalTextAlignment vertical, bool clipped) {
+        const float blockHeight = size * static_cast<float>(rows.size());
         float topY = toRow(box.top);
         if (vertical == engine::VerticalTextAlignment::Center) topY += (box.height() - blockHeight) / 2.0f;
         if (vertical == engine::VerticalTextAlignment::Bottom) topY += box.height() - blockHeight;
+        PixelClip clip;
+        if (clipped) {
+            clip = {static_cast<int>(std::floor(box.left)), static_cast<int>(std::floor(toRow(box.top))),
+                    static_cast<int>(std::ceil(box.right)), static_cast<int>(std::ceil(toRow(box.bottom)))};
+        }
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const int width = m_font.measure(rows[i], size);
             float x = box.left;
             if (horizontal == engine::TextAlignment::Center) x += (box.width() - static_cast<float>(width)) / 2.0f;
             if (horizontal == engine::TextAlignment::Right) x += box.width() - static_cast<float>(width);
-            const float baseline = topY + lineHeight * static_cast<float>(i) + size;
-            m_font.draw(m_canvas, rows[i], size, static_cast<int>(x), static_cast<int>(baseline), colour);
+            const float baseline = topY + size * (static_cast<float>(i) + kAscent);
+            m_font.draw(m_canvas, rows[i], size, static_cast<int>(x), static_cast<int>(baseline), colour, clip);
         }
     }
 
@@ -309,11 +333,16 @@ public:
         engine::Node* node = found == m_nodes.end() ? nullptr : found->second;
         const Box box = screenBox(record);
         if (auto* label = dynamic_cast<engine::LabelTTF*>(node)) {
-            m_painter.text(box, label->getString(), label->getFontSize() * scaleOf(record.worldTransform),
-                           recordColour(record), label->getHorizontalAlignment(), label->getVerticalAlignment());
+            // A label with a box draws into a texture of that box: what runs past it is cut off.
+            const engine::Size& dimensions = label->getDimensions();
+            m_painter.text(box, linesOf(*label), label->getFontSize() * scaleOf(record.worldTransform),
+                           recordColour(record), label->getHorizontalAlignment(), label->getVerticalAlignment(),
+                           dimensions.width > 0.0f || dimensions.height > 0.0f);
         } else if (auto* label = dynamic_cast<engine::LabelBMFont*>(node)) {
-            m_painter.text(box, label->getString(), box.height(), recordColour(record), engine::TextAlignment::Center,
-                           engine::VerticalTextAlignment::Center);
+            const std::vector<std::u32string> rows = linesOf(label->getString());
+            m_painter.text(box, rows, box.height() / static_cast<float>(std::max<std::size_t>(1, rows.size())),
+                           recordColour(record), engine::TextAlignment::Center, engine::VerticalTextAlignment::Center,
+                           false);
         } else if (auto* sprite = dynamic_cast<engine::Sprite*>(node); sprite && sprite->getTexture()) {
             paintSprite(*sprite, record, box);
         } else if (record.hasQuad && record.textureId == 0) {
@@ -331,7 +360,7 @@ private:
         auto cached = m_images.find(key);
         if (cached == m_images.end()) cached = m_images.emplace(key, readPng(key)).first;
         if (cached->second.pixels.empty()) {
-            m_painter.namedBox(box, key.empty() ? sprite.getClassName() : key, record.opacity);
+            m_painter.namedBox(box, key.empty() ? sprite.getClassName() : imageName(key), record.opacity);
         } else {
             m_painter.image(box, cached->second, record.textureRect, record);
         }
@@ -351,7 +380,6 @@ bool writePicture(const std::string& file, int width, int height) {
         std::fprintf(stderr, "runner: cannot write the picture %s\n", file.c_str());
         return false;
     }
-    std::printf("picture of the last frame: %s\n", file.c_str());
     return true;
 }
 

@@ -11,19 +11,19 @@
 #include "RunnerBattle.h"
 #include "RunnerHost.h"
 #include "RunnerInput.h"
+#include "RunnerNames.h"
 #include "RunnerOptions.h"
 #include "RunnerPicture.h"
 #include "RunnerTrace.h"
 #include "core/KXApi.h"
 #include "core/KXNetwork.h"
 #include "engine/base/Clock.h"
-#include "engine/core/Application.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/file/FileUtils.h"
 #include "engine/jni/EngineHostEntries.h"
 #include "engine/storage/UserDefault.h"
 #include "fakejni/FakeHost.h"
-#include "shell/GameApplication.h"
 
 namespace {
 
@@ -42,10 +42,6 @@ void waitForExchange() {
 }
 
 // The one place that decides which application the first surface starts.
-engine::Application* makeApplication() {
-    return new GameApplication();
-}
-
 bool prepareDirectories(const runner::RunnerOptions& options) {
     std::error_code failure;
     std::filesystem::create_directories(options.writable, failure);
@@ -61,6 +57,17 @@ bool prepareDirectories(const runner::RunnerOptions& options) {
     return true;
 }
 
+// The game's log as the default sink writes it, with the roles of the home buttons beside their tags.
+void writeLogLine(engine::LogLevel level, const std::string& message) {
+    if (level == engine::LogLevel::Debug) return;
+    int tag = 0;
+    char tail = 0;
+    const std::string role =
+        std::sscanf(message.c_str(), "home: button %d%c", &tag, &tail) == 1 ? runner::homeButtonRole(tag) : "";
+    runner::flushTrace();
+    std::fprintf(stderr, "%s%s\n", message.c_str(), role.empty() ? "" : (" (" + role + ")").c_str());
+}
+
 // Frames as the renderer delivers them: 60 a second in real time, or back to back on a manual clock that each
 // frame moves on by one interval.
 void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace, runner::ScriptedInput& input,
@@ -69,7 +76,8 @@ void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace,
     std::unique_ptr<engine::ScopedManualClock> manualClock;
     if (options.fast) manualClock = std::make_unique<engine::ScopedManualClock>(engine::SystemClock().nowMicros());
     auto deadline = std::chrono::steady_clock::now();
-    for (long long i = 0; i < frames; ++i) {
+    long long ran = 0;
+    while (ran < frames && !(battle != nullptr && battle->isDone())) {
         if (manualClock) {
             waitForExchange();
             manualClock->advanceMicros(kFrameInterval.count());
@@ -78,23 +86,22 @@ void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace,
             std::this_thread::sleep_until(deadline);
         }
         engine::EngineHostEntries::drawFrame();
+        ++ran;
+        const double seconds = static_cast<double>(ran) / 60.0;
         trace.afterFrame();
-        phone.afterFrame();
-        input.afterFrame(static_cast<double>(i + 1) / 60.0);
-        if (battle != nullptr) {
-            battle->afterFrame(static_cast<double>(i + 1) / 60.0);
-            if (battle->isDone()) break;
-        }
+        phone.afterFrame(seconds);
+        input.afterFrame(seconds);
+        if (battle != nullptr) battle->afterFrame(seconds);
     }
-    std::printf("ran %llu frames (%.2f s of game time, %s)\n",
-                static_cast<unsigned long long>(engine::Director::getInstance()->getTotalFrames()),
-                static_cast<double>(frames) / 60.0, options.fast ? "fast" : "real time");
+    runner::flushTrace();
+    std::printf("ran %lld frames (%.2f s of game time, %s)\n", ran, static_cast<double>(ran) / 60.0,
+                options.fast ? "fast" : "real time");
 }
 
-void run(const runner::RunnerOptions& options) {
+// False when a picture the options ask for could not be written.
+bool run(const runner::RunnerOptions& options) {
     fakejni::FakeHost host;
     runner::RunnerHost phone(host, options);
-    engine::EngineHostEntries::setApplicationFactory(makeApplication);
     if (!options.server.empty() || !options.staticHost.empty())
         KXApi::setServerUrls(options.server, options.staticHost);
 
@@ -102,14 +109,23 @@ void run(const runner::RunnerOptions& options) {
     runner::ScriptedInput input(options, host.env());
     engine::EngineHostEntries::surfaceCreated(options.width, options.height);
     std::unique_ptr<runner::RunnerBattle> battle;
-    if (options.battle) battle = std::make_unique<runner::RunnerBattle>(options.width, options.height, options.picture);
+    if (options.battle)
+        battle =
+            std::make_unique<runner::RunnerBattle>(options.width, options.height, options.picture, options.writable);
     runFrames(options, trace, input, phone, battle.get());
     trace.printEnd();
-    // A battle run takes its picture during the battle.
-    if (!options.picture.empty() && !battle) runner::writePicture(options.picture, options.width, options.height);
+    bool pictured = true;
+    // A battle run takes its pictures during the battle.
+    if (battle) {
+        pictured = battle->picturesWritten();
+    } else if (!options.picture.empty()) {
+        pictured = runner::writePicture(options.picture, options.width, options.height);
+        if (pictured) std::printf("picture of the last frame: %s\n", options.picture.c_str());
+    }
     engine::Director::destroyInstance();
     // As the host's stop does: nothing the game stored may be lost with the process.
     engine::UserDefault::destroyInstance();
+    return pictured;
 }
 
 }  // namespace
@@ -121,16 +137,19 @@ int main(int argc, char** argv) {
     options.resources = EMBERFALL_RESOURCES_DIR;
     std::string error;
     if (!runner::parseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "runner: %s\n%s", error.c_str(), runner::usage().c_str());
+        std::fprintf(stderr, "runner: %s (see --help)\n", error.c_str());
         return 2;
     }
     if (options.help) {
         std::printf("%s", runner::usage().c_str());
         return 0;
     }
+    if (options.checkOnly) return 0;
     if (!prepareDirectories(options)) return 1;
     std::printf("runner: window %dx%d, resources %s, writable %s\n", options.width, options.height,
                 options.resources.c_str(), options.writable.c_str());
-    run(options);
-    return 0;
+    engine::Log::setSink(writeLogLine);
+    const bool pictured = run(options);
+    engine::Log::setSink(nullptr);
+    return pictured ? 0 : 1;
 }

@@ -3,11 +3,17 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Battle/KXBattleBuilding.h"
-#include "Battle/KXBattleDefence.h"
-#include "Battle/KXBattleFieldProtocol.h"
-#include "Battle/KXBattleRaidBoss.h"
-#include "Battle/KXBattleUnitManager.h"
+#include "Battle/Sim/KXBattleBuilding.h"
+#include "Battle/Sim/KXBattleDefence.h"
+#include "Battle/Sim/KXBattleFieldProtocol.h"
+#include "Battle/Sim/KXBattleRaidBoss.h"
+#include "Battle/Sim/KXBattleUnitManager.h"
+#include "Battle/View/KXBattleGolemView.h"
+#include "Battle/View/KXBattleRaid_DragonView.h"
+#include "Battle/View/KXBattleStoryDragonView.h"
+#include "Battle/View/KXBattleStoryGolemView.h"
+#include "Battle/View/KXBattleTrapView.h"
+#include "Battle/View/KXBattleWallView.h"
 #include "core/KXAudioEngine.h"
 #include "core/KXBuildingType.h"
 #include "engine/action/ActionInstant.h"
@@ -28,7 +34,6 @@ namespace {
 constexpr int kCastle = 2;
 constexpr int kPanStorage = 4;
 constexpr int kCoinStorage = 6;
-constexpr int kWall = 11;
 constexpr int kAirDefencer = 13;
 constexpr int kGolem = 20;
 constexpr int kElixirStorage = 23;
@@ -40,11 +45,6 @@ constexpr unsigned kCardAttack = 0x10000;
 // The camp's defences and the raid and story bosses.
 bool hasAttackAnimation(int type) {
     return KXBuildingType::hasAttackFrames(type) || type == 3001 || (type >= 2500 && type <= 2504);
-}
-
-engine::Action* tagged(engine::Action* action, int tag) {
-    action->setTag(tag);
-    return action;
 }
 
 void playSound(const std::string& key) {
@@ -242,7 +242,7 @@ void KXBattleBuildingView::beginDamageEffect(int damage, unsigned attackerMask, 
             m_lastLootTurn = turn;
             if (getStorageIndex() != m_stage) setProperSprite();
         }
-    } else if (damage < 0 && !unit.hasState(KXBattleUnit::kStateHidden) && m_master->TypeId != kWall) {
+    } else if (damage < 0 && !unit.hasState(KXBattleUnit::kStateHidden) && m_master->TypeId != KXBuildingType::kWall) {
         beginHealingEffect();
     }
     if (!unit.hasState(KXBattleUnit::kStateHidden)) KXBattleUnitView::beginDamageEffect(damage, attackerMask, flag);
@@ -404,7 +404,7 @@ void KXBattleBuildingView::beginMaxHPChangedEffect(int current, int base) {
         engine::Sequence* tint = engine::Sequence::create(
             {engine::TintTo::create(1.5f, 255, 127, 0), engine::TintTo::create(0.5f, 255, 255, 255)});
         m_sprite->runAction(tagged(engine::RepeatForever::create(tint), kMaxHpTintTag));
-        if (m_master->TypeId != kWall) {
+        if (m_master->TypeId != KXBuildingType::kWall) {
             Tovin::EffectManager* effects = Tovin::EffectManager::Instance();
             const std::string key = effects->magicEffectByImg("atkup");
             if (isSafeName(key)) {
@@ -459,7 +459,8 @@ void KXBattleWallView::updateWallConnection() {
     int bits = 0;
     for (const auto& side : kSides) {
         KXBattleBuilding* neighbour = manager->getBuilding(tile.x + side.dx, tile.y + side.dy);
-        if (neighbour == nullptr || neighbour->getMaster() == nullptr || neighbour->getMaster()->TypeId != kWall) {
+        if (neighbour == nullptr || neighbour->getMaster() == nullptr ||
+            neighbour->getMaster()->TypeId != KXBuildingType::kWall) {
             continue;
         }
         bits |= side.bit;

@@ -5,10 +5,6 @@
 
 class KXBattleBuilding;
 
-namespace engine {
-class SpriteFrame;
-}
-
 // The view of a building: its base and top layers, the storage's fill stage, loot bursts, the attack and idle
 // animations and the rubble it leaves.
 class KXBattleBuildingView : public KXBattleUnitView {
@@ -65,97 +61,4 @@ protected:
     int m_lastLootTurn = 0;
     int m_stage = 0;
     bool m_hasIdle = false;
-};
-
-// A wall: its picture joins those of the walls beside it.
-class KXBattleWallView : public KXBattleBuildingView {
-public:
-    enum Side { kSouth = 1, kEast = 2, kWest = 4, kNorth = 8 };
-
-    static KXBattleWallView* create(KXBattleBuilding& wall);
-
-    bool setProperSprite() override;
-    void updateView() override;
-    void beginDamageEffect(int damage, unsigned attackerMask, bool flag) override;
-    void updateWallConnection();
-
-    // The wall picture number for a set of connection bits.
-    static int spriteIndexForBits(int bits);
-    int getConnectionBits() const { return m_bits; }
-
-private:
-    using KXBattleBuildingView::KXBattleBuildingView;
-
-    int m_bits = 0;
-};
-
-// A trap: hidden from the attacker until it fires.
-class KXBattleTrapView : public KXBattleBuildingView {
-public:
-    static KXBattleTrapView* create(KXBattleBuilding& trap);
-
-    void onEnter() override;
-    // The trap fires on `victim` (may be null).
-    void trapEffect(KXBattleUnitViewProtocol* victim) override;
-    void usedEffect();
-
-private:
-    using KXBattleBuildingView::KXBattleBuildingView;
-};
-
-// The golem: nothing shows while it sleeps; it rises on the first frames of its attack and keeps their last one.
-class KXBattleGolemView : public KXBattleBuildingView {
-public:
-    static KXBattleGolemView* create(KXBattleBuilding& golem);
-
-    bool setProperSprite() override;
-    void beginAttack() override;
-
-private:
-    using KXBattleBuildingView::KXBattleBuildingView;
-    // The last frame of the golem's attack animation in `direction`; null when it is missing.
-    engine::SpriteFrame* lastAttackFrame(int direction, bool prepare) const;
-};
-
-// The raid dragon, drawn with the story dragon's art: it turns to its breath's direction and the flame bursts
-// where the breath ends.
-class KXBattleRaid_DragonView : public KXBattleBuildingView {
-public:
-    static constexpr int kArtType = 2500;
-
-    static KXBattleRaid_DragonView* create(KXBattleBuilding& dragon);
-    // The attack animation number and whether to mirror it for a breath direction 0..11.
-    static std::pair<int, bool> animationForDirection(int directionIndex);
-
-    bool initView() override;
-    bool setProperSprite() override;
-    void beginAttack() override;
-    void beginExplosion();
-
-    const engine::Point& getExplosionPoint() const { return m_explosion; }
-
-private:
-    explicit KXBattleRaid_DragonView(KXBattleBuilding& dragon);
-
-    const KXGameParameter::BuildingData* m_art;
-    engine::Point m_explosion;
-};
-
-// The story bosses, drawn larger than the buildings whose art they share.
-class KXBattleStoryGolemView : public KXBattleBuildingView {
-public:
-    static KXBattleStoryGolemView* create(KXBattleBuilding& golem);
-    bool setProperSprite() override;
-
-private:
-    using KXBattleBuildingView::KXBattleBuildingView;
-};
-
-class KXBattleStoryDragonView : public KXBattleBuildingView {
-public:
-    static KXBattleStoryDragonView* create(KXBattleBuilding& dragon);
-    bool setProperSprite() override;
-
-private:
-    using KXBattleBuildingView::KXBattleBuildingView;
 };

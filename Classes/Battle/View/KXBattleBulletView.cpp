@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Battle/KXBattleBuilding.h"
-#include "Battle/KXBattleBullet.h"
-#include "Battle/KXBattleCharacter.h"
-#include "Battle/KXBattleHero.h"
+#include "Battle/Sim/KXBattleBuilding.h"
+#include "Battle/Sim/KXBattleBullet.h"
+#include "Battle/Sim/KXBattleCharacter.h"
+#include "Battle/Sim/KXBattleHero.h"
 #include "camp/KXTileMap.h"
 #include "core/KXAudioEngine.h"
 #include "core/KXGameParameter.h"

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "Battle/KXBattleBuilding.h"
-#include "Battle/KXBattleCharacter.h"
-#include "Battle/KXBattleFieldProtocol.h"
-#include "Battle/KXBattleUnitManager.h"
+#include "Battle/Sim/KXBattleBuilding.h"
+#include "Battle/Sim/KXBattleCharacter.h"
+#include "Battle/Sim/KXBattleFieldProtocol.h"
+#include "Battle/Sim/KXBattleUnitManager.h"
 #include "core/KXAnimationCache.h"
 #include "core/KXAudioEngine.h"
 #include "engine/action/ActionInstant.h"

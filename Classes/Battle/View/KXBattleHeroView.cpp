@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Battle/KXBattleHero.h"
+#include "Battle/Sim/KXBattleHero.h"
 #include "core/KXAnimationCache.h"
 #include "core/KXAudioEngine.h"
 #include "core/KXHeroData.h"

@@ -1,6 +1,6 @@
 #include "Battle/View/KXBattleMagicView.h"
 
-#include "Battle/KXBattleMagic.h"
+#include "Battle/Sim/KXBattleMagic.h"
 #include "core/KXAudioEngine.h"
 #include "core/KXCardListData.h"
 #include "core/KXGameParameter.h"

@@ -1,8 +1,7 @@
 #include "Battle/View/KXBattleMapLayer.h"
 
-#include "Battle/KXBattleBuilding.h"
-#include "Battle/KXBattleEventScheduler.h"
-#include "Battle/KXBattleState.h"
+#include "Battle/Sim/KXBattleBuilding.h"
+#include "Battle/Sim/KXBattleState.h"
 #include "Battle/View/KXBattleBuildingView.h"
 #include "Battle/View/KXBattleViews.h"
 #include "camp/KXTileMap.h"
@@ -81,7 +80,7 @@ bool KXBattleMapLayer::initField() {
     setPosition(Point(640.0f, 360.0f) - anchor - (middle - anchor) * scale);
 
     KXBattleViews::turnOn(m_tileMap);
-    m_field = std::make_unique<KXBattleMap>(m_state, m_screen);
+    m_field = std::make_unique<KXBattleMap>(m_state);
     if (!m_field->init()) return false;
     placeBuildingViews();
     KXBattleViews::connectWalls(*m_field);
@@ -280,8 +279,6 @@ void KXBattleMapLayer::onEnter() {
 
 void KXBattleMapLayer::onExit() {
     Tovin::SpriteBatchLayerManager::Instance()->clearBatchLayer(this);
-    m_field->getScheduler().unscheduleAllSelectors();
-    m_field->getScheduler().stopAllActions();
     engine::gl::clearColor(0.0f, 0.0f, 0.0f, 1.0f);
     KXScrollableLayer::onExit();
 }

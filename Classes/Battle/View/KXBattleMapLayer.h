@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Battle/KXBattleMap.h"
+#include "Battle/Sim/KXBattleMap.h"
 #include "camp/KXScrollableLayer.h"
 
 class KXBattleBuilding;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Battle/KXBattleMoveUnit.h"
-#include "Battle/KXBattleState.h"
+#include "Battle/Sim/KXBattleMoveUnit.h"
+#include "Battle/Sim/KXBattleState.h"
 #include "core/KXAudioEngine.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
@@ -15,19 +15,6 @@
 #include "shell/KXUtil.h"
 
 using engine::Point;
-
-namespace {
-
-engine::Action* tagged(engine::Action* action, int tag) {
-    action->setTag(tag);
-    return action;
-}
-
-}  // namespace
-
-const int KXBattleMoveUnitView::kAnimationDirection[kDirections] = {2, 3, 3, 3, 3, 3, 3, 2, 2, 1, 1, 1, 1, 1, 1, 2};
-const bool KXBattleMoveUnitView::kFlip[kDirections] = {true,  true, true, true, false, false, false, false,
-                                                       false, true, true, true, false, false, false, true};
 
 bool KXBattleMoveUnitView::runFrameAnimation(const std::string& name, bool forever, int tag, bool thenWalk) {
     if (!isSafeName(name)) return false;

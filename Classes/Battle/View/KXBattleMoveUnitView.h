@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Battle/View/KXBattleUnitView.h"
+#include "core/KXFigureFacing.h"
 #include "shell/KXUtil.h"
 
 // The view of a unit that walks: sixteen facings drawn as three pictures and their mirrors, the walk and the
@@ -17,9 +18,9 @@ public:
     static constexpr int kHideBlinkTag = 90929;
     static constexpr int kSpeedTintTag = 90930;
     static constexpr int kJumpTag = 2343111;
-    static constexpr int kDirections = 16;
-    static const int kAnimationDirection[kDirections];
-    static const bool kFlip[kDirections];
+    static constexpr int kDirections = KXFigureFacing::kSectors;
+    static constexpr const int (&kAnimationDirection)[kDirections] = KXFigureFacing::kPicture;
+    static constexpr const bool (&kFlip)[kDirections] = KXFigureFacing::kMirrored;
 
     // 1..14, in this order.
     virtual bool beginAnimationWalk();

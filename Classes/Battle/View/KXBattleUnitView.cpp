@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Battle/KXBattleUnit.h"
+#include "Battle/Sim/KXBattleUnit.h"
 #include "camp/KXTileMap.h"
 #include "core/KXFileUtil.h"
 #include "engine/action/ActionEase.h"
@@ -16,14 +16,10 @@
 
 using engine::Point;
 
-namespace {
-
-engine::Action* tagged(engine::Action* action, int tag) {
+engine::Action* KXBattleUnitView::tagged(engine::Action* action, int tag) {
     action->setTag(tag);
     return action;
 }
-
-}  // namespace
 
 KXBattleUnitView::KXBattleUnitView(KXBattleUnit& unit, NodeType nodeType) : KXMapObject(nodeType), m_unit(&unit) {
     engine::Sprite* gray = KXUtil::sprite("bar_middle_gray.png");

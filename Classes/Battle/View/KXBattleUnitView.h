@@ -2,14 +2,15 @@
 
 #include <string>
 
-#include "Battle/KXBattleUnitViewProtocol.h"
+#include "Battle/Sim/KXBattleUnitViewProtocol.h"
 #include "camp/KXMapObject.h"
 
 class KXBattleUnit;
 
 namespace engine {
+class Action;
 class ProgressTimer;
-}
+}  // namespace engine
 
 // The drawn view of a battle unit on the field's tile map. It shows what the simulation decides and never
 // changes it: every answer it gives the unit (initialised, animating) is the same whatever art the device holds.
@@ -73,6 +74,9 @@ public:
 
 protected:
     ~KXBattleUnitView() override;
+
+    // The action, tagged so that it can be found and stopped again.
+    static engine::Action* tagged(engine::Action* action, int tag);
 
     // Shows the named picture; a refused or missing one leaves an empty sprite (false), so that a unit never
     // depends on which asset files a device holds.

@@ -1,24 +1,30 @@
 #include "Battle/View/KXBattleViews.h"
 
-#include "Battle/KXBattleBuilding.h"
-#include "Battle/KXBattleBullet.h"
-#include "Battle/KXBattleCharacter.h"
-#include "Battle/KXBattleClan.h"
-#include "Battle/KXBattleHero.h"
-#include "Battle/KXBattleMagic.h"
-#include "Battle/KXBattleMap.h"
+#include "Battle/Sim/KXBattleBuilding.h"
+#include "Battle/Sim/KXBattleBullet.h"
+#include "Battle/Sim/KXBattleCharacter.h"
+#include "Battle/Sim/KXBattleClan.h"
+#include "Battle/Sim/KXBattleHero.h"
+#include "Battle/Sim/KXBattleMagic.h"
+#include "Battle/Sim/KXBattleMap.h"
 #include "Battle/View/KXBattleBuildingView.h"
 #include "Battle/View/KXBattleBulletView.h"
 #include "Battle/View/KXBattleCharacterView.h"
 #include "Battle/View/KXBattleClanView.h"
+#include "Battle/View/KXBattleGolemView.h"
 #include "Battle/View/KXBattleHeroView.h"
 #include "Battle/View/KXBattleMagicView.h"
+#include "Battle/View/KXBattleRaid_DragonView.h"
+#include "Battle/View/KXBattleStoryDragonView.h"
+#include "Battle/View/KXBattleStoryGolemView.h"
+#include "Battle/View/KXBattleTrapView.h"
+#include "Battle/View/KXBattleWallView.h"
+#include "core/KXBuildingType.h"
 #include "core/KXTextureCache.h"
 #include "engine/node/Node.h"
 
 namespace {
 
-constexpr int kWallType = 11;
 constexpr int kGolemType = 20;
 constexpr int kRaidDragonType = 3000;
 constexpr int kMovingZOrder = 99999;
@@ -29,7 +35,7 @@ constexpr int kLastStoryGolemType = 2504;
 KXBattleUnitView* createBuildingView(KXBattleBuilding& building) {
     const int type = building.getMaster()->TypeId;
     if ((building.getKind() & KXBattleUnit::kKindTrap) != 0) return KXBattleTrapView::create(building);
-    if (type == kWallType) return KXBattleWallView::create(building);
+    if (type == KXBuildingType::kWall) return KXBattleWallView::create(building);
     if (type == kGolemType) return KXBattleGolemView::create(building);
     if (type == kRaidDragonType) return KXBattleRaid_DragonView::create(building);
     if (type == kStoryDragonType) return KXBattleStoryDragonView::create(building);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Battle/KXBattleViewSwitch.h"
+#include "Battle/Sim/KXBattleViewSwitch.h"
 
 class KXBattleMap;
 class KXBattleUnitView;

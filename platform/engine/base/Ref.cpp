@@ -16,6 +16,7 @@ namespace {
 
 // Head of the live list. A plain pointer, never destroyed: objects may outlive static teardown.
 Ref* g_firstLive = nullptr;
+Ref::DestructionHandler g_destructionHandler = nullptr;
 
 std::vector<AutoreleasePool*>& poolStack() {
     static auto* stack = new std::vector<AutoreleasePool*>();
@@ -46,6 +47,11 @@ Ref::~Ref() {
     if (m_hasObserved) {
         if (NotificationCenter* centre = NotificationCenter::existingInstance()) centre->removeAllObservers(this);
     }
+    if (m_destructionWatched && g_destructionHandler) g_destructionHandler(this);
+}
+
+void Ref::setDestructionHandler(DestructionHandler handler) {
+    g_destructionHandler = handler;
 }
 
 void Ref::retain() {

@@ -21,6 +21,12 @@ public:
     Ref* autorelease();
     unsigned int retainCount() const { return m_referenceCount; }
 
+    // Something that keeps this object's address to call it later (the game's request road) marks it, and its
+    // destruction then tells the one handler installed for such objects, so no later call reaches it.
+    using DestructionHandler = void (*)(Ref* object);
+    static void setDestructionHandler(DestructionHandler handler);
+    void watchDestruction() { m_destructionWatched = true; }
+
     // Live objects per dynamic class name (demangled), for leak tests.
     static std::map<std::string, int> liveObjectCounts();
     static int liveObjectCount(const std::string& className);
@@ -34,6 +40,7 @@ private:
     // Set once the object has observed a notification, so that freeing an object that never did (most
     // of them) does not scan the notification centre.
     bool m_hasObserved = false;
+    bool m_destructionWatched = false;
 
     friend class NotificationCenter;
 };

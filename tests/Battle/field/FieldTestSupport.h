@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Battle/KXBattleBuilding.h"
-#include "Battle/KXBattleCharacter.h"
-#include "Battle/KXBattleEventScheduler.h"
-#include "Battle/KXBattleMap.h"
-#include "Battle/KXBattleState.h"
+#include "Battle/Sim/KXBattleBuilding.h"
+#include "Battle/Sim/KXBattleCharacter.h"
+#include "Battle/Sim/KXBattleEventScheduler.h"
+#include "Battle/Sim/KXBattleMap.h"
+#include "Battle/Sim/KXBattleState.h"
 #include "core/KXGameParameter.h"
 #include "core/KXUserStatus.h"
 #include "engine/file/FileUtils.h"
@@ -64,7 +64,7 @@ public:
     explicit Field(const std::string& text, const std::string& fixtures = "") : m_master(fixtures) {
         m_state->loadDataFromJson(text);
         EXPECT_EQ(KXBattleState::kLoaded, m_state->getLoadCode());
-        m_map = std::make_unique<KXBattleMap>(*m_state, nullptr);
+        m_map = std::make_unique<KXBattleMap>(*m_state);
     }
     ~Field() {
         m_map.reset();

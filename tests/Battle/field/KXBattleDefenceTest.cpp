@@ -2,10 +2,12 @@
 #include <cmath>
 #include <vector>
 
-#include "Battle/KXBattleBullet.h"
-#include "Battle/KXBattleDefence.h"
-#include "Battle/KXBattleRaidBoss.h"
+#include "Battle/Sim/KXBattleBullet.h"
+#include "Battle/Sim/KXBattleDefence.h"
+#include "Battle/Sim/KXBattleRaidBoss.h"
 #include "FieldTestSupport.h"
+#include "engine/base/Values.h"
+#include "engine/notify/NotificationCounter.h"
 
 namespace {
 
@@ -303,15 +305,24 @@ TEST(BattleRaidBoss, ScalesDamageByTheBossBonusAndRefusesCards) {
         field.init();
         auto* boss = dynamic_cast<KXBattleRaidBoss*>(field.buildingAt(25, 25));
         ASSERT_NE(nullptr, boss);
+        engine::NotificationCounter* alerts =
+            engine::NotificationCounter::create(KXBattleRaidBoss::kRefusedCardNotification);
+        alerts->retain();
         const int before = boss->getRecord().hitPoint;
         EXPECT_EQ(c.removed, boss->onDamage(c.damage, c.mask, 1)) << c.bonus << " " << c.damage;
         EXPECT_EQ(c.refused, boss->getRefusedCardCount());
+        EXPECT_EQ(c.refused, alerts->count());
         if (c.refused != 0) {
             EXPECT_EQ(before, boss->getRecord().hitPoint);
             boss->onDamage(c.damage, c.mask, 1);
             EXPECT_EQ(2, boss->getRefusedCardCount());
             EXPECT_EQ("炎竜に魔法カードは効かない！", boss->getLastAlert());
+            ASSERT_EQ(2, alerts->count());
+            auto* posted = dynamic_cast<engine::String*>(alerts->objects().back());
+            ASSERT_NE(nullptr, posted);
+            EXPECT_EQ(boss->getLastAlert(), posted->text());
         }
+        alerts->release();
     }
 }
 

@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "Battle/KXBattleHero.h"
-#include "Battle/KXBattleHeroState.h"
+#include "Battle/Sim/KXBattleHero.h"
+#include "Battle/Sim/KXBattleHeroState.h"
 #include "FieldTestSupport.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "Battle/KXBattleBullet.h"
-#include "Battle/KXBattleCharacterKinds.h"
-#include "Battle/KXBattleClan.h"
-#include "Battle/KXBattleTrap.h"
+#include "Battle/Sim/KXBattleBullet.h"
+#include "Battle/Sim/KXBattleCharacterKinds.h"
+#include "Battle/Sim/KXBattleClan.h"
+#include "Battle/Sim/KXBattleTrap.h"
 #include "FieldTestSupport.h"
 
 namespace {

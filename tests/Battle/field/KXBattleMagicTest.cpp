@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "Battle/KXBattleHero.h"
-#include "Battle/KXBattleMagic.h"
-#include "Battle/KXBattleMagicModule.h"
+#include "Battle/Sim/KXBattleHero.h"
+#include "Battle/Sim/KXBattleMagic.h"
+#include "Battle/Sim/KXBattleMagicModule.h"
 #include "FieldTestSupport.h"
 #include "core/KXCardListData.h"
 #include "core/KXMagicCardData.h"

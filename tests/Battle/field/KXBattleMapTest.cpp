@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "Battle/KXBattleBullet.h"
+#include "Battle/Sim/KXBattleBullet.h"
 #include "FieldTestSupport.h"
 
 namespace {
@@ -112,7 +112,7 @@ TEST(Field, ADefendingHeroWithoutHitPointsIsNotPlacedAndTheOthersStandBeforeThei
         R"("buildings": [{"typeId": 10002, "grade": 1, "x": 30, "y": 30}], "hero": [{"typeId": 2001, "x": 20, "y": 20, "level": 1, "hp": 0}, )"
         R"({"typeId": 2002, "x": 30, "y": 30, "level": 1}])"));
     {
-        HeroRecordingField field(*state, nullptr);
+        HeroRecordingField field(*state);
         ASSERT_TRUE(field.init());
         ASSERT_EQ(1u, field.heroes.size());
         EXPECT_EQ(2002, field.heroes[0].first);

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <tuple>
 
-#include "Battle/KXBattleGenerator.h"
-#include "Battle/KXBattleSimulator.h"
+#include "Battle/Sim/KXBattleGenerator.h"
+#include "Battle/Sim/KXBattleSimulator.h"
 #include "FieldTestSupport.h"
 
 namespace {

@@ -9,14 +9,15 @@
 #include <mutex>
 #include <string>
 
-#include "Battle/KXBattleEventScheduler.h"
-#include "Battle/KXBattleMenuLayerRaidBoss.h"
-#include "Battle/KXBattleMenuLayerReplay.h"
-#include "Battle/KXBattleMenuLayerTutorial.h"
-#include "Battle/KXBattleRaidBossInfoLayer.h"
-#include "Battle/KXBattleRaidBossResultLayer.h"
-#include "Battle/KXBattleSimulator.h"
-#include "Battle/KXBattleState.h"
+#include "Battle/Screens/KXBattleMenuLayerRaidBoss.h"
+#include "Battle/Screens/KXBattleMenuLayerReplay.h"
+#include "Battle/Screens/KXBattleMenuLayerTutorial.h"
+#include "Battle/Screens/KXBattleRaidBossInfoLayer.h"
+#include "Battle/Screens/KXBattleRaidBossResultLayer.h"
+#include "Battle/Sim/KXBattleEventScheduler.h"
+#include "Battle/Sim/KXBattleRaidBoss.h"
+#include "Battle/Sim/KXBattleSimulator.h"
+#include "Battle/Sim/KXBattleState.h"
 #include "Battle/View/KXBattleMapLayer.h"
 #include "Battle/field/FieldTestSupport.h"
 #include "Battle/state/BattleTestSupport.h"
@@ -385,6 +386,16 @@ TEST_F(RaidBattleTest, DamageCardsAndDoubleCardsNamingOneAreRefused) {
     }
     EXPECT_EQ((std::vector<bool>{false, true, false, false}), enabled);
     EXPECT_FALSE(raid()->checkInvalidCard());
+}
+
+TEST_F(RaidBattleTest, TheBossRefusingACardAlertsOverTheScene) {
+    openRaid();
+    auto* alert = new engine::String("refused");
+    engine::NotificationCenter::getInstance()->postNotification(KXBattleRaidBoss::kRefusedCardNotification, alert);
+    alert->release();
+    auto* toast = dynamic_cast<engine::LabelTTF*>(running()->getChildByTag(KXRootScene::kToastTag));
+    ASSERT_NE(nullptr, toast);
+    EXPECT_EQ("refused", toast->getString());
 }
 
 TEST_F(RaidBattleTest, OnlyThePlayersOwnAttackAsksTheServerToStart) {

@@ -6,11 +6,12 @@
 #include <set>
 #include <string>
 
-#include "Battle/KXBattleCutInLayer.h"
-#include "Battle/KXBattleEventScheduler.h"
-#include "Battle/KXBattleMenuLayerMain.h"
-#include "Battle/KXBattleResultLayer.h"
-#include "Battle/KXBattleState.h"
+#include "Battle/Screens/KXBattleCutInLayer.h"
+#include "Battle/Screens/KXBattleMenuLayerMain.h"
+#include "Battle/Screens/KXBattleResultLayer.h"
+#include "Battle/Screens/KXBattleTurnClock.h"
+#include "Battle/Sim/KXBattleEventScheduler.h"
+#include "Battle/Sim/KXBattleState.h"
 #include "Battle/field/FieldTestSupport.h"
 #include "BattleScreenFixture.h"
 #include "core/KXAudioEngine.h"
@@ -295,12 +296,12 @@ TEST_F(CutInBattleTest, EachOverlayEndsOnTimeOrOnATapAndTheBattleGoesOnFromNow) 
                           {0, 1001, 0.3f, true}};
     openBattle();
     for (const Case& c : cases) {
-        KXBattleEventScheduler* engine = screen()->getTurnEngine();
+        KXBattleTurnClock* clock = screen()->getTurnClock();
         screen()->queueCutIn(c.kind, c.typeId);
         ASSERT_NE(nullptr, playing());
         stepSeconds(c.seconds - 0.05f, 0.05f);
         ASSERT_NE(nullptr, playing()) << c.kind;
-        EXPECT_TRUE(engine->isPaused());
+        EXPECT_TRUE(clock->isPaused());
         if (c.tap) {
             KXBattleCutInLayer* cutIn = playing();
             EXPECT_TRUE(cutIn->onTouchBegan(nullptr));
@@ -309,7 +310,7 @@ TEST_F(CutInBattleTest, EachOverlayEndsOnTimeOrOnATapAndTheBattleGoesOnFromNow) 
             stepSeconds(0.1f, 0.05f);
         }
         EXPECT_EQ(nullptr, playing()) << c.kind;
-        EXPECT_FALSE(engine->isPaused());
+        EXPECT_FALSE(clock->isPaused());
         EXPECT_FALSE(screen()->isCutInPlaying());
     }
 }

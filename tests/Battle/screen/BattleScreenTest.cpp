@@ -8,17 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "Battle/KXBattleCutInLayer.h"
-#include "Battle/KXBattleEventScheduler.h"
-#include "Battle/KXBattleHero.h"
-#include "Battle/KXBattleMenuLayerMain.h"
-#include "Battle/KXBattleMenuLayerRaidBoss.h"
-#include "Battle/KXBattleSimulator.h"
-#include "Battle/KXBattleTransitionLayer.h"
+#include "Battle/Screens/KXBattleCutInLayer.h"
+#include "Battle/Screens/KXBattleMenuLayerMain.h"
+#include "Battle/Screens/KXBattleMenuLayerRaidBoss.h"
+#include "Battle/Screens/KXBattleTransitionLayer.h"
+#include "Battle/Screens/KXBattleTurnClock.h"
+#include "Battle/Sim/KXBattleEventScheduler.h"
+#include "Battle/Sim/KXBattleHero.h"
+#include "Battle/Sim/KXBattleSimulator.h"
 #include "Battle/View/KXBattleMapLayer.h"
 #include "Battle/field/FieldTestSupport.h"
 #include "Battle/state/BattleTestSupport.h"
 #include "BattleScreenFixture.h"
+#include "Hero/HeroDataManager.h"
+#include "Hero/View/HeroResultNode.h"
+#include "Hero/View/HeroResultView.h"
 #include "camp/KXMainGameLayer.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXNetwork.h"
@@ -466,6 +470,33 @@ TEST_F(BattleScreenTest, AnAnsweredResultHandsOnItsTrophiesBonusesAndHeroes) {
     EXPECT_NE(nullptr, screen()->getChildByTag(KXBattleMenuLayerMain::kBonusPopupTag));
 }
 
+TEST_F(BattleScreenTest, TheHeroesExperienceCountsFromBeforeTheBattleAndClosesOnConfirm) {
+    Tovin::HeroDataManager::Instance()->addHero(3001, 2, 10, 1, "hero-1");
+    openBattle();
+    start();
+    server.queueResult(CannedResponse::ok(R"({"wonCup": "12", "bonusCoin": 40, "bonusPan": 30, "heroes": [
+        {"id": "hero-1", "typeId": 3001, "beforeLevel": 2, "beforeXp": 250, "xp": 320},
+        {"id": "someone-else", "typeId": 3001, "beforeLevel": 1, "beforeXp": 0, "xp": 50}]})"));
+    surrender();
+    ASSERT_TRUE(stepUntil([] { return screen()->getResultState() != KXBattleMenuLayerMain::kResultSent; }, kWait));
+    screen()->pushResultMenu();
+    HeroResultView* heroes = nullptr;
+    for (engine::Node* child : screen()->getChildren()) {
+        if (auto* view = dynamic_cast<HeroResultView*>(child)) heroes = view;
+    }
+    ASSERT_NE(heroes, nullptr);
+    EXPECT_EQ(heroes->getRowCount(), 1u) << "only the player's own hero";
+    heroes->confirm();
+    EXPECT_EQ(heroes->getRow(0)->getLabel("expLabel")->getString(), "70");
+    stepSeconds(0.5f, 0.1f);
+    heroes->confirm();
+    for (engine::Node* child : screen()->getChildren()) {
+        EXPECT_EQ(dynamic_cast<HeroResultView*>(child), nullptr) << "confirm closed the hero results";
+    }
+    EXPECT_NE(nullptr, screen()->getChildByTag(KXBattleMenuLayerMain::kBonusPopupTag)) << "the bonuses follow";
+    Tovin::HeroDataManager::Instance()->purgeData();
+}
+
 TEST_F(BattleScreenTest, TheEndButtonAsksOnlyOnceTheBattleRunsAndNamesWhatIsLost) {
     struct Case {
         bool started;
@@ -524,20 +555,20 @@ TEST_F(BattleScreenTest, QueuedCutInsPlayOneAfterTheOtherAndHoldTheBattleMeanwhi
     openBattle();
     start();
     auto* root = static_cast<KXRootScene*>(running());
-    KXBattleEventScheduler* engine = screen()->getTurnEngine();
+    KXBattleTurnClock* clock = screen()->getTurnClock();
     screen()->queueCutIn(0, 1001);
     screen()->queueCutIn(1, 3001);
     EXPECT_EQ(1u, screen()->getCutInQueue().size());
-    EXPECT_TRUE(engine->isPaused());
+    EXPECT_TRUE(clock->isPaused());
     EXPECT_EQ(KXRootScene::kAppFlagModal, root->getAppFlag());
     stepSeconds(KXBattleCutInLayer::kCardSeconds + 0.1f);
     EXPECT_TRUE(screen()->isCutInPlaying());
     EXPECT_TRUE(screen()->getCutInQueue().empty());
-    EXPECT_TRUE(engine->isPaused());
+    EXPECT_TRUE(clock->isPaused());
     const int held = screen()->getBattleState()->getCurrentTurn();
     ASSERT_TRUE(stepUntil([] { return !screen()->isCutInPlaying(); }, kWait, kFrame));
     EXPECT_EQ(held, screen()->getBattleState()->getCurrentTurn());
-    EXPECT_FALSE(engine->isPaused());
+    EXPECT_FALSE(clock->isPaused());
     EXPECT_EQ(0, root->getAppFlag());
     stepFrame(kFrame);
     EXPECT_LE(screen()->getBattleState()->getCurrentTurn(), held + 2);

@@ -9,9 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include "Battle/KXBattleEventScheduler.h"
-#include "Battle/KXBattleMenuLayerSinglePlay.h"
-#include "Battle/KXBattleState.h"
+#include "Battle/Screens/KXBattleMenuLayerSinglePlay.h"
+#include "Battle/Screens/KXBattleTurnClock.h"
+#include "Battle/Sim/KXBattleEventScheduler.h"
+#include "Battle/Sim/KXBattleState.h"
 #include "Battle/field/FieldTestSupport.h"
 #include "BattleScreenFixture.h"
 #include "WorldMap/KXWorldMap.h"
@@ -28,6 +29,7 @@
 #include "shell/KXMessageLayer.h"
 #include "shell/KXRootScene.h"
 #include "shell/LayoutLoader.h"
+#include "story/KXStoryLayer.h"
 #include "support/LoopbackRoad.h"
 #include "support/TempDir.h"
 
@@ -137,12 +139,17 @@ TEST_F(StoryBattleTest, TheStoryBeforeTheBattleHoldsTheTurnEngineAndNothingIsCau
     openStage(3);
     auto* story = dynamic_cast<KXUILayer*>(screen()->getChildByTag(KXBattleMenuLayerSinglePlay::kStoryTag));
     ASSERT_NE(story, nullptr);
-    KXBattleEventScheduler* engine = screen()->getTurnEngine();
-    EXPECT_TRUE(engine->isPaused());
+    KXBattleTurnClock* clock = screen()->getTurnClock();
+    EXPECT_TRUE(clock->isPaused());
     EXPECT_FALSE(screen()->getDefaultMenu()->isVisible()) << "the head-up display hides behind the story";
     EXPECT_EQ(running()->getAppFlag(), KXRootScene::kAppFlagModal) << "the back key waits";
+    auto* pages = dynamic_cast<KXStoryLayer*>(story);
+    ASSERT_NE(pages, nullptr);
+    stepSeconds(2.0f);
+    EXPECT_EQ(pages->getTextLabel(0)->getString(), "The gate is shut. Break it!") << "its first page plays";
+    EXPECT_TRUE(clock->isPaused());
     story->quitLayer();
-    EXPECT_FALSE(engine->isPaused());
+    EXPECT_FALSE(clock->isPaused());
     EXPECT_TRUE(screen()->getDefaultMenu()->isVisible());
     EXPECT_EQ(running()->getAppFlag(), 0);
 
@@ -164,7 +171,7 @@ TEST_F(StoryBattleTest, TheStoryBeforeTheBattleHoldsTheTurnEngineAndNothingIsCau
 TEST_F(StoryBattleTest, WithoutAScriptTheStageWaitsForTheFirstTapAndStartsWithoutARequest) {
     openStage(3);
     EXPECT_EQ(screen()->getChildByTag(KXBattleMenuLayerSinglePlay::kStoryTag), nullptr);
-    EXPECT_FALSE(screen()->getTurnEngine()->isPaused());
+    EXPECT_FALSE(screen()->getTurnClock()->isPaused());
     EXPECT_EQ(screen()->getEndButtonLabel()->getString(), text("UI_BATTLE_BUTTON_BACKTOMAP"));
     EXPECT_EQ(screen()->getDefaultMenu()->getChildByTag(KXBattleMenuLayerMain::kNextButtonTag), nullptr);
     screen()->callBattleStartAPI();

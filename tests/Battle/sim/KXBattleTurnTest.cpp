@@ -3,7 +3,6 @@
 #include "SimTestSupport.h"
 #include "core/KXCardListData.h"
 #include "core/KXMagicCardData.h"
-#include "engine/base/Clock.h"
 
 namespace {
 
@@ -299,25 +298,6 @@ TEST_F(WallsFalling, OnlyWallsRaiseTheFlag) {
     scheduler().receiveNotificationWallDestroyed(&m_building);
     EXPECT_FALSE(retarget());
     EXPECT_EQ(-1, scheduler().getRetargetTurn());
-}
-
-TEST(TimeOutBattle, EmptyBattleRunsEveryTurnAndWritesAnEmptyResult) {
-    engine::ScopedManualClock clock;
-    SimBattle battle;
-    battle.addBuilding(20, 20);
-    battle.addBuilding(30, 30, 3);
-    battle.loadCamp(10);
-    battle.state.startBattle();
-    battle.scheduler().resetStepClock();
-    for (int step = 0; step < 20000 && battle.state.getPhase() != 2; ++step) {
-        clock.advanceMicros(33333);
-        battle.scheduler().updateTurn(0.0f);
-    }
-    EXPECT_EQ(5400, battle.state.getCurrentTurn());
-    EXPECT_EQ(
-        "{\"retry\":false,\"end_turn\":5400,\"star\":0,\"destroy_rate\":0,\"turn_data\":[],\"card_data\":[],"
-        "\"hero_skill_data\":[],\"client_result\":{\"destroy_rate\":0}}",
-        battle.state.getResultJson());
 }
 
 }  // namespace

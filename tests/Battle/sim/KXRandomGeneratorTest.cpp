@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Battle/KXRandomGenerator.h"
+#include "Battle/Sim/KXRandomGenerator.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Battle/KXVec2.h"
+#include "core/KXVec2.h"
 
 namespace {
 

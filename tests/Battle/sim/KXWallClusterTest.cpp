@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Battle/KXBattleWallCluster.h"
+#include "Battle/Sim/KXBattleWallCluster.h"
 
 namespace {
 

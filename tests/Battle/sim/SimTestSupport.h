@@ -6,16 +6,16 @@
 #include <memory>
 #include <vector>
 
-#include "Battle/KXBattleBuilding.h"
-#include "Battle/KXBattleBullet.h"
-#include "Battle/KXBattleEventScheduler.h"
-#include "Battle/KXBattleFieldProtocol.h"
-#include "Battle/KXBattleMagic.h"
-#include "Battle/KXBattleMoveUnit.h"
-#include "Battle/KXBattleState.h"
-#include "Battle/KXBattleUnitManager.h"
-#include "Battle/KXBattleUnitViewProtocol.h"
-#include "Battle/KXPathFinder.h"
+#include "Battle/Sim/KXBattleBuilding.h"
+#include "Battle/Sim/KXBattleBullet.h"
+#include "Battle/Sim/KXBattleEventScheduler.h"
+#include "Battle/Sim/KXBattleFieldProtocol.h"
+#include "Battle/Sim/KXBattleMagic.h"
+#include "Battle/Sim/KXBattleMoveUnit.h"
+#include "Battle/Sim/KXBattleState.h"
+#include "Battle/Sim/KXBattleUnitManager.h"
+#include "Battle/Sim/KXBattleUnitViewProtocol.h"
+#include "Battle/Sim/KXPathFinder.h"
 #include "core/KXGameParameter.h"
 #include "core/KXUserStatus.h"
 #include "engine/file/FileUtils.h"
@@ -180,11 +180,7 @@ public:
 // buildings and units the test places.
 class SimBattle {
 public:
-    SimBattle() : m_scheduler(new KXBattleEventScheduler(&field, &manager, &state)) {
-        m_scheduler->init();
-        field.util = {&manager, m_scheduler, &field, &state, nullptr};
-    }
-    ~SimBattle() { m_scheduler->release(); }
+    SimBattle() : m_scheduler(&field, &manager, &state) { field.util = {&manager, &m_scheduler, &field, &state}; }
     SimBattle(const SimBattle&) = delete;
     SimBattle& operator=(const SimBattle&) = delete;
 
@@ -199,7 +195,7 @@ public:
         EXPECT_EQ(KXBattleState::kLoaded, state.getLoadCode());
     }
 
-    KXBattleEventScheduler& scheduler() { return *m_scheduler; }
+    KXBattleEventScheduler& scheduler() { return m_scheduler; }
     const KXBattleUnit::BattleUtil& util() const { return field.util; }
 
     // A building of w x h tiles whose anchor (largest corner) is (x, y), indexed by the manager.
@@ -237,7 +233,7 @@ public:
     TestField field;
 
 private:
-    KXBattleEventScheduler* m_scheduler;
+    KXBattleEventScheduler m_scheduler;
     std::vector<std::unique_ptr<KXGameParameter::BuildingData>> m_masters;
     std::vector<std::unique_ptr<KXBattleState::BuildingData>> m_records;
     std::vector<std::unique_ptr<TestBuilding>> m_buildings;

@@ -1,7 +1,7 @@
 #include <string>
 #include <tuple>
 
-#include "Battle/KXBattleDataReader.h"
+#include "Battle/Screens/KXBattleDataReader.h"
 #include "BattleTestSupport.h"
 #include "core/KXResourceData.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Battle/KXBattleHero.h"
-#include "Battle/KXBattleState.h"
+#include "Battle/Sim/KXBattleHero.h"
+#include "Battle/Sim/KXBattleState.h"
 #include "core/KXGameParameter.h"
 #include "core/KXUserStatus.h"
 #include "engine/base/Ref.h"

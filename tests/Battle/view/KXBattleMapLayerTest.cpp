@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "Battle/KXBattleBuilding.h"
+#include "Battle/Sim/KXBattleBuilding.h"
 #include "Battle/View/KXBattleMapLayer.h"
 #include "Battle/View/KXBattleUnitView.h"
 #include "Battle/View/KXBattleViews.h"

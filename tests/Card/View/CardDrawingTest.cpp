@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Battle/BattleLogCell.h"
+#include "Battle/Screens/BattleLogCell.h"
 #include "Card/CardUtil.h"
 #include "Card/View/CardView.h"
 #include "Card/View/KXMessageView.h"

@@ -7,8 +7,12 @@
 #include <string>
 
 #include "../HomeTestSupport.h"
-#include "Battle/BattleLogCell.h"
-#include "Battle/KXUIHistoryLayer.h"
+#include "Battle/Screens/BattleLogCell.h"
+#include "Battle/Screens/KXUIHistoryLayer.h"
+#include "camp/KXBaseCampMap.h"
+#include "camp/KXSettingTile.h"
+#include "camp/KXStaticObject.h"
+#include "camp/KXTileCreator.h"
 #include "core/KXGameParameter.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXNetwork.h"
@@ -127,6 +131,12 @@ protected:
         return sprite && sprite->isFrameDisplayed(KXUtil::sprite(image)->displayFrame());
     }
 };
+
+// The camp includes nothing of the battle: the log page comes from the hook the battle screens install.
+TEST_F(BattleLogTest, TheBattleScreensInstallTheHomeScreensLogPage) {
+    ASSERT_TRUE(KXMainGameLayer::battleLogPage());
+    EXPECT_NE(nullptr, dynamic_cast<KXUIHistoryLayer*>(KXMainGameLayer::battleLogPage()()));
+}
 
 TEST_F(BattleLogTest, RowsShowTheAttackAsSent) {
     load();
@@ -251,6 +261,48 @@ TEST_F(BattleLogTest, RevengeAndReplayOpenTheBattleSceneForTheRow) {
         ASSERT_TRUE(stepUntil([] { return scene() && !home(); }, kWait)) << c.route;
         ASSERT_TRUE(stepUntil([&] { return requestsTo(c.route) > 0; }, kWait)) << c.route;
         EXPECT_NE(gameServer.requests().back().body.find(c.id), std::string::npos) << gameServer.requests().back().body;
+    }
+}
+
+// An air mine's new-building request is still out when the player leaves home: its answer must never reach the
+// camp that went with home, whichever way out was taken.
+TEST_F(BattleLogTest, EveryWayOutOfHomeDropsTheAnswersOfTheCampLeftBehind) {
+    enum Way { kAttack, kReplay, kRevenge, kTitle };
+    for (const Way way : {kAttack, kReplay, kRevenge, kTitle}) {
+        load();
+        KXUserStatus* status = KXUserStatus::sharedStatus();
+        status->setCharacter(1, 10);
+        status->setCoinLimit(100000);
+        status->setCoin(50000);
+        KXGameParameter::sharedParameter()->loadCastleData(5);
+        KXUIHistoryLayer* log = way == kReplay || way == kRevenge ? openLog() : nullptr;
+        KXBaseCampMap* camp = home()->getBaseCampMap();
+        const int hut = 16;
+        KXStaticObject* builder = KXTileCreator::createStaticObject(KXUserStatus::createTileData(40, 40, hut, 1, "h"));
+        ASSERT_NE(camp->addStaticObject(builder, 40, 40), 0);
+        status->setMaxConstructor(1);
+        status->registerObservedTile(builder);
+        const int airMine = 28;
+        camp->setSettingMode(airMine, {20, 20});
+        camp->getSettingTile()->pushOKMenu(nullptr);
+        camp->getSettingTile()->pushOKMenu(nullptr);
+        ASSERT_NE(camp->getStaticObjectFromTileCoordinate(20, 20, nullptr), nullptr) << way;
+        switch (way) {
+            case kAttack:
+                home()->sendPushMenu(KXMainGameLayer::kMenuAttack);
+                break;
+            case kReplay:
+                row(log, 0)->pushReplay(nullptr);
+                break;
+            case kRevenge:
+                row(log, 0)->pushRevenge(nullptr);
+                break;
+            case kTitle:
+                home()->restartGame();
+                break;
+        }
+        ASSERT_TRUE(stepUntil([] { return scene() && !home(); }, kWait)) << way;
+        stepSeconds(3.0f);
     }
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../HomeTestSupport.h"
-#include "Battle/KXUIHistoryLayer.h"
+#include "Battle/Screens/KXUIHistoryLayer.h"
 #include "Hero/HeroDataManager.h"
 #include "LoginBonus/LoginBonusManager.h"
 #include "UILayer/KXUIGiftBoxLayer.h"
@@ -50,8 +50,10 @@
 #include "shell/KXTipsLayer.h"
 #include "shell/LayoutLoader.h"
 #include "shell/OpeningOption.h"
+#include "story/KXStoryLayer.h"
 #include "story/TutorialMenuHandler.h"
 #include "support/LoopbackRoad.h"
+#include "support/StorylessResources.h"
 
 using testsupport::CannedResponse;
 using testsupport::RecordedRequest;
@@ -104,6 +106,8 @@ protected:
     void SetUp() override {
         engine::Director::destroyInstance();
         LoopbackRoadFixture::SetUp();
+        // The in-game tutorials' stories stay out of these flows; the tests that play one bring the scripts back.
+        m_noStories = std::make_unique<testsupport::ScopedStorylessResources>();
         KXUserStatus::purgeSharedStatus();
         KXGameParameter::destroy();
         KXSaveData::purgeSharedData();
@@ -127,6 +131,7 @@ protected:
         KXUserStatus::purgeSharedStatus();
         LoginBonusManager::Instance()->setData(nullptr);
         Tovin::HeroDataManager::Instance()->purgeData();
+        m_noStories.reset();
         LoopbackRoadFixture::TearDown();
     }
 
@@ -179,6 +184,7 @@ protected:
     std::string m_donateLog = "{}";
     std::string m_userExtra;  // keys added to the user data, a later one winning
     int m_historyStatus = 200;
+    std::unique_ptr<testsupport::ScopedStorylessResources> m_noStories;
 };
 
 // ---- Dispatch ----------------------------------------------------------------------------------------------
@@ -595,6 +601,33 @@ TEST_F(HomeChromeTest, CheckStoryStartsTheHeroThenTheCardTutorial) {
     panels()->pushUILayer(KXMessageLayer::create("open", "panel", "message_base.png"), false);
     save->resetOnGameTutorial(3);
     EXPECT_FALSE(home()->checkStory()) << "never over an open panel";
+}
+
+TEST_F(HomeChromeTest, TheBattleLogTutorialPlaysItsStoryThenPointsAtTheBattleLogButton) {
+    load();
+    m_noStories.reset();
+    home()->startTutorialHistory();
+    auto* story = dynamic_cast<KXStoryLayer*>(top());
+    ASSERT_NE(story, nullptr) << "the packaged battle-log tutorial";
+    story->retain();
+    EXPECT_NE(dynamic_cast<TutorialMenuHandlerForHistory*>(home()->getMenuHandler()), nullptr);
+    EXPECT_EQ(home()->getChildByTag(KXMainGameLayer::kTutorialArrowTag), nullptr);
+    int taps = 0;
+    while (top() == story && taps++ < 40) {
+        tap(engine::Point(640, 400));
+        stepUntil([] { return false; }, 0.1);
+    }
+    EXPECT_GE(story->getPageCount(), 4) << "every page was played";
+    story->release();
+    EXPECT_EQ(top(), nullptr);
+    engine::Node* arrow = home()->getChildByTag(KXMainGameLayer::kTutorialArrowTag);
+    ASSERT_NE(arrow, nullptr);
+    // Beside the button, give or take its nudge.
+    const engine::Point beside =
+        home()->getMenuItemByTag(KXMainGameLayer::kMenuBattleLog)->getPosition() + engine::Point(-100, 0);
+    EXPECT_NEAR(arrow->getPosition().x, beside.x, arrow->getContentSize().width / 4 + 0.01f);
+    EXPECT_FLOAT_EQ(arrow->getPosition().y, beside.y);
+    EXPECT_TRUE(KXSaveData::sharedData()->getStoryFlag(3, 2, 1));
 }
 
 TEST_F(HomeChromeTest, AfterTheCardStoryTheLaboratoryCannotBeLeftUnplaced) {

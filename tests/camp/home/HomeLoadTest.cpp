@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -36,6 +37,7 @@
 #include "shell/OpeningScene.h"
 #include "support/CountingLayer.h"
 #include "support/LoopbackRoad.h"
+#include "support/StorylessResources.h"
 
 using testsupport::CannedResponse;
 using testsupport::RecordedRequest;
@@ -72,6 +74,8 @@ protected:
     void SetUp() override {
         engine::Director::destroyInstance();
         LoopbackRoadFixture::SetUp();
+        // The in-game tutorials' stories stay out of these flows; the tests that play one bring the scripts back.
+        m_noStories = std::make_unique<testsupport::ScopedStorylessResources>();
         KXUserStatus::purgeSharedStatus();
         KXGameParameter::destroy();
         KXSaveData::purgeSharedData();
@@ -91,6 +95,7 @@ protected:
         KXUserStatus::purgeSharedStatus();
         LoginBonusManager::Instance()->setData(nullptr);
         Tovin::HeroDataManager::Instance()->purgeData();
+        m_noStories.reset();
         LoopbackRoadFixture::TearDown();
     }
 
@@ -133,6 +138,7 @@ protected:
         }
         return std::string();
     }
+    std::unique_ptr<testsupport::ScopedStorylessResources> m_noStories;
 };
 
 TEST_F(HomeLoadTest, TheUserDataAnswerCountsTheFollowUpsItSends) {

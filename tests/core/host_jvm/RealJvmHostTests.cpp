@@ -19,9 +19,14 @@
 #include "core/KXBox.h"
 #include "core/KXNetwork.h"
 #include "core/KXOS.h"
+#include "engine/core/Director.h"
+#include "engine/core/FullReset.h"
 #include "engine/jni/EngineHost.h"
+#include "engine/jni/EngineHostEntries.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/node/Node.h"
+#include "engine/node/Scene.h"
+#include "shell/InitialScene.h"
 #include "shell/KXWebView.h"
 
 namespace {
@@ -192,6 +197,18 @@ TEST_F(RealJvm, TheCustomFontIsRegisteredWithTheJavaHost) {
 }
 
 // --- The host calling the game's native entries, found by their exported names ---
+
+TEST_F(RealJvm, TheRenderersFirstSurfaceStartsTheGameAtTheLogoScene) {
+    deliver(engine::enginehost::kClassPath, "onSurfaceCreated", "(II)V", 1280, 720);
+    deliver(engine::enginehost::kClassPath, "nativeRender", "()V");
+
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    ASSERT_NE(running, nullptr) << "no application was made";
+    EXPECT_EQ(running->getChildrenCount(), 1u);
+    EXPECT_NE(dynamic_cast<InitialScene*>(running->getChildren().at(0)), nullptr) << "the logo scene";
+    engine::EngineHostEntries::resetForTesting();
+    engine::resetEngineForTesting();
+}
 
 TEST_F(RealJvm, LoadingTheGameLibraryAnsweredJni14) {
     std::string reason;

@@ -297,6 +297,40 @@ TEST_F(KXNetworkTest, DiscardingTheRequestInFlightSwallowsItsAnswer) {
     EXPECT_FALSE(network()->isDiscardConnection(sell));
 }
 
+TEST_F(KXNetworkTest, ARequestGoesWhereTheRoadPointedWhenItWasMade) {
+    const std::string server = KXApi::getServerUrl();
+    const std::string staticHostUrl = KXApi::getStaticServerUrl();
+    int queued = recorder.send(KXApi::kGemStatus, "/gem");
+    KXApi::setServerUrls("https://127.0.0.1:9", staticHostUrl);
+    const bool answered = stepUntilAnswers(1);
+    KXApi::setServerUrls(server, staticHostUrl);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(recorder.answers[0].sequence, queued);
+    EXPECT_EQ(recorder.answers[0].status, 200);
+    EXPECT_EQ(gameServer.requestCount(), 1u);
+}
+
+TEST_F(KXNetworkTest, ATargetThatGoesAwayHearsNoAnswerWhileItsWritesStillGo) {
+    struct Counted : engine::Ref {
+        int* answers = nullptr;
+        void onAnswer(KXNetwork*, KXApi::ResponseData*) { ++*answers; }
+    };
+    int answers = 0;
+    auto* inFlight = new Counted;
+    auto* queued = new Counted;
+    inFlight->answers = queued->answers = &answers;
+    KXApi::sendAsynchronousRequest(KXApi::kBuildSell, "/build/sell", "{}", inFlight,
+                                   api_response_selector(Counted::onAnswer));
+    KXApi::sendAsynchronousRequest(KXApi::kBuildCharge, "/build/charge", "{}", queued,
+                                   api_response_selector(Counted::onAnswer));
+    stepUntil([&] { return network()->isRequestInFlight(); });
+    inFlight->release();
+    queued->release();
+    idleFor(3);
+    EXPECT_EQ(gameServer.requestCount(), 2u);
+    EXPECT_EQ(answers, 0);
+}
+
 TEST_F(KXNetworkTest, RetriedWriteInFlightWhenEverythingIsDiscardedIsNotSentAgain) {
     gameServer.setFallback(kNoAnswer);
     int move = recorder.send(KXApi::kBuildMove, "/build/move", "{}");

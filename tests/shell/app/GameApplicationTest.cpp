@@ -56,10 +56,6 @@ protected:
         fakejni::HeadlessHostOptions options;
         options.cachePath = cachePath();
         fakejni::installHeadlessHost(m_host.registry(), options);
-        EngineHostEntries::setApplicationFactory([this] {
-            ++m_applicationsMade;
-            return new GameApplication();
-        });
     }
     ~GameApplicationTest() override {
         EngineHostEntries::resetForTesting();
@@ -90,7 +86,6 @@ protected:
     testsupport::TempDir m_packaged;
     testsupport::TempDir m_writable;
     fakejni::FakeHost m_host;
-    int m_applicationsMade = 0;
     const std::vector<int> kAllNotificationIds{200, 400, 500, 100, 101, 102, 103, 104};
 };
 
@@ -156,7 +151,6 @@ TEST_F(GameApplicationTest, RecreatedSurfaceOnlyRestoresGraphicsAndShowsNoFirstS
 
     EngineHostEntries::surfaceCreated(1280, 720);
     EngineHostEntries::drawFrame();
-    EXPECT_EQ(m_applicationsMade, 1);
     EXPECT_EQ(firstScenes, 1);
     EXPECT_EQ(director()->getRunningScene(), first);
     EXPECT_EQ(comeBack->count(), 1);

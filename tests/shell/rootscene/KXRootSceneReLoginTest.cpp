@@ -122,4 +122,23 @@ TEST_F(ReLoginFixture, SceneThatLeavesBeforeTheAnswerNeverHearsIt) {
     EXPECT_EQ(titleScenes, 0);
 }
 
+TEST_F(ReLoginFixture, QuickResumesShareOneCheckThatLeavingDiscards) {
+    gameServer.enqueue(CannedResponse::ok(kFresh));
+    gameServer.enqueue(CannedResponse::ok(kFresh));
+    pauseAndResume(1);
+    stepFrame(0.02f);
+    pauseAndResume(1);
+    stepFrame(0.02f);
+    int connectingLayers = 0;
+    for (engine::Node* child : scene->getChildren())
+        connectingLayers += child->getTag() == KXRootScene::kConnectingLayerTag;
+    EXPECT_EQ(connectingLayers, 1);
+
+    director()->replaceScene(KXRootScene::create());
+    scene = nullptr;
+    stepUntil([] { return false; }, 3.0);
+    EXPECT_EQ(titleScenes, 0);
+    EXPECT_EQ(gameServer.requestCount(), 1u);
+}
+
 }  // namespace

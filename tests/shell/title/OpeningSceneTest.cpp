@@ -162,6 +162,40 @@ TEST_F(TitleFixture, FinishedLoginRecoversPurchasesThenChecksAssetsThenHandsOver
     LoginBonusManager::Instance()->setData(nullptr);
 }
 
+struct LoginBodyCase {
+    const char* name;
+    const char* body;
+    bool goesHome;  // else the connection error popup with its retry
+};
+
+class LoginBodyTest : public TitleFixture, public ::testing::WithParamInterface<LoginBodyCase> {};
+
+TEST_P(LoginBodyTest, MissingOrWrongTypedKeysTakeTheirBranch) {
+    const LoginBodyCase& c = GetParam();
+    staticHost.setFallback(CannedResponse::ok("{}"));
+    gameServer.setFallback(CannedResponse::ok(fixture("assets_none.json")));
+    tapAndAnswer(CannedResponse::ok(c.body));
+    EXPECT_EQ(title()->isLoginFinished(), c.goesHome);
+    auto* download = dynamic_cast<KXAssetDownLoadingLayer*>(title()->getChildByTag(OpeningScene::kAssetDownloadTag));
+    EXPECT_FALSE(download && download->playsMovie()) << "no tutorial starts";
+    if (c.goesHome) return;
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_EQ(title()->getFailureCount(), 1);
+    popup()->onOK(popup()->getMenuItem(KXMessageLayer::kOKTag));
+    tapAndAnswer(CannedResponse::ok(fixture("login_finished.json")));
+    EXPECT_EQ(logins(), 2u) << "a tap after the popup logs in again";
+    EXPECT_TRUE(title()->isLoginFinished());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LoginBodyTest,
+    ::testing::Values(LoginBodyCase{"WithoutIsTutorialEnd", R"({"id":"u1","time":1700000000})", true},
+                      LoginBodyCase{"IsTutorialEndAnObject", R"({"id":"u1","time":1700000000,"isTutorialEnd":{}})",
+                                    true},
+                      LoginBodyCase{"BodyIsAnArray", R"([{"isTutorialEnd":true}])", false},
+                      LoginBodyCase{"BodyIsNoJson", "isTutorialEnd", false}),
+    [](const ::testing::TestParamInfo<LoginBodyCase>& info) { return std::string(info.param.name); });
+
 TEST_F(TitleFixture, OlderClientIsSentToTheUpdate) {
     tapAndAnswer(CannedResponse::ok(fixture("login_update_required.json")));
     ASSERT_NE(popup(), nullptr) << "no web view opens on this host, so the popup tells";

@@ -7,6 +7,9 @@
 #include <Poco/Net/HTTPResponse.h>
 #include <Poco/Net/HTTPSClientSession.h>
 #include <Poco/Net/NameValueCollection.h>
+#include <Poco/Net/NetException.h>
+#include <Poco/Net/SocketAddress.h>
+#include <Poco/Net/StreamSocket.h>
 #include <Poco/Net/X509Certificate.h>
 #include <Poco/StreamCopier.h>
 #include <Poco/URI.h>
@@ -16,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 
 #include "GameServer.h"
@@ -299,3 +303,109 @@ TEST_F(GameServerTest, ThePlayersStoreCarriesWhatRequestsChangeIntoTheNextUserDa
         EXPECT_FALSE(player.spend("gem", -5));
     });
 }
+
+namespace {
+
+TEST_F(GameServerTest, AnswersFilesOutOfFormAreRefusedWithAMessageNamingTheEntry) {
+    struct Case {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"answers": 5})", "\"answers\" must be an object"},
+        {R"({"answers": {"GET /tips": {"status": "ok"}}})", "\"GET /tips\": \"status\" must be a number"},
+        {R"({"answers": {"GET /tips": {"status": 2000}}})", "\"GET /tips\": \"status\" must be a number"},
+        {R"({"answers": {"GET /tips": [{"bodyFile": "absent.json"}]}})", "\"GET /tips\": the body file"},
+        {R"({"answers": {"GET /tips": {"bodyFile": 3}}})", "\"GET /tips\": \"bodyFile\" must be a file name"},
+        {R"({"answers": {"GET /tips": {"headers": {"ETag": 1}}}})", "\"GET /tips\": \"headers\" must be"},
+        {R"({"answers": {"GET /tips": []}})", "\"GET /tips\": no answer"},
+        {R"({"answers": {"GET /tips": 7}})", "\"GET /tips\": an answer must be a JSON object"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = writeAnswers(c.json);
+        try {
+            start({file});
+            ADD_FAILURE() << "served: " << c.json;
+        } catch (const std::runtime_error& refused) {
+            const std::string message = refused.what();
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+            EXPECT_EQ(message.rfind(file, 0), 0u) << "names the file first: " << message;
+        }
+    }
+}
+
+TEST_F(GameServerTest, UnsignedAndOversizedBodiesAreRefusedUnreadWithTheirReasonPhrases) {
+    start();
+    Poco::URI base(m_server->apiBaseUrl());
+    struct Case {
+        const char* signature;
+        int status;
+        const char* word;
+    } cases[] = {
+        {"", 403, "InvalidSignature"},
+        {"not-a-digest", 403, "InvalidSignature"},
+        {"0123456789abcdef0123456789abcdef01234567", 413, "RequestTooLarge"},
+    };
+    for (const Case& c : cases) {
+        Poco::Net::HTTPSClientSession client(base.getHost(), base.getPort(), m_context);
+        Poco::Net::HTTPRequest request("POST", "/login", Poco::Net::HTTPMessage::HTTP_1_1);
+        if (*c.signature) request.set("X-VULMO", c.signature);
+        // Announced, never sent: the answer comes without the server waiting for it.
+        request.setContentLength64(Poco::Int64(256) << 20);
+        client.sendRequest(request);
+        Poco::Net::HTTPResponse header;
+        std::string body;
+        Poco::StreamCopier::copyToString(client.receiveResponse(header), body);
+        EXPECT_EQ(header.getStatus(), c.status) << c.word;
+        EXPECT_EQ(header.getReason(), Poco::Net::HTTPResponse::getReasonForStatus(header.getStatus())) << c.word;
+        EXPECT_EQ(KXApi::getServerStatus(body), c.word);
+    }
+    EXPECT_EQ(staticHost("GET", "/absent.html").header.getReason(), "Not Found");
+}
+
+TEST_F(GameServerTest, AConnectionThatSendsNothingMoreIsDropped) {
+    start();
+    Poco::URI base(m_server->staticBaseUrl());
+    Poco::Net::StreamSocket halfSent(Poco::Net::SocketAddress(base.getHost(), base.getPort()));
+    halfSent.sendBytes("GET / HTTP/1.1\r\n", 16);
+    halfSent.setReceiveTimeout(Poco::Timespan(30, 0));
+    // The server closes it (an end, or a reset), whatever it may answer first.
+    char buffer[512];
+    try {
+        while (halfSent.receiveBytes(buffer, sizeof buffer) > 0) {
+        }
+    } catch (const Poco::TimeoutException&) {
+        FAIL() << "the half-sent connection was kept open";
+    } catch (const Poco::Net::NetException&) {
+    }
+}
+
+TEST_F(GameServerTest, ATakenPortIsNamedWithItsAddressAndCause) {
+    start();
+    gameserver::GameServerOptions options;
+    options.fixtures = EMBERFALL_GAMESERVER_FIXTURES;
+    options.workDirectory = m_dir.file("second");
+    options.apiPort = static_cast<uint16_t>(Poco::URI(m_server->apiBaseUrl()).getPort());
+    try {
+        gameserver::GameServer second(options);
+        FAIL() << "two servers on one port";
+    } catch (const std::runtime_error& refused) {
+        EXPECT_EQ(std::string(refused.what()), "cannot listen on 127.0.0.1:" + std::to_string(options.apiPort) +
+                                                   " for the API: address already in use");
+    }
+}
+
+TEST_F(GameServerTest, TheLogEscapesWhatARequestPathCarries) {
+    start();
+    std::vector<std::string> lines;
+    std::mutex mutex;
+    m_server->setLog([&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.push_back(line);
+    });
+    staticHost("GET", "/a%00b%0Aend");
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "GET /a%00b%0Aend 404");
+}
+
+}  // namespace

@@ -291,3 +291,27 @@ TEST_F(CampUpgradeAndVisitTest, AStorageIsUpgradedFromItsPanelThenAnotherCampIsV
     ASSERT_TRUE(stepUntil([] { return home() && home()->isLoaded(); }));
     EXPECT_TRUE(served("GET /user/nobody 403"));
 }
+
+// The castle's upgrade costs far more coin than the player has: a tap on the panel's button must say so.
+TEST_F(CampUpgradeAndVisitTest, TappingAnUpgradeThePlayerCannotPayOpensThePopupThatSaysWhy) {
+    enterHome();
+    KXStaticObject* castle = building("castle");
+    ASSERT_NE(castle, nullptr);
+    ASSERT_GT(castle->getBuildingData(castle->getGrade() + 1)->BuildingCost, status()->getCoin());
+    castle->menuEventHandler(KXStaticObject::kMenuUpgrade);
+    auto* panel = dynamic_cast<KXUIGradeUpLayer*>(top());
+    ASSERT_NE(panel, nullptr);
+    step();
+    engine::Node* button = panel->getMenuItemByTag(KXUIGradeUpLayer::kUpgradeButtonTag);
+    ASSERT_NE(button, nullptr);
+    const engine::Point centre = button->convertToWorldSpace(
+        engine::Point(button->getContentSize().width / 2.0f, button->getContentSize().height / 2.0f));
+    int id = 1;
+    float x = centre.x;
+    float y = 720.0f - centre.y;
+    director()->getOpenGLView()->handleTouchesBegin(1, &id, &x, &y);
+    director()->getOpenGLView()->handleTouchesEnd(1, &id, &x, &y);
+    step();
+    EXPECT_NE(popup(), nullptr) << "the popup for the missing coin or the busy builders";
+    EXPECT_EQ(status()->getCoin(), 1800);
+}

@@ -117,7 +117,7 @@ protected:
     }
 
     engine::ScopedManualClock m_clock;
-    // Answer files the server reads over its default fixtures; set before SetUp.
+    // Answers files the server of each test reads over its defaults; set before SetUp.
     std::vector<std::string> m_answerFiles;
     std::unique_ptr<ServerGame> m_game;
     StatusRecorder* m_answers = nullptr;

@@ -20,7 +20,7 @@ namespace servertest {
 
 class ServerGame {
 public:
-    // answerFiles: further answers over the default fixtures (a scenario).
+    // answerFiles: further answers files, as the server's "--answers" options give them.
     explicit ServerGame(std::function<void(const std::string&)> log = nullptr,
                         std::vector<std::string> answerFiles = {}) {
         gameserver::GameServerOptions options;

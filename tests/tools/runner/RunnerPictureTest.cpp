@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "engine/node/Scene.h"
 #include "engine/node/Sprite.h"
 #include "engine/resource/Image.h"
+#include "engine/resource/TextureCache.h"
 #include "engine/ui/Label.h"
 #include "support/EngineTest.h"
 #include "support/TempDir.h"
@@ -105,6 +109,55 @@ TEST_F(RunnerPictureTest, ColourLayersImagePixelsNamedBoxesAndTextsLandWhereTheF
     // The label's text drawn by the font, inside the label's rectangle and nowhere above it.
     EXPECT_GT(brightPixels(picture, 500, 720 - 110, 900, 720 - 60), 100);
     EXPECT_EQ(brightPixels(picture, 500, 720 - 200, 900, 720 - 120), 0);
+}
+
+std::string bytesOf(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A run finds its assets in a temporary folder of its own: the picture of one screen must not depend on it.
+TEST_F(RunnerPictureTest, AnImageWithOnlyItsSizeIsTheSameNamedBoxFromWhicheverFolderItLoads) {
+    std::vector<std::string> pictures;
+    for (const char* folder : {"run-1", "run-2"}) {
+        const std::string packaged = m_dir.file(folder);
+        std::filesystem::create_directories(packaged);
+        std::filesystem::create_symlink(std::string(EMBERFALL_RESOURCES_DIR) + "/logo_brmx.png",
+                                        packaged + "/logo_brmx.png");
+        engine::FileUtils::getInstance()->setSearchPaths({packaged});
+        engine::Scene* scene = engine::Scene::create();
+        engine::Sprite* logo = engine::Sprite::create("logo_brmx.png");
+        ASSERT_NE(logo->getTexture(), nullptr) << folder;
+        place(scene, logo, 100, 100);
+        runScene(scene);
+        pictures.push_back(m_dir.file(std::string(folder) + ".png"));
+        ASSERT_TRUE(runner::writePicture(pictures.back(), 1280, 720));
+        engine::TextureCache::getInstance()->removeAllTextures();
+    }
+    const Read picture = readPng(pictures[0]);
+    ASSERT_EQ(picture.width, 1280);
+    EXPECT_GT(brightPixels(picture, 100, 720 - 380, 660, 720 - 100, 100), 1000) << "the box is drawn, not black";
+    EXPECT_EQ(bytesOf(pictures[0]), bytesOf(pictures[1]));
+}
+
+// The engine wraps a label with a box to its width and cuts off what runs below it; the picture does the same.
+TEST_F(RunnerPictureTest, ALabelWithABoxIsWrappedToItsWidthAndClippedToItsHeight) {
+    engine::Scene* scene = engine::Scene::create();
+    auto* label = engine::LabelTTF::create("WRAP WRAP WRAP WRAP WRAP WRAP", "TBUDGothic-B.ttf", 40,
+                                           engine::Size(260, 80), engine::TextAlignment::Left);
+    ASSERT_GT(label->getTextLayout().lines.size(), 2u);
+    place(scene, label, 100, 300);
+    runScene(scene);
+    const std::string file = m_dir.file("label.png");
+    ASSERT_TRUE(runner::writePicture(file, 1280, 720));
+    const Read picture = readPng(file);
+    // Two lines inside the box, nothing to its right nor below it.
+    EXPECT_GT(brightPixels(picture, 100, 720 - 380, 360, 720 - 340), 100) << "first line";
+    EXPECT_GT(brightPixels(picture, 100, 720 - 340, 360, 720 - 300), 100) << "second line";
+    EXPECT_EQ(brightPixels(picture, 360, 720 - 400, 800, 720 - 280), 0) << "nothing past the width";
+    EXPECT_EQ(brightPixels(picture, 100, 720 - 300, 800, 720 - 200), 0) << "nothing below the box";
 }
 
 }  // namespace

@@ -1,0 +1,187 @@
+#include "Battle/Sim/KXPathFinder.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+struct Step {
+    int dx;
+    int dy;
+    int weight;
+};
+constexpr Step kSteps[8] = {{-1, 0, 21}, {-1, -1, 30}, {0, -1, 21}, {1, -1, 30},
+                            {1, 0, 21},  {1, 1, 30},   {0, 1, 21},  {-1, 1, 30}};
+
+bool insideGrid(int x, int y) {
+    return x >= 0 && x < KXPathFinder::kGridSize && y >= 0 && y < KXPathFinder::kGridSize;
+}
+
+}  // namespace
+
+KXPathFinder::KXPathFinder(int lowest, int highest) : m_lowest(lowest), m_highest(highest) {
+    m_open.reserve(kGridSize * kGridSize * 8);
+    m_touched.reserve(kGridSize * kGridSize);
+}
+
+void KXPathFinder::setCost(int cost, int x, int y) {
+    if (!insideGrid(x, y)) {
+        return;
+    }
+    m_cells[cellIndex(x, y)].cost = cost;
+    m_cacheFilled = 0;
+}
+
+int KXPathFinder::getCost(int x, int y) const {
+    return insideGrid(x, y) ? m_cells[cellIndex(x, y)].cost : kOutsideCost;
+}
+
+void KXPathFinder::clearCost() {
+    m_cells.fill(Cell{});
+    emptyCache();
+}
+
+void KXPathFinder::emptyCache() {
+    m_cacheFilled = 0;
+    m_cacheOrder.fill(0);
+    for (CacheEntry& entry : m_cache) {
+        entry.path.clear();
+    }
+}
+
+bool KXPathFinder::findPath(int fromX, int fromY, int toX, int toY, std::vector<KXiVec2>& path, int threshold) {
+    const KXiVec2 start(fromX, fromY);
+    const KXiVec2 goal(toX, toY);
+    path.clear();
+    bool found = false;
+    const bool cachedResult = lookUpCache(threshold, start, goal, path, found);
+    if (found) {
+        return cachedResult;
+    }
+    if (!search(start, goal)) {
+        resetTouched();
+        return false;
+    }
+    const bool whole = collectPath(start, goal, threshold, path);
+    resetTouched();
+    return whole;
+}
+
+// A hit moves one place forward in the order list, so the requests made most often are found first. A hit
+// whose path is empty (start equal to goal, or nothing walkable) is searched again.
+bool KXPathFinder::lookUpCache(int threshold, const KXiVec2& start, const KXiVec2& goal, std::vector<KXiVec2>& path,
+                               bool& found) {
+    ++m_stats.lookups;
+    for (int i = 0; i < m_cacheFilled; ++i) {
+        const CacheEntry& entry = m_cache[m_cacheOrder[i]];
+        if (entry.threshold != threshold || entry.start != start || entry.goal != goal) {
+            continue;
+        }
+        path = entry.path;
+        if (i > 0) {
+            std::swap(m_cacheOrder[i], m_cacheOrder[i - 1]);
+        }
+        if (path.empty()) {
+            return false;
+        }
+        ++m_stats.hits;
+        found = true;
+        return path.front() == goal;
+    }
+    return false;
+}
+
+// A full cache gives up the entry at the last order position, the one asked for least recently moved up.
+KXPathFinder::CacheEntry& KXPathFinder::takeCacheEntry() {
+    int number = 0;
+    if (m_cacheFilled < kCacheSize) {
+        number = m_cacheFilled;
+        m_cacheOrder[m_cacheFilled] = number;
+        ++m_cacheFilled;
+    } else {
+        number = m_cacheOrder[kCacheSize - 1];
+    }
+    CacheEntry& entry = m_cache[number];
+    entry.path.clear();
+    return entry;
+}
+
+bool KXPathFinder::search(const KXiVec2& start, const KXiVec2& goal) {
+    m_open.clear();
+    m_open.push_back({start.x, start.y, 0});
+    const CostCompare compare;
+    while (!m_open.empty()) {
+        std::pop_heap(m_open.begin(), m_open.end(), compare);
+        const PathNode node = m_open.back();
+        m_open.pop_back();
+        if (node.x == goal.x && node.y == goal.y) {
+            return true;
+        }
+        // A node improved after it was queued was already expanded with its better score; expanding the
+        // stale entry could set nothing, so it is skipped.
+        if (!(node.x == start.x && node.y == start.y) && node.score > m_cells[cellIndex(node.x, node.y)].bestScore) {
+            continue;
+        }
+        expand(node, goal);
+    }
+    return false;
+}
+
+// The distance term is added at every step, so it accumulates along the path; this steers the search
+// strongly toward the goal at the price of slightly longer paths, which is how units are meant to walk.
+void KXPathFinder::expand(const PathNode& node, const KXiVec2& goal) {
+    const CostCompare compare;
+    for (const Step& step : kSteps) {
+        const int x = node.x + step.dx;
+        const int y = node.y + step.dy;
+        if (x < m_lowest || x > m_highest || y < m_lowest || y > m_highest) {
+            continue;
+        }
+        const int score = node.score + getCost(x, y) + (std::abs(x - goal.x) + std::abs(y - goal.y)) * step.weight;
+        Cell& cell = m_cells[cellIndex(x, y)];
+        if (cell.bestScore == 0) {
+            m_touched.emplace_back(x, y);
+        }
+        if (cell.bestScore == 0 || score < cell.bestScore) {
+            cell.bestScore = score;
+            cell.parentX = node.x;
+            cell.parentY = node.y;
+            m_open.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y), score});
+            std::push_heap(m_open.begin(), m_open.end(), compare);
+        }
+    }
+}
+
+bool KXPathFinder::collectPath(const KXiVec2& start, const KXiVec2& goal, int threshold, std::vector<KXiVec2>& path) {
+    CacheEntry& entry = takeCacheEntry();
+    entry.threshold = threshold;
+    entry.start = start;
+    entry.goal = goal;
+    bool cut = false;
+    KXiVec2 tile = goal;
+    // Parents always lead back to the start; the bound only guards against a grid changed mid-search.
+    for (int steps = 0; tile != start && steps < kGridSize * kGridSize; ++steps) {
+        const int cost = getCost(tile.x, tile.y);
+        if (cost < threshold || (tile == goal && cost == threshold)) {
+            path.push_back(tile);
+            entry.path.push_back(tile);
+        } else if (!path.empty()) {
+            path.assign(1, tile);
+            entry.path.assign(1, tile);
+            cut = true;
+        }
+        const Cell& cell = m_cells[cellIndex(tile.x, tile.y)];
+        tile = KXiVec2(cell.parentX, cell.parentY);
+    }
+    return !cut;
+}
+
+void KXPathFinder::resetTouched() {
+    for (const KXiVec2& tile : m_touched) {
+        Cell& cell = m_cells[cellIndex(tile.x, tile.y)];
+        cell.parentX = 0;
+        cell.parentY = 0;
+        cell.bestScore = 0;
+    }
+    m_touched.clear();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/KXVec2.h"
+
+// Tile paths over the 50 x 50 battle grid. Walls cost so much that a path through them is cut at the first
+// wall the walker meets, which then becomes its target. Results are cached until a cost changes because many
+// units ask for the same start and goal in the same turns.
+class KXPathFinder {
+public:
+    static constexpr int kGridSize = 50;
+    static constexpr int kCacheSize = 64;
+    static constexpr int kOutsideCost = 65530;
+
+    struct PathNode {
+        int16_t x = 0;
+        int16_t y = 0;
+        int32_t score = 0;
+    };
+    // Heap order: the lowest score comes out first, then the lowest x, then the lowest y.
+    struct CostCompare {
+        bool operator()(const PathNode& a, const PathNode& b) const {
+            if (a.score != b.score) {
+                return a.score > b.score;
+            }
+            if (a.x != b.x) {
+                return a.x > b.x;
+            }
+            return a.y > b.y;
+        }
+    };
+
+    struct CacheStats {
+        int64_t lookups = 0;
+        int64_t hits = 0;
+    };
+
+    KXPathFinder(int lowest, int highest);
+
+    void setCost(int cost, int x, int y);
+    int getCost(int x, int y) const;
+    void clearCost();
+    // The path runs from the goal back to the tile next to the start: its last element is the next step.
+    // False when the search failed or the path was cut at a tile costing more than the threshold; a cut path
+    // holds that tile first.
+    bool findPath(int fromX, int fromY, int toX, int toY, std::vector<KXiVec2>& path, int threshold);
+
+    int getLowest() const { return m_lowest; }
+    int getHighest() const { return m_highest; }
+    const CacheStats& getCacheStats() const { return m_stats; }
+
+private:
+    struct Cell {
+        int16_t parentX = 0;
+        int16_t parentY = 0;
+        int32_t cost = 0;
+        int32_t bestScore = 0;
+    };
+    struct CacheEntry {
+        int threshold = 0;
+        KXiVec2 start;
+        KXiVec2 goal;
+        std::vector<KXiVec2> path;
+    };
+
+    static int cellIndex(int x, int y) { return x + kGridSize * y; }
+    bool lookUpCache(int threshold, const KXiVec2& start, const KXiVec2& goal, std::vector<KXiVec2>& path, bool& found);
+    CacheEntry& takeCacheEntry();
+    bool search(const KXiVec2& start, const KXiVec2& goal);
+    void expand(const PathNode& node, const KXiVec2& goal);
+    bool collectPath(const KXiVec2& start, const KXiVec2& goal, int threshold, std::vector<KXiVec2>& path);
+    void resetTouched();
+    void emptyCache();
+
+    int m_lowest;
+    int m_highest;
+    std::vector<PathNode> m_open;
+    std::vector<KXiVec2> m_touched;
+    std::array<Cell, kGridSize * kGridSize> m_cells{};
+    std::array<CacheEntry, kCacheSize> m_cache;
+    int m_cacheFilled = 0;
+    std::array<int, kCacheSize> m_cacheOrder{};
+    CacheStats m_stats;
+};
