@@ -657,8 +657,10 @@ TEST_F(CardControllerTest, AnswersOnTheirWayNeverReachADestroyedController) {
     stepFrame();
     ASSERT_EQ(home(), nullptr);
     // The old scene and its home layer go with the frame's autorelease pool; the answers arrive after.
-    for (int i = 0; i < 60; ++i) stepFrame();
-    EXPECT_EQ(KXNetwork::sharedNetrork()->getQueuedCount(), 0u);
+    EXPECT_TRUE(stepUntil([] {
+        KXNetwork* network = KXNetwork::sharedNetrork();
+        return network->getQueuedCount() == 0 && !network->isRequestInFlight();
+    }));
     EXPECT_GE(cardRequests(), 1u) << "the draw still reached the server";
 }
 
