@@ -16,6 +16,7 @@
 #include <Poco/Net/ServerSocket.h>
 #include <Poco/Net/SocketAddress.h>
 #include <Poco/NumberParser.h>
+#include <Poco/String.h>
 #include <Poco/ThreadPool.h>
 #include <Poco/Timestamp.h>
 #include <Poco/URI.h>
@@ -42,6 +43,8 @@ namespace gameserver {
 namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
+// Stands for the static host's base address in fixture answers.
+constexpr const char* kStaticHostMark = "{staticHost}";
 
 FixtureAnswer refusal(int status, const std::string& word) {
     FixtureAnswer answer;
@@ -408,6 +411,8 @@ void GameServer::handleApi(Poco::Net::HTTPServerRequest& request, Poco::Net::HTT
     } else {
         record(method, path, body);
         answer = playerAnswer(request, RouteRequest{method, path, parsed.getRawQuery(), body});
+        // Fixtures name the static host's address, which is only known once the server listens.
+        Poco::replaceInPlace(answer.body, std::string(kStaticHostMark), staticBaseUrl());
     }
     log(method + " " + path + " " + std::to_string(answer.status));
     send(response, answer);
