@@ -265,7 +265,9 @@ void KXMainGameLayer::onRaidLog(KXApi::ResponseData* response) {
 }
 
 void KXMainGameLayer::onBanners(KXApi::ResponseData* response) {
-    Tovin::EventInformation::Instance()->setAdvertisementBanners(KXJson::parseJsonToArray(response->body));
+    if (response->status != 200) return;
+    if (engine::Array* urls = Tovin::EventInformation::parseBannerList(response->body))
+        Tovin::EventInformation::Instance()->setAdvertisementBanners(urls);
 }
 
 void KXMainGameLayer::onNoticeCheck(const KXApi::ResponseData* response) {

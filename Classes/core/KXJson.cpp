@@ -3,7 +3,9 @@
 #include <Poco/Base64Encoder.h>
 #include <rapidjson/document.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "core/KXGameParameter.h"
@@ -189,6 +191,17 @@ engine::Array* KXJson::jsonToArray(const rapidjson::Value& value) {
 engine::Ref* KXJson::jsonToValue(const rapidjson::Value& value) {
     engine::Ref* object = convert(value, 0);
     return object ? object : engine::String::create(std::string());
+}
+
+bool KXJson::integerFor(const engine::Dictionary* object, const std::string& key, int64_t& value) {
+    const auto* text = object ? dynamic_cast<const engine::String*>(object->objectForKey(key)) : nullptr;
+    if (!text || text->text().empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(text->getCString(), &end, 10);
+    if (errno != 0 || end != text->getCString() + text->length()) return false;
+    value = parsed;
+    return true;
 }
 
 const engine::String* KXJson::stringForKey(const engine::Dictionary* dictionary, const char* key) {

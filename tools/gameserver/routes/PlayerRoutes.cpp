@@ -5,6 +5,7 @@ namespace gameserver {
 // Every family of requests that keeps per-player state names its route installer here, one line each.
 void addPlayerRoutes(PlayerStore& store) {
     addHeroRoutes(store);
+    addGiftRoutes(store);
 }
 
 }  // namespace gameserver
