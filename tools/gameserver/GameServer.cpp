@@ -531,9 +531,11 @@ FixtureAnswer GameServer::playerAnswer(Poco::Net::HTTPServerRequest& request, co
         if (!m_answers.next(method, path, answer)) return refusal(404, "NotFound");
         return m_store.userData(userId, answer);
     }
-    if (m_store.answer(userId, routeRequest, answer)) return answer;
-    if (!m_answers.next(method, path, answer)) answer = refusal(404, "NotFound");
-    return answer;
+    FixtureAnswer fixture;
+    RouteRequest routed = routeRequest;
+    if (m_answers.next(method, path, fixture)) routed.fixture = &fixture;
+    if (m_store.answer(userId, routed, answer)) return answer;
+    return routed.fixture != nullptr ? fixture : refusal(404, "NotFound");
 }
 
 bool GameServer::visitsAnotherPlayer(Poco::Net::HTTPServerRequest& request, const std::string& path) {

@@ -18,6 +18,8 @@ struct RouteRequest {
     std::string path;   // without the query
     std::string query;  // raw, without the "?"
     std::string body;
+    // The default fixtures' answer for this request, when they have one: what a route may build on.
+    const FixtureAnswer* fixture = nullptr;
 
     // A parameter of the query, or else a string or number member of a JSON object body; empty when absent.
     std::string parameter(const std::string& name) const;
@@ -103,5 +105,7 @@ void addPlayerRoutes(PlayerStore& store);
 // The hero camp's upgrade (routes/HeroRoutes.cpp).
 void addHeroRoutes(PlayerStore& store);
 void addGiftRoutes(PlayerStore& store);
+// The story stages: the stars and cleared stages that story-battle results report.
+void addStoryRoutes(PlayerStore& store);
 
 }  // namespace gameserver

@@ -6,6 +6,7 @@ namespace gameserver {
 void addPlayerRoutes(PlayerStore& store) {
     addHeroRoutes(store);
     addGiftRoutes(store);
+    addStoryRoutes(store);
 }
 
 }  // namespace gameserver
