@@ -24,7 +24,9 @@
 #include "camp/KXHeroCamp.h"
 #include "camp/KXSettingTile.h"
 #include "camp/KXStaticObject.h"
+#include "camp/KXUIGemLayer.h"
 #include "core/KXLocalizedString.h"
+#include "core/KXResourceData.h"
 #include "engine/file/FileUtils.h"
 #include "engine/node/Node.h"
 #include "engine/ui/Label.h"
@@ -261,8 +263,22 @@ TEST_F(HeroScreenAgainstServerTest, TooFewGemsOffersTheGemShopAndSendsNothing) {
     EXPECT_EQ(message()->getTitleLabel()->getString(), KXLocalizedString::get("UI_NOTENOUGHGEM_TITLE_NOTENOUGHGEM"));
     okMessage();
     step();
-    EXPECT_FALSE(served("POST /hero/gacha/draw"));
+    EXPECT_NE(dynamic_cast<KXUIGemLayer*>(top()), nullptr) << "the popup's OK opens the gem shop";
     EXPECT_EQ(controller().getPopupCount(), 0u);
+
+    // Too few lottery points: one button, naming the lottery point.
+    home()->getUIManager()->clearUI(false);
+    status()->setLotteryPoint(0);
+    press(KXMainGameLayer::kMenuHeroLottery);
+    controller().getTabContainer()->changeTab(HeroController::kNormalLotteryView);
+    controller().startLottery(nullptr);
+    ASSERT_NE(message(), nullptr);
+    EXPECT_EQ(message()->getMessageLabel()->getString(),
+              KXLocalizedString::replaceWithResource(KXLocalizedString::get("UI_BUYRESOURCE_TITLE_BUYRESOUCE"),
+                                                     KXResourceData::kLotteryPoint));
+    EXPECT_EQ(message()->getCancelItem(), nullptr);
+    step();
+    EXPECT_FALSE(served("POST /hero/gacha/draw"));
 }
 
 TEST_F(HeroScreenAgainstServerTest, TheCampaignAnswerFetchesTheBannersForThePremiumPage) {
