@@ -281,7 +281,15 @@ TEST_F(HeroScreenAgainstServerTest, TooFewGemsOffersTheGemShopAndSendsNothing) {
     EXPECT_FALSE(served("POST /hero/gacha/draw"));
 }
 
-TEST_F(HeroScreenAgainstServerTest, TheCampaignAnswerFetchesTheBannersForThePremiumPage) {
+class HeroBannersTest : public HeroScreenAgainstServerTest {
+protected:
+    void SetUp() override {
+        m_answerFiles.push_back(std::string(EMBERFALL_GAMESERVER_FIXTURES) + "/../scenarios/hero-banners.json");
+        HeroScreenAgainstServerTest::SetUp();
+    }
+};
+
+TEST_F(HeroBannersTest, TheCampaignAnswerFetchesTheBannersForThePremiumPage) {
     enterHome();
     // The home layer asks for the campaign once its camp has zoomed in.
     ASSERT_TRUE(stepUntil([] { return controller().getLotteryInfo(true) != nullptr; }));
@@ -310,6 +318,34 @@ TEST_F(HeroScreenAgainstServerTest, AnswersAfterTheHomeLayerWentReachNoFreedCont
     for (int i = 0; i < 30; ++i) step();
     EXPECT_EQ(home(), nullptr);
     EXPECT_TRUE(served("POST /hero/gacha/draw/1"));
+}
+
+class QuotedHeroIdsTest : public HeroScreenAgainstServerTest {
+protected:
+    void SetUp() override {
+        m_adjustUser = [](rapidjson::Value& user, rapidjson::Document::AllocatorType& alloc) {
+            for (rapidjson::Value& hero : user["heroes"].GetArray()) {
+                const std::string id = hero["id"].GetString();
+                if (id == "hero-1" || id == "hero-4") hero["id"].SetString(("q\"" + id).c_str(), alloc);
+            }
+        };
+        HeroScreenAgainstServerTest::SetUp();
+    }
+};
+
+TEST_F(QuotedHeroIdsTest, IdsHoldingAQuoteReachTheServerUnchanged) {
+    enterHome();
+    press(KXMainGameLayer::kMenuHeroList);
+    controller().removeHeroFromMap(hero("q\"hero-1"));
+    ASSERT_TRUE(okMessage());
+    ASSERT_TRUE(stepUntil([] { return !KXUserStatus::sharedStatus()->isHeroSet("q\"hero-1"); }));
+    EXPECT_EQ(serverCampOf("q\"hero-1"), "");
+
+    controller().setReplaceTargetData(hero("hero-2"));
+    controller().replaceHero(hero("q\"hero-4"));
+    ASSERT_TRUE(okMessage());
+    ASSERT_TRUE(stepUntil([] { return KXUserStatus::sharedStatus()->isHeroSet("q\"hero-4"); }));
+    EXPECT_EQ(serverCampOf("q\"hero-4"), "hero-camp-2");
 }
 
 }  // namespace
