@@ -139,6 +139,7 @@ void HeroController::showHeroView(int viewType) {
     auto* premium = dynamic_cast<HeroLotteryView*>(createHeroViewNode("HeroLotteryView"));
     if (premium) {
         premium->setIsPremium(true);
+        // The container keeps the page's address; the button that opens it is the lottery page's own.
         container->createWebViewMenu(KXApi::getStaticResourceUrl(kLotteryPageResource), kWebPageButtonPosition);
         container->removeWebViewMenu();
         premium->createWebViewMenu(container, menu_selector(LayerSwitchView::openWebView));
