@@ -768,7 +768,7 @@ void KXMainGameLayer::pushBackButton() {
         m_cardController.pushBackButton();
         return;
     }
-    if (m_heroController.existHeroView()) {
+    if (m_heroController.isExistHeroView()) {
         m_heroController.pushBackButton();
         return;
     }
