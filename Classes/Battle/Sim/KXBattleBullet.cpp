@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "Battle/Sim/KXBattleFieldProtocol.h"
+#include "Battle/Sim/KXBattleTurns.h"
 #include "Battle/Sim/KXBattleUnitManager.h"
 #include "Battle/Sim/KXBattleUnitViewProtocol.h"
 
 namespace {
 
-constexpr float kPerTurn = 0.033333335f;
+using KXBattleTurns::kPerTurn;
 
 }  // namespace
 
