@@ -10,7 +10,7 @@ namespace {
 
 // Shows what the tab holds; its list comes with the event answer, never from a request of its own.
 void enterWithoutRequest(KXUIRankingLayer* tab) {
-    if (engine::TableView* table = tab->getTable()) table->reloadData();
+    tab->reloadTable();
 }
 
 engine::TableViewCell* withEventPoints(engine::TableViewCell* cell) {

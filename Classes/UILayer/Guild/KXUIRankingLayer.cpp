@@ -208,7 +208,11 @@ void KXUIRankingLayer::openGuildOf(const engine::Dictionary* entry) {
 }
 
 void KXUIRankingLayer::reloadTable() {
-    if (m_table) m_table->reloadData();
+    if (!m_table) return;
+    m_table->reloadData();
+    // A reload keeps the offset of the old list: a new one starts at its first row.
+    m_table->setContentOffset(
+        Point(0.0f, m_table->getViewSize().height - m_table->getContainer()->getContentSize().height));
 }
 
 // ---- The table -------------------------------------------------------------------------------------------------

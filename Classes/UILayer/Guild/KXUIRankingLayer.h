@@ -42,6 +42,8 @@ public:
     void setDataSource(const engine::Dictionary* data);
     void cancelGetRanking();
     void toggleTarget(engine::Ref* item);
+    // Shows the list held from its first row.
+    void reloadTable();
 
     virtual void receiveSResponseForGetRankList(KXNetwork* network, KXApi::ResponseData* response);
     virtual void getRanking();
@@ -85,7 +87,6 @@ protected:
     static const engine::Dictionary* subject(const engine::Dictionary* entry, const char* key);
     // Opens the guild of the entry's "guild" when it has an id.
     void openGuildOf(const engine::Dictionary* entry);
-    void reloadTable();
 
     engine::Array* m_globalList = nullptr;  // retained
     engine::Array* m_localList = nullptr;   // retained
