@@ -2,6 +2,7 @@
 
 #include "Event/EventInformation.h"
 #include "camp/KXMainGameLayer.h"
+#include "core/KXFileUtil.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
@@ -43,7 +44,8 @@ void KXAdvertisementBanner::updateBanner(float) {
     Tovin::EventInformation* events = Tovin::EventInformation::Instance();
     const std::string name = events->getAdvertisementBanner();
     if (name.empty()) return;
-    engine::Sprite* next = KXUtil::sprite(name);
+    // The ready list names files below the cache directory, wherever the search path looks.
+    engine::Sprite* next = KXUtil::sprite(KXFileUtil::cacheFilePath(name));
     const engine::Size size = next->getContentSize();
     // A corrupt cached picture has no size: it is passed over rather than scaled by 350 / 0.
     if (size.width <= 0.0f || size.height <= 0.0f) return;
