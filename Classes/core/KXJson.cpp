@@ -4,6 +4,7 @@
 #include <rapidjson/document.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -206,6 +207,17 @@ bool KXJson::integerFor(const engine::Dictionary* object, const std::string& key
 
 const engine::String* KXJson::stringForKey(const engine::Dictionary* dictionary, const char* key) {
     return dictionary ? dynamic_cast<const engine::String*>(dictionary->objectForKey(key)) : nullptr;
+}
+
+bool KXJson::intForKey(const engine::Dictionary* dictionary, const char* key, int& out) {
+    const engine::String* text = stringForKey(dictionary, key);
+    if (!text || text->length() == 0) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text->getCString(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < INT32_MIN || value > INT32_MAX) return false;
+    out = static_cast<int>(value);
+    return true;
 }
 
 bool KXJson::boolFromJson(const char* name, const rapidjson::Value& object) {

@@ -417,7 +417,8 @@ void GameServer::handleApi(Poco::Net::HTTPServerRequest& request, Poco::Net::HTT
         if (!m_answers.nextExact(method, path, answer)) answer = refusal(403, "UserNotFound");
     } else {
         record(method, path, body);
-        answer = playerAnswer(request, RouteRequest{method, path, parsed.getRawQuery(), body});
+        RouteRequest routeRequest{method, path, parsed.getRawQuery(), body, uri.substr(0, uri.find('?'))};
+        answer = playerAnswer(request, routeRequest);
     }
     log(method + " " + path + " " + std::to_string(answer.status));
     answer.body = withStaticHost(answer.body, staticBaseUrl());
@@ -526,9 +527,11 @@ FixtureAnswer GameServer::playerAnswer(Poco::Net::HTTPServerRequest& request, co
         if (!m_answers.next(method, path, answer)) return refusal(404, "NotFound");
         return m_store.userData(userId, answer);
     }
-    if (m_store.answer(userId, routeRequest, answer)) return answer;
-    if (!m_answers.next(method, path, answer)) answer = refusal(404, "NotFound");
-    return answer;
+    FixtureAnswer fixture;
+    RouteRequest routed = routeRequest;
+    if (m_answers.next(method, path, fixture)) routed.fixture = &fixture;
+    if (m_store.answer(userId, routed, answer)) return answer;
+    return routed.fixture != nullptr ? fixture : refusal(404, "NotFound");
 }
 
 bool GameServer::visitsAnotherPlayer(Poco::Net::HTTPServerRequest& request, const std::string& path) {

@@ -18,6 +18,13 @@ struct RouteRequest {
     std::string path;   // without the query
     std::string query;  // raw, without the "?"
     std::string body;
+    // The path as sent, still percent-encoded, for routes whose path segments may hold a '/'.
+    std::string rawPath;
+    // The default fixtures' answer for this request, when they have one: what a route may build on.
+    const FixtureAnswer* fixture = nullptr;
+
+    // The default fixtures' body when they answer this request with 200, else empty: a route seeds its state from it.
+    std::string fixtureBody() const { return fixture != nullptr && fixture->status == 200 ? fixture->body : ""; }
 
     // A parameter of the query, or else a string or number member of a JSON object body; empty when absent.
     std::string parameter(const std::string& name) const;
@@ -103,5 +110,9 @@ void addPlayerRoutes(PlayerStore& store);
 // The hero camp's upgrade (routes/HeroRoutes.cpp).
 void addHeroRoutes(PlayerStore& store);
 void addGiftRoutes(PlayerStore& store);
+// The story stages: the stars and cleared stages that story-battle results report.
+void addStoryRoutes(PlayerStore& store);
+void addQuestRoutes(PlayerStore& store);
+void addSnsRoutes(PlayerStore& store);
 
 }  // namespace gameserver

@@ -6,6 +6,9 @@ namespace gameserver {
 void addPlayerRoutes(PlayerStore& store) {
     addHeroRoutes(store);
     addGiftRoutes(store);
+    addStoryRoutes(store);
+    addQuestRoutes(store);
+    addSnsRoutes(store);
 }
 
 }  // namespace gameserver
