@@ -3,7 +3,6 @@
 // first screenful (the counter cells_made_after_first_screen), and at most 0.2 ms a frame.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <string>
 
 #include "UILayer/Guild/KXUIUserRankingLayer.h"
@@ -35,6 +34,8 @@ std::string rankingAnswer() {
 }
 
 void BM_RankingTabScrolledFrameByFrame(benchmark::State& state) {
+    // No frame loop drains the pool here: each run frees what it made.
+    engine::AutoreleasePool pool;
     engine::FileUtils::getInstance()->setSearchPaths({EMBERFALL_RESOURCES_DIR});
     engine::GLView* view = engine::GLView::create();
     view->setFrameSize(1280, 720);
@@ -54,10 +55,10 @@ void BM_RankingTabScrolledFrameByFrame(benchmark::State& state) {
     engine::TableView* table = tab->getTable();
     const float top = table->getContentOffset().y;
     const float bottom = 0.0f;
-    // A table under way shows one row more than at rest (a part of a row at each edge).
-    table->setContentOffset(engine::Point(0.0f, top + kScrollPerFrame));
+    // A table under way shows one row more than at rest (a part of a row at each edge): the first screenful is
+    // that of a scroll of nearly a row.
+    table->setContentOffset(engine::Point(0.0f, top + KXUIRankingLayer::kRowHeight - kScrollPerFrame));
     const int firstScreen = engine::Ref::liveObjectCount("KXUserCell");
-    int mostCells = firstScreen;
     long frames = 0;
     float offset = top;
     for (auto _ : state) {
@@ -65,10 +66,9 @@ void BM_RankingTabScrolledFrameByFrame(benchmark::State& state) {
         if (offset > bottom) offset = top;
         table->setContentOffset(engine::Point(0.0f, offset));
         ++frames;
-        state.PauseTiming();
-        mostCells = std::max(mostCells, engine::Ref::liveObjectCount("KXUserCell"));
-        state.ResumeTiming();
     }
+    // The table keeps every row it made, shown or recycled: the count after the scroll is every row ever made.
+    const int mostCells = engine::Ref::liveObjectCount("KXUserCell");
     state.counters["rows"] = static_cast<double>(tab->getRowCount());
     state.counters["first_screen_cells"] = static_cast<double>(firstScreen);
     state.counters["cells_made_after_first_screen"] = static_cast<double>(mostCells - firstScreen);

@@ -21,8 +21,8 @@ void showRows(KXUIRankingLayer* tab) {
 
 void rankingAnswer(KXUIRankingLayer* tab, int type, const std::string& body, int status) {
     tab->retain();
-    fuzzgame::deliver(tab, static_cast<KXApi::SEL_ApiResponse>(&KXUIRankingLayer::receiveSResponseForGetRankList),
-                      type, body, status);
+    fuzzgame::deliver(tab, static_cast<KXApi::SEL_ApiResponse>(&KXUIRankingLayer::receiveSResponseForGetRankList), type,
+                      body, status);
     showRows(tab);
     tab->release();
 }
