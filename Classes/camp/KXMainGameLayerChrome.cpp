@@ -597,6 +597,7 @@ void KXMainGameLayer::receiveQuitTabView(engine::Node* tabView) {
         m_currentTabView->setFinishCallback(this, callfuncN_selector(KXMainGameLayer::receiveQuitTabView));
         return;
     }
+    m_eventController.receiveQuitTabView(tabView);
     m_currentTabView = nullptr;
 }
 
