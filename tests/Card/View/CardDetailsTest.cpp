@@ -8,6 +8,7 @@
 #include "Card/CardManager.h"
 #include "Card/View/CardDetailsView.h"
 #include "Card/View/CardView.h"
+#include "Card/View/LotteryCell.h"
 #include "Card/View/ParamaterNode.h"
 #include "Card/View/StatusVaryNode.h"
 #include "Card/View/XpBarNode.h"
@@ -206,6 +207,23 @@ TEST_F(CardDetailsTest, AnEnhanceResultComparesWithTheLevelsAFurtherEnhanceAdds)
     EXPECT_EQ(result->getParam1()->getValueLabel()->getString(), "170");
     EXPECT_EQ(result->getParam1()->getValueNextLabel()->getString(), "190") << "the cap holds the compared level";
     EXPECT_TRUE(result->getParam1()->getVaryArrow()->isVisible());
+}
+
+TEST_F(CardDetailsTest, ALotteryCellShowsThePromotedCardAtLevelOne) {
+    auto* cell = load<LotteryCell>(LotteryCell::kLayoutName);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->getParamNode2(), nullptr);
+    cell->update(7, true, 3, true, 1.0f);
+    EXPECT_EQ(cell->getLotteryLabel()->getString(), "Alpha");
+    EXPECT_EQ(cell->getCardView()->getCardTypeId(), 7);
+    EXPECT_EQ(cell->getParamNode1()->getValueLabel()->getString(), "100");
+    EXPECT_FALSE(cell->getParamNode2()->isVisible());
+    cell->update(9, true, 0, false, 0.0f);
+    EXPECT_EQ(cell->getParamNode1()->getValueLabel()->getString(), "100") << "the first effect at level 1";
+    EXPECT_EQ(cell->getParamNode2()->getValueLabel()->getString(), "3.0 tiles");
+    EXPECT_TRUE(cell->getParamNode2()->isVisible());
+    cell->update(999, false, 0, false, 0.0f);
+    EXPECT_EQ(cell->getCardView()->getCardTypeId(), 0) << "an unknown type shows the empty card";
 }
 
 TEST_F(CardDetailsTest, TheStatusChangesReadAsSignedPercentages) {
