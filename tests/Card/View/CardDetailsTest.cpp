@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Card/CardManager.h"
 #include "Card/View/CardDetailsView.h"
 #include "Card/View/CardView.h"
+#include "Card/View/ElevenLotteryView.h"
 #include "Card/View/LotteryCell.h"
 #include "Card/View/ParamaterNode.h"
 #include "Card/View/StatusVaryNode.h"
@@ -224,6 +226,30 @@ TEST_F(CardDetailsTest, ALotteryCellShowsThePromotedCardAtLevelOne) {
     EXPECT_TRUE(cell->getParamNode2()->isVisible());
     cell->update(999, false, 0, false, 0.0f);
     EXPECT_EQ(cell->getCardView()->getCardTypeId(), 0) << "an unknown type shows the empty card";
+}
+
+TEST_F(CardDetailsTest, TheElevenResultGridListsTheRarestFirstAndShowsTheTouchedOneLarge) {
+    auto* grid = load<ElevenLotteryView>("ElevenLotteryView");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->getCardView(), nullptr);
+    EXPECT_EQ(grid->getCardView()->getCardTypeId(), 0) << "a blank card until the results come";
+    std::vector<CardData> cards;
+    for (int i = 0; i < 12; ++i) cards.push_back(card(i == 4 ? 9 : 7, 1));
+    std::vector<CardData*> list;
+    for (CardData& c : cards) list.push_back(&c);
+    grid->setLotteryResults(list);
+    ASSERT_EQ(grid->getResults().size(), 12u) << "the whole list is copied";
+    EXPECT_EQ(grid->getResults().front(), &cards[4]) << "the rarest first";
+    EXPECT_EQ(grid->getResult(0)->getCardTypeId(), 9);
+    EXPECT_EQ(grid->getResult(10)->getCardTypeId(), 7);
+    EXPECT_EQ(grid->getCardView()->getCardTypeId(), 9);
+    engine::Node* button = engine::Node::create();
+    button->setTag(2);
+    grid->pushCard(button);
+    EXPECT_EQ(grid->getCardView()->getCardTypeId(), 7);
+    button->setTag(12);
+    grid->pushCard(button);
+    EXPECT_EQ(grid->getCardView()->getCardTypeId(), 7) << "no twelfth button";
 }
 
 TEST_F(CardDetailsTest, TheStatusChangesReadAsSignedPercentages) {
