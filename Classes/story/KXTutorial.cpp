@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/KXApiTutorial.h"
+#include "core/KXAudioEngine.h"
 #include "core/KXGameParameter.h"
 #include "core/KXJson.h"
 #include "core/KXLocalizedString.h"
@@ -12,7 +13,6 @@
 #include "engine/base/Log.h"
 #include "engine/base/Values.h"
 #include "engine/storage/UserDefault.h"
-#include "core/KXAudioEngine.h"
 #include "shell/KXIndicator.h"
 #include "shell/OpeningScene.h"
 
@@ -85,7 +85,7 @@ KXTutorial::Arrow KXTutorial::arrowFor(const StateData& step, int subState) {
     }
     if (step.tutorialType == kTypeBuild && subState == 1) {
         arrow = step.targetBuilding == kBuilderHut ? Arrow{{1215, 560}, KXIndicator::kUp, false}
-                                                  : Arrow{{100, 200}, KXIndicator::kDown, false};
+                                                   : Arrow{{100, 200}, KXIndicator::kDown, false};
     }
     if (step.tutorialType == kTypeQuest) arrow = {{500, 670}, KXIndicator::kLeft, false};
     if (step.tutorialType == kTypeWorldMap || step.tutorialType == kTypeBattle) {
