@@ -15,6 +15,7 @@
 #include "engine/storage/UserDefault.h"
 #include "shell/KXIndicator.h"
 #include "shell/OpeningScene.h"
+#include "story/TutorialIntroLayer.h"
 
 namespace {
 
@@ -148,9 +149,21 @@ bool KXTutorial::init() {
     const int saved = engine::UserDefault::getInstance()->getIntegerForKey(kStateKey);
     if (saved >= 1) resumeTurorial(saved);
     resetStatus();
+    if (m_index == 0) {
+        if (TutorialIntroLayer* intro = TutorialIntroLayer::create()) {
+            intro->setFinishCallback(this, callfuncN_selector(KXTutorial::onIntroFinished));
+            addChild(intro, kIntroZOrder);
+            return true;
+        }
+    }
     update();
     updateView();
     return true;
+}
+
+void KXTutorial::onIntroFinished(engine::Node*) {
+    update();
+    updateView();
 }
 
 const KXTutorial::StateData& KXTutorial::getStep() const {

@@ -21,6 +21,7 @@ public:
     static constexpr int kSpeechBoxTag = 4578;
     static constexpr int kSpeechBoxZOrder = 10;
     static constexpr int kArrowZOrder = 9;
+    static constexpr int kIntroZOrder = 10000;
 
     enum TutorialType : int {
         kTypeEnd = 0,
@@ -105,6 +106,8 @@ public:
     void update();
     void updateView();
     void resetView();
+    // The introduction's finish callback: the first step shows.
+    void onIntroFinished(engine::Node* intro);
 
     int getStepIndex() const { return m_index; }
     int getSubState() const { return m_subState; }

@@ -1,10 +1,14 @@
 #include <string>
 
 #include "StoryLayerFixture.h"
+#include "core/KXBackButton.h"
 #include "core/KXSaveData.h"
+#include "engine/notify/NotificationCenter.h"
 #include "engine/storage/UserDefault.h"
 #include "shell/KXIndicator.h"
+#include "shell/OpeningScene.h"
 #include "story/KXTutorial.h"
+#include "story/TutorialIntroLayer.h"
 
 namespace storytest {
 namespace {
@@ -99,6 +103,57 @@ TEST_F(KXTutorialTest, StepTextsShowInTheSpeechBoxWithThePlayersName) {
     ASSERT_NE(start(), nullptr);
     ASSERT_NE(m_tutorial->getSpeechBox(), nullptr);
     EXPECT_EQ(m_tutorial->getChildByTag(KXTutorial::kSpeechBoxTag), m_tutorial->getSpeechBox());
+}
+
+TutorialIntroLayer* introOf(KXTutorial* tutorial) {
+    for (engine::Node* child : tutorial->getChildren()) {
+        if (auto* intro = dynamic_cast<TutorialIntroLayer*>(child)) return intro;
+    }
+    return nullptr;
+}
+
+TEST_F(KXTutorialTest, TheIntroductionTakesEachPageTouchAfterItsWaitThenPlaysTheOpeningStory) {
+    writeScript("st_tutorial_1_1_ja.ls", "Once\r\nupon\r\na time\r\n");
+    ASSERT_NE(start(), nullptr);
+    TutorialIntroLayer* intro = introOf(m_tutorial);
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(m_tutorial->getSpeechBox(), nullptr) << "the first step waits for the introduction";
+    const float waits[] = {10, 10, 5, 7, 7};
+    for (int page = 1; page <= 5; ++page) {
+        step(waits[page - 1] - 0.1);
+        tap();
+        EXPECT_EQ(intro->getPage(), page) << "too early on page " << page;
+        step(0.2);
+        tap();
+        EXPECT_EQ(intro->getPage(), page + 1);
+    }
+    step(1.9);
+    EXPECT_EQ(intro->getStory(), nullptr);
+    step(0.2);
+    ASSERT_NE(intro->getStory(), nullptr);
+    auto* black = static_cast<engine::LayerColor*>(intro->getChildByTag(TutorialIntroLayer::kBlackLayerTag));
+    EXPECT_EQ(black->getOpacity(), 255);
+    for (int i = 0; i < 4 && black->getOpacity() == 255; ++i) {
+        tap();
+        step(0.5);
+    }
+    EXPECT_LT(black->getOpacity(), 255) << "fades from the first page turn";
+    for (int i = 0; i < 8 && introOf(m_tutorial); ++i) {
+        tap();
+        step(0.5);
+    }
+    EXPECT_EQ(introOf(m_tutorial), nullptr);
+    EXPECT_NE(m_tutorial->getSpeechBox(), nullptr) << "the first step shows once the introduction ends";
+}
+
+TEST_F(KXTutorialTest, TheBackKeyDuringTheIntroductionGoesToTheTitle) {
+    ASSERT_NE(start(), nullptr);
+    engine::NotificationCenter::getInstance()->postNotification(KXBackButton::kNotification, nullptr);
+    step(0.1);
+    EXPECT_NE(dynamic_cast<OpeningScene*>(director()->getRunningScene()->getChildren().empty()
+                                              ? nullptr
+                                              : director()->getRunningScene()->getChildren().front()),
+              nullptr);
 }
 
 TEST(KXTutorialEvents, AreAcceptedOnlyInTheirSteps) {
