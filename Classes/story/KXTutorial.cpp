@@ -3,18 +3,27 @@
 #include <cstdio>
 #include <memory>
 
+#include "camp/KXMainGameLayer.h"
 #include "core/KXApiTutorial.h"
+#include "core/KXApiUser.h"
 #include "core/KXAudioEngine.h"
 #include "core/KXGameParameter.h"
 #include "core/KXJson.h"
 #include "core/KXLocalizedString.h"
+#include "core/KXReward.h"
 #include "core/KXSaveData.h"
 #include "core/KXUserStatus.h"
 #include "engine/base/Log.h"
 #include "engine/base/Values.h"
+#include "engine/core/Director.h"
+#include "engine/node/Sprite.h"
 #include "engine/storage/UserDefault.h"
 #include "shell/KXIndicator.h"
+#include "shell/KXMessageLayer.h"
+#include "shell/KXNameInputLayer.h"
+#include "shell/KXUtil.h"
 #include "shell/OpeningScene.h"
+#include "story/KXStoryLayer.h"
 #include "story/TutorialIntroLayer.h"
 
 namespace {
@@ -273,14 +282,142 @@ void KXTutorial::nextSubState() {
     m_textPending = true;
 }
 
+void KXTutorial::showStoryStep() {
+    if (engine::Sprite* town = engine::Sprite::create(KXUtil::getImageName("city").c_str())) {
+        town->setPosition(engine::Point(640, 360));
+        addChild(town, kStoryZOrder - 1);
+    }
+    pushDrawBorder();
+    KXStoryLayer* story = KXStoryLayer::createTutorialStory(1, 2, -255);
+    if (!story) {
+        stopStory(nullptr);
+        return;
+    }
+    story->setFinishCallback(this, callfuncN_selector(KXTutorial::stopStory));
+    addChild(story, kStoryZOrder, kStoryTag);
+}
+
+void KXTutorial::stopStory(engine::Node*) {
+    m_subState = 1;
+    openNameInput();
+}
+
+void KXTutorial::openNameInput() {
+    KXNameInputLayer* entry = KXNameInputLayer::create();
+    if (!entry) {
+        tutorialEnd();
+        return;
+    }
+    entry->setFinishCallback(this, callfuncN_selector(KXTutorial::onNameEntered));
+    addChild(entry, kSpeechBoxZOrder);
+}
+
+void KXTutorial::onNameEntered(engine::Node*) {
+    tutorialEnd();
+}
+
 void KXTutorial::tutorialEnd() {
     m_ended = true;
     resetView();
+    registerName();
+}
+
+void KXTutorial::registerName() {
+    engine::Log::info("tutorial: registering the name");
+    KXApiUser::registerUserName(KXUserStatus::sharedStatus()->getName(), this,
+                                static_cast<KXApi::SEL_ApiResponse>(&KXTutorial::onNameAnswer));
+}
+
+namespace {
+
+// The refusal's word, "" when the body has none.
+std::string statusWord(const KXApi::ResponseData& response) {
+    engine::Dictionary* body = KXJson::parseJsonToDictionary(response.body);
+    const engine::String* word = body ? KXJson::stringForKey(body, "status") : nullptr;
+    return word ? word->getCString() : std::string();
+}
+
+}  // namespace
+
+void KXTutorial::onNameAnswer(KXNetwork*, KXApi::ResponseData* response) {
+    const std::string word = response->status == 403 ? statusWord(*response) : std::string();
+    // A name the server already holds, or may no longer change, keeps the road going.
+    if (response->status == 200 || word == "UserNameAlreadySet" || word == "NameChangeCountExceeded") {
+        playLastStory();
+    } else if (word == "InvalidUserName" || word == "ForbiddenWord") {
+        openPopup(KXLocalizedString::get("UI_FORBIDDEN_WORD_TITLE"),
+                  KXLocalizedString::get("UI_FORBIDDEN_WORD_CONTENT"), callfuncN_selector(KXTutorial::onForbiddenName));
+    } else {
+        openPopup(KXLocalizedString::get("UI_NET_ERROR_TITLE"), KXLocalizedString::getNetworkErrorMessage(response),
+                  callfuncN_selector(KXTutorial::onRetryName));
+    }
+}
+
+void KXTutorial::openPopup(const std::string& title, const std::string& text, engine::SEL_CallFuncN onOk) {
+    removeChildByTag(kPopupTag, true);
+    KXMessageLayer* popup = KXMessageLayer::create(title.c_str(), text.c_str(), "message_base.png");
+    if (!popup) return;
+    popup->setOKCallback(this, onOk);
+    addChild(popup, kSpeechBoxZOrder + 1, kPopupTag);
+}
+
+void KXTutorial::onForbiddenName(engine::Node*) {
+    removeChildByTag(kPopupTag, true);
+    openNameInput();
+}
+
+void KXTutorial::onRetryName(engine::Node*) {
+    removeChildByTag(kPopupTag, true);
+    registerName();
+}
+
+void KXTutorial::playLastStory() {
+    KXStoryLayer* story = KXStoryLayer::createTutorialStory(1, 3, -255);
+    if (!story) {
+        sendTutorialEnd();
+        return;
+    }
+    removeChildByTag(kStoryTag, true);
+    story->setFinishCallback(this, callfuncN_selector(KXTutorial::onLastStoryEnded));
+    addChild(story, kStoryZOrder, kStoryTag);
+}
+
+void KXTutorial::onLastStoryEnded(engine::Node*) {
+    sendTutorialEnd();
+}
+
+void KXTutorial::sendTutorialEnd() {
+    engine::Log::info("tutorial: sending the end");
+    KXApiTutorial::tutorialEnd(this, static_cast<KXApi::SEL_ApiResponse>(&KXTutorial::onEndAnswer));
+}
+
+void KXTutorial::onEndAnswer(KXNetwork*, KXApi::ResponseData* response) {
+    // 403: the server has it ended already, which is where this road goes anyway.
+    if (response->status != 200 && response->status != 403) {
+        openPopup(KXLocalizedString::get("UI_NET_ERROR_TITLE"), KXLocalizedString::getNetworkErrorMessage(response),
+                  callfuncN_selector(KXTutorial::onRetryEnd));
+        return;
+    }
+    KXReward::endTutorialEvent("");
+    KXUserStatus::sharedStatus()->removeAllTiles();
+    resetView();
+    if (KXRootScene* home = KXMainGameLayer::createSceneBeginner()) engine::Director::getInstance()->replaceScene(home);
+}
+
+void KXTutorial::onRetryEnd(engine::Node*) {
+    removeChildByTag(kPopupTag, true);
+    sendTutorialEnd();
 }
 
 void KXTutorial::update() {
-    if (m_ended || !m_textPending) return;
+    if (m_ended) return;
     const StateData& step = getStep();
+    if (step.tutorialType == kTypeStory) {
+        if (m_textPending) showStoryStep();
+        m_textPending = false;
+        return;
+    }
+    if (!m_textPending) return;
     std::vector<KXText::TextSource> sources;
     const std::string& name = KXUserStatus::sharedStatus()->getName();
     for (int n = 1;; ++n) {

@@ -22,6 +22,9 @@ public:
     static constexpr int kSpeechBoxZOrder = 10;
     static constexpr int kArrowZOrder = 9;
     static constexpr int kIntroZOrder = 10000;
+    static constexpr int kStoryTag = 149153;
+    static constexpr int kStoryZOrder = 9;
+    static constexpr int kPopupTag = 8231;
 
     enum TutorialType : int {
         kTypeEnd = 0,
@@ -118,11 +121,29 @@ public:
     // True once the last step has been passed: the end of the tutorial has started.
     bool isEnded() const { return m_ended; }
 
+    // The end of the type-7 story: the name entry, whose done starts the end.
+    void stopStory(engine::Node* story);
+    // The end: the name registration, the last story and the end request.
+    void tutorialEnd();
+    void sendTutorialEnd();
+
 private:
     void resumeTurorial(int saved);
     void resetStatus();
     void setIndicator(const Arrow& arrow);
-    void tutorialEnd();
+    void showStoryStep();
+    void openNameInput();
+    void onNameEntered(engine::Node* entry);
+    void registerName();
+    void onNameAnswer(KXNetwork* network, KXApi::ResponseData* response);
+    void playLastStory();
+    void onLastStoryEnded(engine::Node* story);
+    void onEndAnswer(KXNetwork* network, KXApi::ResponseData* response);
+    // A popup whose OK runs the selector; the previous popup goes.
+    void openPopup(const std::string& title, const std::string& text, engine::SEL_CallFuncN onOk);
+    void onRetryName(engine::Node* popup);
+    void onRetryEnd(engine::Node* popup);
+    void onForbiddenName(engine::Node* popup);
 
     std::vector<StateData> m_steps;
     int m_index = 0;
