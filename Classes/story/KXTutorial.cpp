@@ -170,7 +170,14 @@ bool KXTutorial::init() {
     return true;
 }
 
+void KXTutorial::onExit() {
+    m_leaving = true;
+    if (g_live == this) g_live = nullptr;
+    KXRootScene::onExit();
+}
+
 void KXTutorial::onIntroFinished(engine::Node*) {
+    if (m_leaving) return;
     update();
     updateView();
 }
@@ -298,6 +305,7 @@ void KXTutorial::showStoryStep() {
 }
 
 void KXTutorial::stopStory(engine::Node*) {
+    if (m_leaving) return;
     m_subState = 1;
     openNameInput();
 }
@@ -313,6 +321,7 @@ void KXTutorial::openNameInput() {
 }
 
 void KXTutorial::onNameEntered(engine::Node*) {
+    if (m_leaving) return;
     tutorialEnd();
 }
 
@@ -323,6 +332,8 @@ void KXTutorial::tutorialEnd() {
 }
 
 void KXTutorial::registerName() {
+    if (m_requestPending) return;
+    m_requestPending = true;
     engine::Log::info("tutorial: registering the name");
     KXApiUser::registerUserName(KXUserStatus::sharedStatus()->getName(), this,
                                 static_cast<KXApi::SEL_ApiResponse>(&KXTutorial::onNameAnswer));
@@ -340,6 +351,7 @@ std::string statusWord(const KXApi::ResponseData& response) {
 }  // namespace
 
 void KXTutorial::onNameAnswer(KXNetwork*, KXApi::ResponseData* response) {
+    m_requestPending = false;
     const std::string word = response->status == 403 ? statusWord(*response) : std::string();
     // A name the server already holds, or may no longer change, keeps the road going.
     if (response->status == 200 || word == "UserNameAlreadySet" || word == "NameChangeCountExceeded") {
@@ -383,15 +395,19 @@ void KXTutorial::playLastStory() {
 }
 
 void KXTutorial::onLastStoryEnded(engine::Node*) {
+    if (m_leaving) return;
     sendTutorialEnd();
 }
 
 void KXTutorial::sendTutorialEnd() {
+    if (m_requestPending) return;
+    m_requestPending = true;
     engine::Log::info("tutorial: sending the end");
     KXApiTutorial::tutorialEnd(this, static_cast<KXApi::SEL_ApiResponse>(&KXTutorial::onEndAnswer));
 }
 
 void KXTutorial::onEndAnswer(KXNetwork*, KXApi::ResponseData* response) {
+    m_requestPending = false;
     // 403: the server has it ended already, which is where this road goes anyway.
     if (response->status != 200 && response->status != 403) {
         openPopup(KXLocalizedString::get("UI_NET_ERROR_TITLE"), KXLocalizedString::getNetworkErrorMessage(response),

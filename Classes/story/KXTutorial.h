@@ -94,6 +94,7 @@ public:
     KXTutorial() = default;
     ~KXTutorial() override;
     bool init() override;
+    void onExit() override;
 
     void handleEvent(int event);
     int getTargetBuilding() const;
@@ -150,6 +151,9 @@ private:
     int m_subState = 1;
     bool m_textPending = true;
     bool m_ended = false;
+    // Children's finish callbacks also fire when the scene goes; they must not move the road on then.
+    bool m_leaving = false;
+    bool m_requestPending = false;
     KXText* m_speechBox = nullptr;
     KXIndicator* m_arrow = nullptr;
 };
