@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include "Hero/HeroDataManager.h"
+#include "Hero/View/HeroStatusView.h"
 #include "camp/KXBaseCampMap.h"
 #include "camp/KXBuildingStatusRows.h"
 #include "camp/KXHeroCampView.h"
@@ -18,6 +19,7 @@
 #include "core/KXUserStatus.h"
 #include "shell/KXMessageLayer.h"
 #include "shell/KXUtil.h"
+#include "shell/LayoutLoader.h"
 
 namespace {
 
@@ -93,10 +95,28 @@ void KXHeroCamp::menuEventHandler(int menuType) {
         case kMenuHeroBoost:
             if (hero && !hero->isBoost()) askToBoost(*hero);
             break;
+        case kMenuInfo:
+        case kMenuUpgrade:
+            if (hero) {
+                openStatusView(*hero,
+                               menuType == kMenuInfo ? HeroStatusView::kViewHero : HeroStatusView::kViewCampUpgrade);
+                break;
+            }
+            KXStaticObject::menuEventHandler(menuType);
+            break;
         default:
             KXStaticObject::menuEventHandler(menuType);
             break;
     }
+}
+
+void KXHeroCamp::openStatusView(const Tovin::HeroData& hero, int viewType) {
+    KXMainGameLayer* layer = home();
+    auto* view = dynamic_cast<HeroStatusView*>(Tovin::LayoutLoader::createNodeByLayoutName("HeroStatusView"));
+    if (!layer || !view) return;
+    view->setHeroData(&hero);
+    view->setViewType(viewType, 0);
+    layer->getUIManager()->pushUILayer(view, true);
 }
 
 void KXHeroCamp::askToHeal(const Tovin::HeroData& hero) {

@@ -19,7 +19,8 @@ public:
     static KXHeroCamp* create(const KXTileData& tile) { return createKind<KXHeroCamp>(tile); }
     explicit KXHeroCamp(const KXTileData& tile) : KXStaticObject(tile) {}
 
-    // Information and the change of hero; with a hero its upgrade, healing and boost while they apply.
+    // Information and the change of hero; with a hero its upgrade, healing and boost while they apply. With a
+    // hero, information and upgrade open the hero's status pages.
     int getMenuFlag() override;
     void menuEventHandler(int menuType) override;
     void updateDepthOffset() override { m_depthOffset = 3600.0f; }
@@ -45,6 +46,8 @@ public:
 
 private:
     KXHeroCampView* heroView() const;
+    // Pushed on the home screen's panel stack.
+    void openStatusView(const Tovin::HeroData& hero, int viewType);
     void askToHeal(const Tovin::HeroData& hero);
     void askToBoost(const Tovin::HeroData& hero);
     // Stops the indicator and the editing mode; answers whether the answer was valid, then takes its gems.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Hero/HeroData.h"
+#include "Hero/View/HeroStatusView.h"
 #include "camp/KXArmyCamp.h"
 #include "camp/KXCityHero.h"
 #include "camp/KXHeroCamp.h"
@@ -31,6 +32,7 @@
 #include "shell/KXMenu.h"
 #include "shell/KXRootScene.h"
 #include "shell/KXUtil.h"
+#include "shell/LayoutLoader.h"
 #include "shell/NotificationManager.h"
 
 using engine::Point;
@@ -236,6 +238,13 @@ void KXOthersMap::loadHeroes(engine::Array* heroes) {
         schedule(static_cast<engine::SEL_SCHEDULE>(&KXOthersMap::strollHeroes), kStrollInterval);
 }
 
+const Tovin::HeroData* KXOthersMap::getHero(const std::string& heroId) const {
+    for (const auto& hero : m_heroes) {
+        if (!heroId.empty() && hero->id == heroId) return hero.get();
+    }
+    return nullptr;
+}
+
 void KXOthersMap::strollHeroes(float /*dt*/) {
     for (KXCityHero* hero : m_heroFigures) hero->updatePosition();
 }
@@ -418,10 +427,23 @@ void KXOthersMapLayer::openMenu(KXStaticObject* building) {
 void KXOthersMapLayer::openInfoWindow(KXStaticObject* building) {
     if (!building) return;
     const KXGameParameter::BuildingData* first = building->getBuildingData(1);
-    // The hero page waits for the hero screens; a hero camp shows no panel until then.
-    if (first && KXGameParameter::isHeroCamp(*first)) return;
+    if (first && KXGameParameter::isHeroCamp(*first)) {
+        openHeroStatus(dynamic_cast<KXHeroCamp*>(building));
+        return;
+    }
     if (KXUIInfoLayer* panel = KXUIInfoLayer::create(KXUIInfoLayer::kPanelPriority, building))
         m_uiManager.pushUILayer(panel, true);
+}
+
+// The visited player's hero is the map's copy, which lives as long as this layer and so as its panel stack.
+void KXOthersMapLayer::openHeroStatus(KXHeroCamp* camp) {
+    const Tovin::HeroData* hero = camp && m_map ? m_map->getHero(camp->getHeroId()) : nullptr;
+    auto* view =
+        hero ? dynamic_cast<HeroStatusView*>(Tovin::LayoutLoader::createNodeByLayoutName("HeroStatusView")) : nullptr;
+    if (!view) return;
+    view->setHeroData(hero);
+    view->setViewType(HeroStatusView::kViewHero, 0);
+    m_uiManager.pushUILayer(view, true);
 }
 
 void KXOthersMapLayer::receiveSResponseForGetOtherUserData(KXNetwork* /*client*/, KXApi::ResponseData* response) {

@@ -15,6 +15,7 @@
 
 class KXArmyCamp;
 class KXCityHero;
+class KXHeroCamp;
 class KXNetwork;
 class KXStaticObject;
 class KXTileMap;
@@ -53,6 +54,8 @@ public:
     KXStaticObject* buildingAt(int x, int y) const;
     const std::vector<KXArmyCamp*>& getArmyCamps() const { return m_armyCamps; }
     std::size_t getHeroCount() const { return m_heroes.size(); }
+    // The visited player's hero of that id; null when none.
+    const Tovin::HeroData* getHero(const std::string& heroId) const;
     // The hero figures shown, one per camp that got a hero.
     const std::vector<KXCityHero*>& getHeroFigures() const { return m_heroFigures; }
     KXStaticObject* getHighlighted() const { return m_highlighted; }
@@ -111,6 +114,7 @@ private:
     KXOthersMapLayer() : KXUILayer(kLayerPriority, kDefaultMenuZOrder) {}
     bool initWithUserId(const std::string& userId);
     void addHomeButton();
+    void openHeroStatus(KXHeroCamp* camp);
     void addPlayerPlate(int level, const std::string& name, int cup);
     void onBackKey(engine::Ref* sender);
 

@@ -71,6 +71,5 @@ void KXHeroViewDebugLayer::tableCellTouched(engine::TableView*, engine::TableVie
     if (!status || !getManager()) return;
     status->setHeroData(&m_heroes.at(cell->getIdx()));
     status->setViewType(kStatusViewType, 0);
-    status->createQuitMenu();
     getManager()->pushUILayer(status, true);
 }

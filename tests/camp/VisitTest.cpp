@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "../core/CoreTestSupport.h"
+#include "Hero/HeroData.h"
+#include "Hero/View/HeroStatusView.h"
 #include "camp/KXArmyCamp.h"
 #include "camp/KXCityHero.h"
 #include "camp/KXOthersMap.h"
@@ -23,6 +25,7 @@
 #include "engine/touch/TouchDispatcher.h"
 #include "fakejni/FakeHost.h"
 #include "shell/KXRootScene.h"
+#include "shell/LayoutLoader.h"
 #include "support/EngineTest.h"
 
 using engine::Point;
@@ -122,6 +125,23 @@ TEST_F(VisitTest, AHeroIsShownOnlyAtAFreeCampItNames) {
     for (int second = 0; second < 20 && hero->getPosition().x == start.x && hero->getPosition().y == start.y; ++second)
         director()->advanceSeconds(1.0);
     EXPECT_TRUE(hero->getPosition().x != start.x || hero->getPosition().y != start.y) << "it strolls by its camp";
+}
+
+TEST_F(VisitTest, AHeroCampsInformationIsTheVisitedHerosStatusPage) {
+    Tovin::LayoutLoader::registerAllCustomClassLoaders();
+    visit(R"({"name":"Rival","level":3,
+        "buildings":[{"typeId":10001,"x":28,"y":36,"grade":1,"id":"camp"},
+                     {"typeId":10001,"x":20,"y":20,"grade":1,"id":"empty"}],
+        "heroes":[{"id":"h1","typeId":2001,"grade":3,"gradeLimit":10,"heroCampGrade":1,"buildingId":"camp"}]})");
+    layer->openInfoWindow(map->buildingAt(20, 20));
+    EXPECT_EQ(layer->getUIManager()->size(), 0u) << "a camp without a hero has nothing to show";
+    layer->openInfoWindow(map->buildingAt(28, 36));
+    auto* view = dynamic_cast<HeroStatusView*>(layer->getUIManager()->getTopUILayer());
+    ASSERT_NE(view, nullptr) << "pushed on the visiting screen's own stack";
+    EXPECT_EQ(view->getViewType(), HeroStatusView::kViewHero);
+    ASSERT_NE(view->getHeroData(), nullptr);
+    EXPECT_EQ(view->getHeroData(), map->getHero("h1")) << "the visited player's hero, not one of the player's";
+    EXPECT_EQ(view->getHeroData()->grade, 3);
 }
 
 TEST_F(VisitTest, OnlyATapThatStaysOnItsTileOpensTheBuildingsMenu) {

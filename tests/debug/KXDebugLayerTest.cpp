@@ -8,12 +8,14 @@
 #include "Card/View/CardDetailsView.h"
 #include "Card/View/CardView.h"
 #include "Hero/View/HeroListCell.h"
+#include "Hero/View/HeroStatusNodes.h"
 #include "Hero/View/HeroStatusView.h"
 #include "KXDevelopmentSettings.h"
 #include "UILayer/Guild/KXSelectBox.h"
 #include "core/KXApi.h"
 #include "core/KXAudioEngine.h"
 #include "core/KXGameParameter.h"
+#include "core/KXLocalizedString.h"
 #include "debug/KXCardViewDebugLayer.h"
 #include "debug/KXDebugLayer.h"
 #include "debug/KXDebugStory.h"
@@ -337,6 +339,8 @@ TEST_F(KXDebugLayerTest, TheHeroBrowserListsEveryHeroAndOpensItsStatus) {
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->getHeroData(), &browser->getHeroes()[1]);
     EXPECT_EQ(status->getViewType(), 1);
+    EXPECT_NE(dynamic_cast<HeroStatusNode*>(status->getPage()), nullptr) << "the hero page is drawn";
+    EXPECT_EQ(status->getTitleLabel()->getString(), KXLocalizedString::getHeroNameByID(table[1].TypeId));
 }
 
 }  // namespace

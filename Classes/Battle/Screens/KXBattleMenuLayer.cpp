@@ -502,9 +502,11 @@ void KXBattleMenuLayer::setHeroResult(engine::Array* heroes) {
         if (entry == nullptr) continue;
         const Tovin::HeroData* hero = manager->getHeroByUniqueId(entry->valueForKey("id")->getCString());
         if (hero == nullptr) continue;
-        const Tovin::HeroData record = Tovin::HeroDataManager::createData(entry->valueForKey("typeId")->intValue(),
-                                                                          entry->valueForKey("beforeLevel")->intValue(),
-                                                                          hero->gradeLimit, hero->heroCampGrade);
+        Tovin::HeroData record = Tovin::HeroDataManager::createData(entry->valueForKey("typeId")->intValue(),
+                                                                    entry->valueForKey("beforeLevel")->intValue(),
+                                                                    hero->gradeLimit, hero->heroCampGrade);
+        // The row counts from the experience before the battle.
+        record.xp = entry->valueForKey("beforeXp")->intValue();
         view->pushData(record, entry->valueForKey("xp")->intValue());
     }
     if (view->getRowCount() == 0) return;

@@ -20,6 +20,9 @@
 #include "Battle/field/FieldTestSupport.h"
 #include "Battle/state/BattleTestSupport.h"
 #include "BattleScreenFixture.h"
+#include "Hero/HeroDataManager.h"
+#include "Hero/View/HeroResultNode.h"
+#include "Hero/View/HeroResultView.h"
 #include "camp/KXMainGameLayer.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXNetwork.h"
@@ -465,6 +468,33 @@ TEST_F(BattleScreenTest, AnAnsweredResultHandsOnItsTrophiesBonusesAndHeroes) {
     EXPECT_NE(nullptr, screen()->getChildByTag(KXBattleMenuLayer::kResultLayerTag));
     screen()->pushResultMenu();
     EXPECT_NE(nullptr, screen()->getChildByTag(KXBattleMenuLayerMain::kBonusPopupTag));
+}
+
+TEST_F(BattleScreenTest, TheHeroesExperienceCountsFromBeforeTheBattleAndClosesOnConfirm) {
+    Tovin::HeroDataManager::Instance()->addHero(3001, 2, 10, 1, "hero-1");
+    openBattle();
+    start();
+    server.queueResult(CannedResponse::ok(R"({"wonCup": "12", "bonusCoin": 40, "bonusPan": 30, "heroes": [
+        {"id": "hero-1", "typeId": 3001, "beforeLevel": 2, "beforeXp": 250, "xp": 320},
+        {"id": "someone-else", "typeId": 3001, "beforeLevel": 1, "beforeXp": 0, "xp": 50}]})"));
+    surrender();
+    ASSERT_TRUE(stepUntil([] { return screen()->getResultState() != KXBattleMenuLayerMain::kResultSent; }, kWait));
+    screen()->pushResultMenu();
+    HeroResultView* heroes = nullptr;
+    for (engine::Node* child : screen()->getChildren()) {
+        if (auto* view = dynamic_cast<HeroResultView*>(child)) heroes = view;
+    }
+    ASSERT_NE(heroes, nullptr);
+    EXPECT_EQ(heroes->getRowCount(), 1u) << "only the player's own hero";
+    heroes->confirm();
+    EXPECT_EQ(heroes->getRow(0)->getLabel("expLabel")->getString(), "70");
+    stepSeconds(0.5f, 0.1f);
+    heroes->confirm();
+    for (engine::Node* child : screen()->getChildren()) {
+        EXPECT_EQ(dynamic_cast<HeroResultView*>(child), nullptr) << "confirm closed the hero results";
+    }
+    EXPECT_NE(nullptr, screen()->getChildByTag(KXBattleMenuLayerMain::kBonusPopupTag)) << "the bonuses follow";
+    Tovin::HeroDataManager::Instance()->purgeData();
 }
 
 TEST_F(BattleScreenTest, TheEndButtonAsksOnlyOnceTheBattleRunsAndNamesWhatIsLost) {

@@ -4,7 +4,7 @@ namespace gameserver {
 
 // Every family of requests that keeps per-player state names its route installer here, one line each.
 void addPlayerRoutes(PlayerStore& store) {
-    (void)store;
+    addHeroRoutes(store);
 }
 
 }  // namespace gameserver
