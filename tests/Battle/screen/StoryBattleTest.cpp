@@ -147,7 +147,7 @@ TEST_F(StoryBattleTest, TheStoryBeforeTheBattleHoldsTheTurnEngineAndNothingIsCau
     ASSERT_NE(pages, nullptr);
     stepSeconds(2.0f);
     EXPECT_EQ(pages->getTextLabel(0)->getString(), "The gate is shut. Break it!") << "its first page plays";
-    EXPECT_TRUE(engine->isPaused());
+    EXPECT_TRUE(clock->isPaused());
     story->quitLayer();
     EXPECT_FALSE(clock->isPaused());
     EXPECT_TRUE(screen()->getDefaultMenu()->isVisible());
