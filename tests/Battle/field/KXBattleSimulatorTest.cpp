@@ -200,6 +200,17 @@ TEST(GeneratedCamp, HoldsEveryDefenceKindTheFortressAndOnRaidSeedsTheBoss) {
     }
 }
 
+// The seeded battles are the same under every compiler: seed 7's first hand-cast card, as drawn in one order.
+TEST(GeneratedCamp, DrawsTheHandCastCardsInOneOrderUnderEveryCompiler) {
+    fieldtest::MasterScope master;
+    const rapidjson::Document log = parse(KXBattleGenerator::make(7, {}).log);
+    const rapidjson::Value& card = log["card_data"][0];
+    EXPECT_EQ(1017, card["typeId"].GetInt());
+    EXPECT_EQ(1, card["level"].GetInt());
+    EXPECT_EQ(37, card["x"].GetInt());
+    EXPECT_EQ(33, card["y"].GetInt());
+}
+
 TEST(GeneratedCamp, ARaidBattleReplaysItsDocumentAsItsLogWithTheRaidId) {
     fieldtest::MasterScope master;
     for (const unsigned seed : {5u, 10u}) {
