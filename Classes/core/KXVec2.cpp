@@ -28,11 +28,12 @@ float KXVec2::length() const {
     return s * invSqrt(s);
 }
 
+// Only the zero vector stays as it is: a tiny vector whose squared length underflows to 0 is still scaled.
 void KXVec2::normalize() {
-    const float s = lengthSq();
-    if (s == 0.0f) {
+    if (x == 0.0f && y == 0.0f) {
         return;
     }
+    const float s = lengthSq();
     const float r = invSqrt(s);
     x *= r;
     y *= r;

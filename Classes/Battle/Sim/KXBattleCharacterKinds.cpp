@@ -73,6 +73,7 @@ void KXBattleCharacterFlyingUnit::findPath() {
     m_heading = offset.x * offset.x + offset.y * offset.y < kMinHeading ? KXVec2() : offset.normalized();
     m_path.assign(1, tileOf(m_position));
     changeDirection(m_heading);
+    tryWalkAnimation();
     updatePosition();
 }
 
@@ -93,6 +94,7 @@ void KXBattleCharacterFlyingUnit::onMove() {
         m_position += m_heading * m_moveSpeed;
     }
     changeDirection(offset);
+    tryWalkAnimation();
     updatePosition();
 }
 
@@ -126,6 +128,7 @@ void KXBattleCharacterElf::closestSearch() {
     if (m_target != nullptr) {
         findPath();
     } else {
+        tryWalkAnimation();
         updatePosition();
     }
 }
@@ -156,6 +159,7 @@ void KXBattleCharacterElf::onAttack() {
         return;
     }
     changeDirection(m_targetPosition - m_position);
+    tryAttackAnimation();
     updatePosition();
     shoot(*this, muzzleOf(*this, m_targetPosition), m_targetPosition, allyMask());
     m_target = nullptr;

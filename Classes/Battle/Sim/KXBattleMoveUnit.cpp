@@ -226,6 +226,18 @@ void KXBattleMoveUnit::changeDirection(const KXVec2& heading) {
     }
 }
 
+void KXBattleMoveUnit::tryWalkAnimation() {
+    if (m_view != nullptr) {
+        m_view->tryWalkAnimation();
+    }
+}
+
+void KXBattleMoveUnit::tryAttackAnimation() {
+    if (m_view != nullptr) {
+        m_view->tryAttackAnimation();
+    }
+}
+
 // A unit pushed back or held by a trap is carried, not walking.
 void KXBattleMoveUnit::updatePosition() {
     if (m_view != nullptr && !hasState(kStateKnockedBack | kStateHeld)) {

@@ -48,6 +48,9 @@ public:
     static int calcDirectionID(const KXVec2& from, const KXVec2& to);
     // The view turns to the heading; the walk and the facing are the view's.
     void changeDirection(const KXVec2& heading);
+    // The view walks, or plays the attack, unless it already does.
+    void tryWalkAnimation();
+    void tryAttackAnimation();
 
     int getHitPoint() const { return m_hitPoint; }
     float getMoveSpeed() const { return m_moveSpeed; }

@@ -47,6 +47,9 @@ public:
     virtual void changeDirection(const KXVec2& /*heading*/) {}
     virtual void moveTo(const KXVec2& /*position*/) {}
     virtual void stopAllFrameAnimation() {}
+    // The walk or the attack animation, unless it already runs.
+    virtual void tryWalkAnimation() {}
+    virtual void tryAttackAnimation() {}
     virtual void beginHitAnimation() {}
     virtual void beginJumpEffect(bool /*on*/) {}
     virtual void updatePseudoRandomOffset() {}

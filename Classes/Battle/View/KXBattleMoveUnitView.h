@@ -48,8 +48,8 @@ public:
 
     void changeDirection(const KXVec2& heading) override;
     void stopAllFrameAnimation() override;
-    void tryWalkAnimation();
-    void tryAttackAnimation();
+    void tryWalkAnimation() override;
+    void tryAttackAnimation() override;
     void moveBy(const KXVec2& delta);
     void moveTo(const KXVec2& position) override;
     bool playTintEffect(const engine::Color3B& colour, int tag);

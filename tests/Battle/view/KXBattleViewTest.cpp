@@ -438,6 +438,20 @@ TEST_F(CharacterViews, AnimationNamesAndTheWalkAndOneShotTagsExcludeEachOther) {
     EXPECT_EQ(nullptr, sprite->getActionByTag(KXBattleMoveUnitView::kOneShotTag));
 }
 
+// The flyer's turns keep its view walking: a walk stopped by the view comes back on the next move.
+TEST_F(CharacterViews, AFlyerKeepsItsViewWalking) {
+    m_field.init();
+    m_field.start();
+    KXBattleCharacterView* view = drop(9);
+    ASSERT_NE(nullptr, view);
+    m_field.advance(3);
+    engine::Sprite* sprite = view->getIcon();
+    view->stopAllFrameAnimation();
+    ASSERT_EQ(nullptr, sprite->getActionByTag(KXBattleMoveUnitView::kWalkTag));
+    m_field.advance(1);
+    EXPECT_NE(nullptr, sprite->getActionByTag(KXBattleMoveUnitView::kWalkTag));
+}
+
 TEST_F(CharacterViews, StealthHidesFromTheOtherSideAndBlinksForItsOwn) {
     m_field.init();
     const struct {
