@@ -152,7 +152,8 @@ void BM_FullBattle(benchmark::State& state) {
             const Clock::time_point start = Clock::now();
             going = simulator.step();
             worstTurn = std::max(worstTurn, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            if (steady) {
+            // The last turn writes the result document: it is no steady turn.
+            if (steady && going) {
                 steadyAllocations += bench::allocations() - before;
                 ++steadyTurns;
             }

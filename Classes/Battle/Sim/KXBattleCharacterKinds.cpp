@@ -199,15 +199,15 @@ void KXBattleCharacterBard::updateTarget(AuraSet& set) {
     }
     const KXVec2 centre = getCenterPositioin();
     const float reach = static_cast<float>(m_attackRange) + kAuraReach;
-    m_candidates.clear();
+    KXBattleUnitManager::ScratchList candidates(*m_util.manager);
     if (isDefender()) {
         m_util.manager->getKNearestNeighborWithChecker(TargetValidatorEnemy(), *this, centre, 0x204,
-                                                       m_filter.exclusionMask, 0.0f, reach, m_candidates);
+                                                       m_filter.exclusionMask, 0.0f, reach, candidates.units());
     } else {
         m_util.manager->getKNearestNeighborWithChecker(TargetValidator(), *this, centre, m_filter.targetMask,
-                                                       m_filter.exclusionMask, 0.0f, reach, m_candidates);
+                                                       m_filter.exclusionMask, 0.0f, reach, candidates.units());
     }
-    for (KXBattleUnit* unit : m_candidates) {
+    for (KXBattleUnit* unit : candidates.units()) {
         if (isInsideAttackRange(unit, centre)) {
             set.emplace_back(unit, 0.0f);
         }

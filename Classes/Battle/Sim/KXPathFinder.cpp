@@ -22,6 +22,9 @@ bool insideGrid(int x, int y) {
 KXPathFinder::KXPathFinder(int lowest, int highest) : m_lowest(lowest), m_highest(highest) {
     m_open.reserve(kGridSize * kGridSize * 8);
     m_touched.reserve(kGridSize * kGridSize);
+    for (CacheEntry& entry : m_cache) {
+        entry.path.reserve(kPathRoom);
+    }
 }
 
 void KXPathFinder::setCost(int cost, int x, int y) {

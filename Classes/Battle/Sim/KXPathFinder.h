@@ -15,6 +15,8 @@ public:
     static constexpr int kGridSize = 50;
     static constexpr int kCacheSize = 64;
     static constexpr int kOutsideCost = 65530;
+    // The tiles a path usually holds at most; cached paths are made with that room.
+    static constexpr int kPathRoom = 128;
 
     struct PathNode {
         int16_t x = 0;
