@@ -620,6 +620,29 @@ TEST(BattleCharacterViews, AnAirborneUnitLeapsOverTheWallItPassesAndAWalkingOneN
     }
 }
 
+// An attacking hero in the air leaps over the wall it passes at the end of its own move, as a unit does.
+TEST(BattleHeroViews, AnAirborneHeroLeapsOverTheWallItPasses) {
+    ViewsOn views;
+    std::vector<std::string> walls;
+    for (int y = 20; y <= 36; ++y) walls.push_back(fieldtest::wall(25, y));
+    fieldtest::Field field(fieldtest::answer(R"("buildings": )" + fieldtest::list({fieldtest::building(2, 42, 28)}) +
+                                             R"(, "walls": )" + fieldtest::list(walls)));
+    field.init();
+    field.start();
+    auto* hero = static_cast<KXBattleHero*>(
+        field.map().addHeroUnit(2001, 1, 1, 1, false, field.map().getPositionAt(24, 28)));
+    ASSERT_NE(nullptr, hero);
+    auto* view = dynamic_cast<KXBattleHeroView*>(hero->getView());
+    ASSERT_NE(nullptr, view);
+    hero->jumpEffect(true);
+    bool leapt = false;
+    for (int turn = 0; turn < 600 && !leapt && hero->isAlive(); ++turn) {
+        field.advance(1);
+        leapt = view->getIcon()->getActionByTag(KXBattleMoveUnitView::kJumpTag) != nullptr;
+    }
+    EXPECT_TRUE(leapt);
+}
+
 // A trap shows itself when it arms, plays its effect on the unit it seizes, and leaves the field once used.
 TEST(BattleTrapViews, ATrapShowsWhenArmedFadesItsVictimAndHidesWhenUsed) {
     ViewsOn views;
