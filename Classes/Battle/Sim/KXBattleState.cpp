@@ -131,9 +131,12 @@ int takeShare(int32_t& left, int initial, float ratio, bool destroyed) {
     return take;
 }
 
-void post(const char* name, engine::Ref* sender) {
+void post(const std::string& name, engine::Ref* sender) {
     engine::NotificationCenter::getInstance()->postNotification(name, sender);
 }
+
+// Posted on every building that falls: made once, so that the turn it falls in allocates no name.
+const std::string kUpdateDestroyRatio = "UpdateDestroyRatio";
 
 std::string joinArray(const char* name, const std::vector<std::string>& entries) {
     std::string out = "\"";
@@ -668,7 +671,7 @@ std::pair<bool, int> KXBattleState::addDamage(const BuildingData& record, int da
         if (master.TypeId == m_raidBossTypeId) m_raidWon = 1;
         // Only what the total counts may count as destroyed, or the percentage would pass what was there.
         if (countsForDestruction(master)) m_destroyedWeight += master.Hp;
-        post("UpdateDestroyRatio", this);
+        post(kUpdateDestroyRatio, this);
     }
     if (loot && !m_replay) takeLoot(*building, before, destroyed);
     return {destroyed, removed};
