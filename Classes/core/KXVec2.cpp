@@ -14,12 +14,6 @@ float KXVec2::invSqrt(float s) {
     return r;
 }
 
-float KXVec2::distanceSq(const KXVec2& o) const {
-    const float dx = x - o.x;
-    const float dy = y - o.y;
-    return dx * dx + dy * dy;
-}
-
 float KXVec2::length() const {
     const float s = lengthSq();
     if (s == 0.0f) {
