@@ -95,6 +95,9 @@ void BM_BattleFrameWithViews(benchmark::State& state) {
     engine::ScopedManualClock clock;
     engine::Director::destroyInstance();
     engine::Director* director = engine::Director::getInstance();
+    // The views read the player's settings as they turn on: the scratch writable path must be in place before,
+    // or the settings file is made in the working directory.
+    bigBattle();
     {
         DrawnBattle battle(*director);
         double bullets = 0.0;

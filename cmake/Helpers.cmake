@@ -30,6 +30,13 @@ function(emberfall_add_test name)
     else()
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
     endif()
+    # Each case above runs in a process of its own; the whole program once more in one process, so that state
+    # one case leaves behind for the next fails too.
+    add_test(NAME ${name}_pass_in_one_process COMMAND ${name})
+    set_tests_properties(${name}_pass_in_one_process PROPERTIES TIMEOUT 1800 LABELS whole_program)
+    if(T_ENVIRONMENT)
+        set_tests_properties(${name}_pass_in_one_process PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
+    endif()
 endfunction()
 
 # Every sub-folder with a CMakeLists.txt is added, so parallel work never edits a shared list.

@@ -1,6 +1,7 @@
 #include "Card/CardController.h"
 
 #include "core/KXApiCard.h"
+#include "core/KXUserStatus.h"
 #include "engine/base/Values.h"
 
 namespace Tovin {
@@ -25,6 +26,10 @@ void CardController::addCards(const engine::Array* cards) {
     for (engine::Ref* item : cards->items()) {
         if (auto* record = dynamic_cast<engine::Dictionary*>(item)) m_manager.createCardDataByDictionary(record);
     }
+}
+
+bool CardController::isOverCardCap(int n) const {
+    return static_cast<int64_t>(m_manager.getStaticCardListSize()) + n > KXUserStatus::sharedStatus()->getMaxCard();
 }
 
 void CardController::sendApiRequest(int type) {

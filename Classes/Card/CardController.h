@@ -20,6 +20,8 @@ public:
     void setDeckByArray(const engine::Array* attack, const engine::Array* defence);
     // Card records granted by a lottery or the gift box.
     void addCards(const engine::Array* cards);
+    // Whether n more cards would pass the player's card limit.
+    bool isOverCardCap(int n) const;
     void sendApiRequest(int type);
     bool existCardView() const { return false; }
     // The card screens open on the tab of the view number (1 to 5); they come with the card collection.

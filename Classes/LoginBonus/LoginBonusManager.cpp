@@ -5,11 +5,8 @@
 
 namespace {
 
-void keep(engine::Dictionary*& slot, const engine::Dictionary* answer, const char* key) {
-    auto* value = answer ? dynamic_cast<engine::Dictionary*>(answer->objectForKey(key)) : nullptr;
-    if (value) value->retain();
-    if (slot) slot->release();
-    slot = value;
+const engine::Dictionary* objectOf(const engine::Dictionary* answer, const char* key) {
+    return dynamic_cast<const engine::Dictionary*>(answer->objectForKey(key));
 }
 
 struct LoginBonusInstaller {
@@ -27,15 +24,15 @@ LoginBonusManager* LoginBonusManager::Instance() {
     return &manager;
 }
 
-LoginBonusManager::~LoginBonusManager() {
-    setData(nullptr);
-}
-
 void LoginBonusManager::setData(const engine::Dictionary* answer) {
-    keep(m_treasureBox, answer, "treasureBox");
-    keep(m_loginCampaign, answer, "loginCampaign");
+    if (!answer) {
+        m_data = LoginBonusData();
+        return;
+    }
+    m_data.setData(objectOf(answer, "treasureBox"), objectOf(answer, "loginCampaign"));
 }
 
-bool LoginBonusManager::canGetLoginBonus() const {
-    return (m_treasureBox && m_treasureBox->count() > 0) || (m_loginCampaign && m_loginCampaign->count() > 0);
+const LoginBonusData& LoginBonusManager::getData() {
+    m_data.randomizeBox();
+    return m_data;
 }

@@ -1,29 +1,27 @@
 #pragma once
 
+#include "LoginBonus/LoginBonusData.h"
+
 namespace engine {
 class Dictionary;
 }
 
-// The login-bonus data of the last login: the treasure box and the login campaign.
+// The login bonus of the last login, until a box open uses it up. One per process.
 class LoginBonusManager {
 public:
     static LoginBonusManager* Instance();
-    ~LoginBonusManager();
     LoginBonusManager(const LoginBonusManager&) = delete;
     LoginBonusManager& operator=(const LoginBonusManager&) = delete;
 
-    // Takes "treasureBox" and "loginCampaign" of the login answer; a null answer resets the data.
+    // Reads "treasureBox" and "loginCampaign" of the login answer; a null answer resets the data.
     void setData(const engine::Dictionary* answer);
-
-    // Null while the answer held none.
-    const engine::Dictionary* getTreasureBox() const { return m_treasureBox; }
-    const engine::Dictionary* getLoginCampaign() const { return m_loginCampaign; }
-    // Whether the last login brought at least one gift.
-    bool canGetLoginBonus() const;
+    // A campaign without boxes never opens the login bonus view.
+    bool canGetLoginBonus() const { return !m_data.boxes.empty(); }
+    // Shuffles the boxes again on every call.
+    const LoginBonusData& getData();
 
 private:
     LoginBonusManager() = default;
 
-    engine::Dictionary* m_treasureBox = nullptr;
-    engine::Dictionary* m_loginCampaign = nullptr;
+    LoginBonusData m_data;
 };

@@ -9,13 +9,13 @@
 #include "Hero/View/HeroResultView.h"
 #include "LoginBonus/LoginBonusManager.h"
 #include "LoginBonus/LoginBonusView.h"
+#include "UILayer/KXUIQuestLayer.h"
 #include "camp/KXBaseCampMap.h"
 #include "camp/KXMainGameLayerMenuProtocol.h"
 #include "camp/KXStaticObject.h"
 #include "camp/KXTileMenuView.h"
 #include "camp/KXUserLiveChecker.h"
 #include "core/KXApiEvent.h"
-#include "core/KXApiQuest.h"
 #include "core/KXApiRaidBoss.h"
 #include "core/KXApiUser.h"
 #include "core/KXAudioEngine.h"
@@ -159,6 +159,7 @@ KXMainGameLayer::~KXMainGameLayer() {
     if (m_stopMusic) KXAudioEngine::sharedEngine()->stopBGM(kCityMusic);
     KXUserStatus::sharedStatus()->clearBuildingData();
     // The chain can end at the hero results or the special popup with other popups still held.
+    engine::safeRelease(m_questCounter);
     dropHeld(m_attackReport);
     dropHeld(m_raidActivity);
     dropHeld(m_loginBonus);
@@ -265,7 +266,9 @@ void KXMainGameLayer::onRaidLog(KXApi::ResponseData* response) {
 }
 
 void KXMainGameLayer::onBanners(KXApi::ResponseData* response) {
-    Tovin::EventInformation::Instance()->setAdvertisementBanners(KXJson::parseJsonToArray(response->body));
+    if (response->status != 200) return;
+    if (engine::Array* urls = Tovin::EventInformation::parseBannerList(response->body))
+        Tovin::EventInformation::Instance()->setAdvertisementBanners(urls);
 }
 
 void KXMainGameLayer::onNoticeCheck(const KXApi::ResponseData* response) {
@@ -493,9 +496,9 @@ void KXMainGameLayer::finishChain() {
         m_noticeChanged = false;
     }
     m_cardController.sendApiRequest(Tovin::CardController::kLotteryCampaignRequest);
-    // The quest counter reads the answer; the load sequence does not wait for it.
-    KXApiQuest::getMissions(this, static_cast<KXApi::SEL_ApiResponse>(&KXMainGameLayer::receiveResponseForGetMissions));
-    m_sentRequests.push_back(KXNetwork::sharedNetrork()->getCurrentSequence());
+    // The quest panel, kept off screen, asks for the missions and counts the badge as it counts its own rows; the
+    // load sequence does not wait for it.
+    engine::assignRetained(m_questCounter, static_cast<KXUILayer*>(KXUIQuestLayer::create()));
 }
 
 void KXMainGameLayer::startZoomInAnimation() {

@@ -156,8 +156,7 @@ public:
     void cancelTipsLayer();
     void showNewInfoToMagic(bool show);
     void updateUserLvLabelScale(float value);
-    // The answer handlers of the counters on the home buttons.
-    void receiveResponseForGetMissions(KXNetwork* network, KXApi::ResponseData* response);
+    // The answer handler of the donation toasts.
     void receiveResponseForGetDonateLog(KXNetwork* network, KXApi::ResponseData* response);
 
     // The in-game tutorials' hooks.
@@ -368,4 +367,6 @@ private:
     std::string m_userName;
     int m_gachaDrawCount = 0;
     std::vector<int> m_sentRequests;  // sequence numbers of this layer's requests still unanswered
+    // The quest panel that counts the quest badge off screen; retained.
+    KXUILayer* m_questCounter = nullptr;
 };

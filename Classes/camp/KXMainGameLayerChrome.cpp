@@ -700,31 +700,6 @@ void KXMainGameLayer::onBattleLog(const KXApi::ResponseData* response) {
     button->addChild(m_battleLogCountIcon, 1);
 }
 
-void KXMainGameLayer::receiveResponseForGetMissions(KXNetwork*, KXApi::ResponseData* response) {
-    forgetRequest(response->request.sequence);
-    if (response->status != 200 || sharedMainGameLayer() != this) return;
-    engine::Dictionary* answer = KXJson::parseJsonToDictionary(response->body);
-    if (!answer) return;
-    int completed = 0;
-    int open = 0;
-    if (engine::Dictionary* tasks = objectFor(answer, "tasks")) {
-        for (const std::string& key : tasks->allKeys()) {
-            if (objectFor(tasks, key.c_str()) && objectFor(tasks, key.c_str())->valueForKey("complete")->boolValue())
-                ++completed;
-        }
-    }
-    if (auto* missions = dynamic_cast<engine::Array*>(answer->objectForKey("missions"))) {
-        for (engine::Ref* entry : missions->items()) {
-            auto* mission = dynamic_cast<engine::Dictionary*>(entry);
-            if (!mission) continue;
-            const bool done =
-                mission->valueForKey("currentCount")->intValue() >= mission->valueForKey("targetCount")->intValue();
-            done ? ++completed : ++open;
-        }
-    }
-    setQuestCount(completed, open);
-}
-
 void KXMainGameLayer::setQuestCount(int completed, int open) {
     engine::Node* quest = getMenuItemByTag(kMenuQuest);
     if (!quest) return;

@@ -21,10 +21,11 @@
 #include "core/KXMagicCardData.h"
 #include "engine/base/Values.h"
 
-// A (type id, grade) pair that the server has locked for this player.
+// A (type id, grade) pair that the server has locked for this player, or that clearing a story stage unlocks.
 struct KXUnlockData {
     int typeId = 0;
     int grade = 0;
+    int stageId = 0;  // the stage that unlocks it; 0 for a lock
     bool operator==(const KXUnlockData& other) const { return typeId == other.typeId && grade == other.grade; }
     struct Hasher {
         std::size_t operator()(const KXUnlockData& data) const {

@@ -3,7 +3,10 @@
 #include <Poco/Base64Encoder.h>
 #include <rapidjson/document.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "core/KXGameParameter.h"
@@ -191,8 +194,30 @@ engine::Ref* KXJson::jsonToValue(const rapidjson::Value& value) {
     return object ? object : engine::String::create(std::string());
 }
 
+bool KXJson::integerFor(const engine::Dictionary* object, const std::string& key, int64_t& value) {
+    const auto* text = object ? dynamic_cast<const engine::String*>(object->objectForKey(key)) : nullptr;
+    if (!text || text->text().empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(text->getCString(), &end, 10);
+    if (errno != 0 || end != text->getCString() + text->length()) return false;
+    value = parsed;
+    return true;
+}
+
 const engine::String* KXJson::stringForKey(const engine::Dictionary* dictionary, const char* key) {
     return dictionary ? dynamic_cast<const engine::String*>(dictionary->objectForKey(key)) : nullptr;
+}
+
+bool KXJson::intForKey(const engine::Dictionary* dictionary, const char* key, int& out) {
+    const engine::String* text = stringForKey(dictionary, key);
+    if (!text || text->length() == 0) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text->getCString(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < INT32_MIN || value > INT32_MAX) return false;
+    out = static_cast<int>(value);
+    return true;
 }
 
 bool KXJson::boolFromJson(const char* name, const rapidjson::Value& object) {

@@ -2,6 +2,7 @@
 
 #include <rapidjson/fwd.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,13 @@ public:
     // The text at the key of a parsed answer; null when the dictionary is null or the key is missing or holds no
     // text (valueForKey answers an empty string for those, so it cannot tell them from a false or a zero).
     static const engine::String* stringForKey(const engine::Dictionary* dictionary, const char* key);
+    // The whole number at the key of a parsed answer, when it is one that fits 32 bits; false (out untouched) for a
+    // missing key, a fraction or any other text.
+    static bool intForKey(const engine::Dictionary* dictionary, const char* key, int& out);
+
+    // A member of a parsed object that must be a whole number (a JSON integer, or a text of digits): false, with
+    // value untouched, when it is absent, a container or any other text.
+    static bool integerFor(const engine::Dictionary* object, const std::string& key, int64_t& value);
 
     static bool boolFromJson(const char* name, const rapidjson::Value& object);
     static int intFromJson(const char* name, const rapidjson::Value& object);

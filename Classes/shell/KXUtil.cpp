@@ -745,7 +745,7 @@ Sprite* KXUtil::createBattleBuildingTop(const KXGameParameter::BuildingData* bui
 }
 
 void KXUtil::removeBulildingCaches() {
-    engine::AnimationCache::destroyInstance();
+    engine::AnimationCache::getInstance()->removeAllAnimations();
     KXGameParameter* table = master();
     for (int type = 0; type < 30; ++type) {
         for (int grade = 1; grade < 20; ++grade) {

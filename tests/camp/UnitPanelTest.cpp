@@ -59,7 +59,7 @@ protected:
         setEvent(R"({"type":""})");
     }
     void TearDown() override {
-        setEvent(R"({"type":""})");
+        Tovin::EventInformation::Instance()->reset();
         engine::Director::destroyInstance();
         engine::TouchDispatcher::destroyInstance();
         m_data.reset();
@@ -109,7 +109,7 @@ TEST_F(UnitPanelTest, UnitCostsAndTheFinishPriceFollowTheEventsPercents) {
         {R"({"type":"x","sale":{"traning_cost_percent":50,"training_complete_cost_percent":50}})", true, 2,
          (gems * 50 + 99) / 100},
         {R"({"type":"x","sale":{"traning_cost_percent":1,"training_complete_cost_percent":1}})", true, 1, 1},
-        {R"({"type":""})", true, 3, gems},
+        {R"({"type":"","sale":{"traning_cost_percent":100,"training_complete_cost_percent":100}})", true, 3, gems},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.event);

@@ -92,14 +92,24 @@ rapidjson::Document withPlayer(const FixtureAnswer& answer, const std::string& u
 
 // The login answer also carries what only this run knows: the server time, and the end of an attack that the
 // fixture gives relative to that time.
-std::string loginBody(const FixtureAnswer& answer, const std::string& userId) {
+std::string loginBody(const FixtureAnswer& answer, const std::string& userId, PlayerStore& store) {
     rapidjson::Document document = withPlayer(answer, userId);
+    store.filterLogin(userId, document);
     if (!document.HasMember("time")) setMember(document, "time", rapidjson::Value(static_cast<int64_t>(nowSeconds())));
     if (answer.attackInSeconds != 0 && document["time"].IsInt64()) {
         const int64_t end = document["time"].GetInt64() + answer.attackInSeconds;
         setMember(document, "attackedTime", rapidjson::Value(end));
     }
     return textOf(document);
+}
+
+// Fixtures name the static host of the run, whose port is chosen when the server starts, as "{staticHost}".
+std::string withStaticHost(std::string body, const std::string& host) {
+    static const std::string kToken = "{staticHost}";
+    for (std::size_t at = body.find(kToken); at != std::string::npos; at = body.find(kToken, at + host.size())) {
+        body.replace(at, kToken.size(), host);
+    }
+    return body;
 }
 
 std::string randomKey() {
@@ -407,9 +417,11 @@ void GameServer::handleApi(Poco::Net::HTTPServerRequest& request, Poco::Net::HTT
         if (!m_answers.nextExact(method, path, answer)) answer = refusal(403, "UserNotFound");
     } else {
         record(method, path, body);
-        answer = playerAnswer(request, RouteRequest{method, path, parsed.getRawQuery(), body});
+        RouteRequest routeRequest{method, path, parsed.getRawQuery(), body, uri.substr(0, uri.find('?'))};
+        answer = playerAnswer(request, routeRequest);
     }
     log(method + " " + path + " " + std::to_string(answer.status));
+    answer.body = withStaticHost(answer.body, staticBaseUrl());
     send(response, answer);
 }
 
@@ -422,7 +434,9 @@ void GameServer::handleStatic(Poco::Net::HTTPServerRequest& request, Poco::Net::
     }
     FixtureAnswer answer;
     fs::path file = fileBelow(fs::path(m_options.fixtures) / "static", path.empty() ? path : path.substr(1));
-    if (method != "GET" && method != "HEAD") {
+    if (m_answers.nextChosen(method, path, answer)) {
+        // A test's or a scenario's choice for a static file: a refusal, a 304 or a broken body.
+    } else if (method != "GET" && method != "HEAD") {
         answer = refusal(405, "MethodNotAllowed");
     } else if (file.empty()) {
         answer = refusal(404, "NotFound");
@@ -453,7 +467,7 @@ FixtureAnswer GameServer::login(const std::string& body) {
     FixtureAnswer answer;
     m_answers.next("POST", "/login", answer);
     if (answer.status != 200) return answer;
-    answer.body = loginBody(answer, player->second.userId);
+    answer.body = loginBody(answer, player->second.userId, m_store);
     answer.headers.emplace_back("Set-Cookie", "session=" + issueSession(player->second) + "; Path=/");
     return answer;
 }
@@ -503,15 +517,21 @@ FixtureAnswer GameServer::playerAnswer(Poco::Net::HTTPServerRequest& request, co
     FixtureAnswer answer;
     const std::string& method = routeRequest.method;
     const std::string& path = routeRequest.path;
-    if (m_answers.nextChosen(method, path, answer)) return answer;
     const std::string userId = sessionUser(request);
+    if (m_answers.nextChosen(method, path, answer)) {
+        // A scenario's own user data still seeds the player's state, so that the routes start from it.
+        if (method == "GET" && path == "/user/" + userId) m_store.userData(userId, answer);
+        return answer;
+    }
     if (method == "GET" && path == "/user/" + userId) {
         if (!m_answers.next(method, path, answer)) return refusal(404, "NotFound");
         return m_store.userData(userId, answer);
     }
-    if (m_store.answer(userId, routeRequest, answer)) return answer;
-    if (!m_answers.next(method, path, answer)) answer = refusal(404, "NotFound");
-    return answer;
+    FixtureAnswer fixture;
+    RouteRequest routed = routeRequest;
+    if (m_answers.next(method, path, fixture)) routed.fixture = &fixture;
+    if (m_store.answer(userId, routed, answer)) return answer;
+    return routed.fixture != nullptr ? fixture : refusal(404, "NotFound");
 }
 
 bool GameServer::visitsAnotherPlayer(Poco::Net::HTTPServerRequest& request, const std::string& path) {

@@ -78,6 +78,11 @@ rapidjson::Value& PlayerState::family(const char* name) {
     return member->value;
 }
 
+rapidjson::Document::AllocatorType& PlayerState::familyAllocator() {
+    if (!m_families.IsObject()) m_families.SetObject();
+    return m_families.GetAllocator();
+}
+
 long long PlayerState::amount(const char* key) const {
     return numberOf(m_user, key);
 }
@@ -161,6 +166,15 @@ FixtureAnswer PlayerStore::userData(const std::string& userId, const FixtureAnsw
     answer.status = 200;
     answer.body = player.userDataText();
     return answer;
+}
+
+void PlayerStore::addLoginFilter(LoginFilter filter) {
+    m_loginFilters.push_back(std::move(filter));
+}
+
+void PlayerStore::filterLogin(const std::string& userId, rapidjson::Document& login) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const LoginFilter& filter : m_loginFilters) filter(m_players[userId], login);
 }
 
 void PlayerStore::withPlayer(const std::string& userId, const std::function<void(PlayerState&)>& f) {

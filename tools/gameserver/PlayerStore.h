@@ -18,6 +18,13 @@ struct RouteRequest {
     std::string path;   // without the query
     std::string query;  // raw, without the "?"
     std::string body;
+    // The path as sent, still percent-encoded, for routes whose path segments may hold a '/'.
+    std::string rawPath;
+    // The default fixtures' answer for this request, when they have one: what a route may build on.
+    const FixtureAnswer* fixture = nullptr;
+
+    // The default fixtures' body when they answer this request with 200, else empty: a route seeds its state from it.
+    std::string fixtureBody() const { return fixture != nullptr && fixture->status == 200 ? fixture->body : ""; }
 
     // A parameter of the query, or else a string or number member of a JSON object body; empty when absent.
     std::string parameter(const std::string& name) const;
@@ -36,6 +43,8 @@ public:
     // One object member per family of requests, for state the user data does not report ("gifts", ...).
     rapidjson::Value& family(const char* name);
     rapidjson::Document::AllocatorType& allocator() { return m_user.GetAllocator(); }
+    // For values kept in a family: the user data's allocator goes when the user data is seeded again.
+    rapidjson::Document::AllocatorType& familyAllocator();
 
     // A number member of the user data ("coin", "pan", "elixir", "gem", ...), 0 when absent or no number.
     long long amount(const char* key) const;
@@ -54,6 +63,8 @@ private:
 
 // Answers a request from the player's state; it may change the state.
 using Route = std::function<FixtureAnswer(PlayerState&, const RouteRequest&)>;
+// Adjusts the login answer to the player's state (what a family keeps that the login reports).
+using LoginFilter = std::function<void(PlayerState&, rapidjson::Document& login)>;
 
 // The per-player state of a server run and the routes that read and change it. The server asks the store after the
 // answers of extra answer files (a test's or a scenario's choice wins) and before the default fixtures.
@@ -65,12 +76,16 @@ public:
     // key is "METHOD /path"; a trailing "*" matches any rest of the path, the longest key wins.
     void addRoute(const std::string& key, Route route);
     bool hasRoute(const std::string& method, const std::string& path) const;
+    void addLoginFilter(LoginFilter filter);
     // Runs the matching route on the player's state; false when no route matches.
     bool answer(const std::string& userId, const RouteRequest& request, FixtureAnswer& answer);
 
     // The user-data answer for the player: seeded from fixtureAnswer the first time it is a 200 with an object, then
     // the player's state. Any other fixture answer is passed on as it is.
     FixtureAnswer userData(const std::string& userId, const FixtureAnswer& fixtureAnswer);
+
+    // The login answer for the player after every login filter.
+    void filterLogin(const std::string& userId, rapidjson::Document& login);
 
     // Runs f on the player's state under the store's lock (for tests and the server's own bookkeeping).
     void withPlayer(const std::string& userId, const std::function<void(PlayerState&)>& f);
@@ -80,6 +95,7 @@ private:
 
     std::mutex m_mutex;
     std::map<std::string, Route> m_routes;
+    std::vector<LoginFilter> m_loginFilters;
     std::map<std::string, PlayerState> m_players;  // by user id
 };
 
@@ -93,5 +109,10 @@ FixtureAnswer refusalAnswer(int status, const std::string& word);
 void addPlayerRoutes(PlayerStore& store);
 // The hero camp's upgrade (routes/HeroRoutes.cpp).
 void addHeroRoutes(PlayerStore& store);
+void addGiftRoutes(PlayerStore& store);
+// The story stages: the stars and cleared stages that story-battle results report.
+void addStoryRoutes(PlayerStore& store);
+void addQuestRoutes(PlayerStore& store);
+void addSnsRoutes(PlayerStore& store);
 
 }  // namespace gameserver

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/gl/ShaderCache.h"
 #include "engine/node/DrawLog.h"
 #include "engine/node/Scene.h"
 #include "engine/node/Sprite.h"
@@ -184,6 +185,11 @@ Pixel recordColour(const engine::DrawRecord& record) {
     return {record.color.r, record.color.g, record.color.b, record.opacity};
 }
 
+Pixel luminance(Pixel colour) {
+    const auto grey = static_cast<uint8_t>(0.2125f * colour.r + 0.7154f * colour.g + 0.0721f * colour.b + 0.5f);
+    return {grey, grey, grey, colour.a};
+}
+
 // The image's own name: a texture key holds the folder the run found it in, which changes from run to run.
 std::string imageName(const std::string& key) {
     return key.substr(key.find_last_of('/') + 1);
@@ -229,7 +235,9 @@ public:
         forEachPixel(box, [&](int x, int y, float, float) { m_canvas.blend(x, y, colour); });
     }
 
-    void image(const Box& box, const Picture& source, const engine::Rect& rect, const engine::DrawRecord& record) {
+    // gray: drawn through the luminance program.
+    void image(const Box& box, const Picture& source, const engine::Rect& rect, const engine::DrawRecord& record,
+               bool gray) {
         const Pixel modulate = recordColour(record);
         forEachPixel(box, [&](int x, int y, float u, float v) {
             const int sx = std::clamp(static_cast<int>(rect.origin.x + u * rect.size.width), 0, source.width - 1);
@@ -239,13 +247,14 @@ public:
             texel.g = static_cast<uint8_t>(texel.g * modulate.g / 255);
             texel.b = static_cast<uint8_t>(texel.b * modulate.b / 255);
             texel.a = static_cast<uint8_t>(texel.a * modulate.a / 255);
-            m_canvas.blend(x, y, texel);
+            m_canvas.blend(x, y, gray ? luminance(texel) : texel);
         });
     }
 
-    void namedBox(const Box& box, const std::string& name, uint8_t opacity) {
+    void namedBox(const Box& box, const std::string& name, uint8_t opacity, bool gray) {
         Pixel tint = tintFor(name);
         tint.a = static_cast<uint8_t>(tint.a * opacity / 255);
+        if (gray) tint = luminance(tint);
         fill(box, tint);
         const Pixel edge{255, 255, 255, opacity};
         outline(box, edge);
@@ -360,10 +369,17 @@ private:
         auto cached = m_images.find(key);
         if (cached == m_images.end()) cached = m_images.emplace(key, readPng(key)).first;
         if (cached->second.pixels.empty()) {
-            m_painter.namedBox(box, key.empty() ? sprite.getClassName() : imageName(key), record.opacity);
+            m_painter.namedBox(box, key.empty() ? sprite.getClassName() : imageName(key), record.opacity,
+                               isGray(sprite));
         } else {
-            m_painter.image(box, cached->second, record.textureRect, record);
+            m_painter.image(box, cached->second, record.textureRect, record, isGray(sprite));
         }
+    }
+
+    static bool isGray(const engine::Sprite& sprite) {
+        return sprite.getShaderProgram() != nullptr &&
+               sprite.getShaderProgram() ==
+                   engine::ShaderCache::getInstance()->programForKey(engine::ShaderCache::kPositionTextureColorGray);
     }
 
     Painter m_painter;

@@ -28,6 +28,7 @@ struct State {
     AttribPointer pointers[3];
     Color4F clearColor{0, 0, 0, 0};
     unsigned int drawCalls = 0;
+    unsigned int formattedCalls = 0;
     // What each buffer holds, so attributes read from a bound array buffer record the uploaded values.
     std::map<unsigned int, std::vector<unsigned char>> buffers;
     unsigned int boundArrayBuffer = 0;
@@ -80,7 +81,12 @@ bool recording() {
 }
 
 void record(const std::string& call) {
+    ++state().formattedCalls;
     if (recording()) DrawLog::current().addCall(call);
+}
+
+unsigned int formattedCallCount() {
+    return state().formattedCalls;
 }
 
 void enableVertexAttribs(unsigned int flags) {

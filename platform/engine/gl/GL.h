@@ -84,6 +84,9 @@ void resetForTesting();
 // The recorder itself: a call line into the current draw log (no-op while the log is off).
 void record(const std::string& call);
 bool recording();
+// The call lines made since the engine's reset, kept or not: making a line is the recorder's whole cost, so a
+// frame drawn with the log off makes none.
+unsigned int formattedCallCount();
 
 }  // namespace gl
 }  // namespace engine

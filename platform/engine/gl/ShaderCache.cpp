@@ -46,6 +46,14 @@ const DefaultProgram kDefaults[] = {
      " void main() { vec4 c = texture2D(u_texture, v_texCoord); if (c.a <= u_alpha_value) discard;"
      " gl_FragColor = c * v_color; }",
      true, true},
+    {ShaderCache::kPositionTextureColorGray,
+     "attribute vec4 a_position; attribute vec4 a_color; attribute vec2 a_texCoord; uniform mat4 u_MVPMatrix;"
+     " varying vec4 v_color; varying vec2 v_texCoord;"
+     " void main() { gl_Position = u_MVPMatrix * a_position; v_color = a_color; v_texCoord = a_texCoord; }",
+     "varying vec4 v_color; varying vec2 v_texCoord; uniform sampler2D u_texture;"
+     " void main() { vec4 c = v_color * texture2D(u_texture, v_texCoord);"
+     " float grey = dot(c.rgb, vec3(0.2125, 0.7154, 0.0721)); gl_FragColor = vec4(grey, grey, grey, c.a); }",
+     true, true},
 };
 
 bool build(GLProgram& program, const DefaultProgram& definition) {

@@ -13,6 +13,8 @@ namespace engine {
 //   "ShaderPositionTexture"               position + texture coordinate
 //   "ShaderPosition_uColor"               position, colour from the uniform "u_color" (vec4)
 //   "ShaderPositionTextureColorAlphaTest" as the sprite default, discarding below "u_alpha_value" (clipping)
+//   "ShaderPositionTextureColorGray"      as the sprite default, the colour replaced by its luminance
+//                                         (0.2125 R + 0.7154 G + 0.0721 B)
 class ShaderCache {
 public:
     static constexpr const char* kPositionColor = "ShaderPositionColor";
@@ -20,6 +22,7 @@ public:
     static constexpr const char* kPositionTexture = "ShaderPositionTexture";
     static constexpr const char* kPositionUColor = "ShaderPosition_uColor";
     static constexpr const char* kPositionTextureColorAlphaTest = "ShaderPositionTextureColorAlphaTest";
+    static constexpr const char* kPositionTextureColorGray = "ShaderPositionTextureColorGray";
 
     static ShaderCache* getInstance();
     static void destroyInstance();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +44,22 @@ struct PropertyValue {
     int events = 0;                              // control
     float number() const { return numbers.empty() ? 0.0f : numbers[0]; }
 };
+
+// A colour component or an opacity as a byte: a file may hold any number, and a cast of one outside 0-255 is
+// undefined; it is clamped and rounded instead.
+inline uint8_t clampedByte(float value) {
+    if (!(value > 0.0f)) return 0;
+    return value >= 255.0f ? 255 : static_cast<uint8_t>(value + 0.5f);
+}
+
+// An integer property, clamped to the range of int for the same reason.
+inline int clampedInteger(float value) {
+    constexpr float kTwoToThe31 = 2147483648.0f;
+    if (value != value) return 0;
+    if (value >= kTwoToThe31) return std::numeric_limits<int>::max();
+    if (value <= -kTwoToThe31) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
 
 struct LayoutProperty {
     std::string name;

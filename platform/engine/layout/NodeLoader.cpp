@@ -10,8 +10,7 @@ namespace engine {
 
 namespace {
 Color3B colourOf(const PropertyValue& value) {
-    auto byte = [&](std::size_t i) { return static_cast<uint8_t>(value.numbers[i]); };
-    return Color3B{byte(0), byte(1), byte(2)};
+    return Color3B{clampedByte(value.numbers[0]), clampedByte(value.numbers[1]), clampedByte(value.numbers[2])};
 }
 }  // namespace
 
@@ -47,10 +46,10 @@ void NodeLoader::applyProperty(Node* node, Node* parent, const LayoutProperty& p
             onHandlePropTypeBool(node, parent, name, value.flag, reader);
             break;
         case PropertyKind::Byte:
-            onHandlePropTypeByte(node, parent, name, static_cast<uint8_t>(n[0]), reader);
+            onHandlePropTypeByte(node, parent, name, clampedByte(n[0]), reader);
             break;
         case PropertyKind::Integer:
-            onHandlePropTypeInteger(node, parent, name, static_cast<int>(n[0]), reader);
+            onHandlePropTypeInteger(node, parent, name, clampedInteger(n[0]), reader);
             break;
         case PropertyKind::Float:
             onHandlePropTypeFloat(node, parent, name, n[0], reader);

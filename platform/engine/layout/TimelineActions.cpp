@@ -73,7 +73,6 @@ void TimelineTrackAction::apply(const PropertyValue& value) {
     if (!node) return;
     const std::string& property = m_track.property;
     const std::vector<float>& n = value.numbers;
-    auto byte = [](float v) { return static_cast<uint8_t>(v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v + 0.5f)); };
     if (property == "position") {
         node->setPosition(Point(n[0], n[1]));
     } else if (property == "scale") {
@@ -82,9 +81,9 @@ void TimelineTrackAction::apply(const PropertyValue& value) {
     } else if (property == "rotation") {
         node->setRotation(n[0]);
     } else if (property == "opacity") {
-        node->setOpacity(byte(n[0]));
+        node->setOpacity(clampedByte(n[0]));
     } else if (property == "color") {
-        node->setColor(Color3B{byte(n[0]), byte(n[1]), byte(n[2])});
+        node->setColor(Color3B{clampedByte(n[0]), clampedByte(n[1]), clampedByte(n[2])});
     } else if (property == "visible") {
         node->setVisible(value.flag);
     } else if (property == "displayFrame") {

@@ -23,6 +23,7 @@ namespace engine {
 namespace {
 
 unsigned long g_nextNodeId = 1;
+unsigned long long g_childComparisons = 0;
 
 std::string demangle(const char* mangled) {
     int status = 0;
@@ -54,6 +55,15 @@ Node::Node() : m_nodeId(g_nextNodeId++) {}
 
 void Node::resetNodeIdsForTesting() {
     g_nextNodeId = 1;
+}
+
+unsigned long long Node::getChildComparisons() {
+    return g_childComparisons;
+}
+
+bool Node::drawsBefore(const Node* a, const Node* b) {
+    ++g_childComparisons;
+    return a->m_zOrder != b->m_zOrder ? a->m_zOrder < b->m_zOrder : a->m_arrival < b->m_arrival;
 }
 
 Node::~Node() {
@@ -146,15 +156,12 @@ void Node::sortChildrenIfDirty() const {
             m_children[kept++] = child;
         }
     }
-    auto before = [](const Node* a, const Node* b) {
-        return a->m_zOrder != b->m_zOrder ? a->m_zOrder < b->m_zOrder : a->m_arrival < b->m_arrival;
-    };
-    std::sort(moved.begin(), moved.end(), before);
+    std::sort(moved.begin(), moved.end(), drawsBefore);
     // Merging from the back fills the free tail first, so no kept child is overwritten before it moves.
     std::size_t next = m_children.size();
     std::size_t movedLeft = moved.size();
     while (movedLeft > 0) {
-        if (kept > 0 && before(moved[movedLeft - 1], m_children[kept - 1])) {
+        if (kept > 0 && drawsBefore(moved[movedLeft - 1], m_children[kept - 1])) {
             m_children[--next] = m_children[--kept];
         } else {
             m_children[--next] = moved[--movedLeft];

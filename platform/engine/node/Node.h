@@ -118,6 +118,9 @@ public:
     unsigned long getNodeId() const { return m_nodeId; }
     // The engine's full reset: the next node made is number 1 again.
     static void resetNodeIdsForTesting();
+    // The comparisons of two children's draw order that every depth sort made since the process began: what the
+    // frames' re-sorts cost, whatever order they leave.
+    static unsigned long long getChildComparisons();
 
     // --- Transforms ---
     // A point p of this node maps into the parent as position' + R(rotation) S(scale) (p - anchorInPoints),
@@ -205,6 +208,8 @@ private:
     void insertChild(Node* child, int zOrder);
     void detachChild(Node* child, bool cleanup);
     void sortChildrenIfDirty() const;
+    // The draw order of two children of one parent: z, then arrival. Every sort orders by this alone.
+    static bool drawsBefore(const Node* a, const Node* b);
     void markOutOfOrder(Node* child);
     void updateAnchorInPoints();
     void markTransformDirty();

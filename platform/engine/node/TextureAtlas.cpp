@@ -29,6 +29,7 @@ void TextureAtlas::setTexture(Texture2D* texture) {
 void TextureAtlas::updateQuad(const V3F_C4B_T2F_Quad& quad, unsigned int index) {
     if (index >= m_quads.size()) return;
     m_quads[index] = quad;
+    ++m_quadWrites;
     m_totalQuads = std::max(m_totalQuads, index + 1);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -24,6 +25,8 @@ public:
 
     // Writes the quad at index (below the capacity); the quad count covers it afterwards.
     void updateQuad(const V3F_C4B_T2F_Quad& quad, unsigned int index);
+    // Quads written since the atlas was made: what keeping the slots in order costs a batch.
+    std::size_t getQuadWrites() const { return m_quadWrites; }
     void setTotalQuads(unsigned int total);
     void removeAllQuads() { m_totalQuads = 0; }
     // Keeps the quads that still fit; false for a capacity of zero.
@@ -35,6 +38,7 @@ private:
     Texture2D* m_texture = nullptr;
     std::vector<V3F_C4B_T2F_Quad> m_quads;
     unsigned int m_totalQuads = 0;
+    std::size_t m_quadWrites = 0;
 };
 
 }  // namespace engine

@@ -37,7 +37,12 @@ void AnimationCache::destroyInstance() {
 }
 
 AnimationCache::~AnimationCache() {
+    removeAllAnimations();
+}
+
+void AnimationCache::removeAllAnimations() {
     for (auto& entry : m_animations) entry.second->release();
+    m_animations.clear();
 }
 
 void AnimationCache::addAnimation(Animation* animation, const std::string& name) {

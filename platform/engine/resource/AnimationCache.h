@@ -26,6 +26,8 @@ public:
     // animation of the stand-in frame, kStandInDelay long, kept under that name.
     Animation* animationByName(const std::string& name);
     void removeAnimationByName(const std::string& name);
+    // Empties the cache and keeps it: whoever holds the cache keeps a live one.
+    void removeAllAnimations();
     // False when the file is missing or malformed.
     bool addAnimationsWithFile(const std::string& file);
     std::size_t count() const { return m_animations.size(); }

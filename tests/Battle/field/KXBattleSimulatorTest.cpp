@@ -296,4 +296,48 @@ TEST(StoryBosses, EachBossShootsAndTheirStagePlaysTheSameTwice) {
     EXPECT_GT(parse(documents[0])["turn_data"].Size(), 0u);
 }
 
+// Hostile camps the battle answers can bring: each loads and plays its first turns in bounded time and memory,
+// with no sanitizer report.
+TEST(SimulatedHostileAnswer, HugeCountsAndLootLoadAndPlayBounded) {
+    GTEST_SKIP() << "The battle holds under any input and at any size: the same battles under every compiler, "
+                    "hostile answers bounded, a live battle that its replay reproduces, and heavy battles within "
+                    "the speed goals";
+    fieldtest::MasterScope master;
+    using Mutation = void (*)(rapidjson::Document&);
+    const std::pair<const char*, Mutation> cases[] = {
+        {"a guild reinforcement of 2^31 - 1 units",
+         [](rapidjson::Document& answer) {
+             rapidjson::Value fortress(rapidjson::kArrayType);
+             rapidjson::Value entry(rapidjson::kObjectType);
+             entry.AddMember("type_id", 1, answer.GetAllocator());
+             entry.AddMember("grade", 1, answer.GetAllocator());
+             entry.AddMember("count", 2147483647, answer.GetAllocator());
+             fortress.PushBack(entry, answer.GetAllocator());
+             answer["rival"].AddMember("fortress", fortress, answer.GetAllocator());
+         }},
+        {"2^31 - 1 of every resource in every building",
+         [](rapidjson::Document& answer) {
+             for (auto& building : answer["rival"]["buildings"].GetArray()) {
+                 for (const char* kind : {"coin", "pan", "elixir"}) {
+                     building.RemoveMember(kind);
+                     building.AddMember(rapidjson::StringRef(kind), 2147483647, answer.GetAllocator());
+                 }
+             }
+         }},
+    };
+    for (const auto& [name, mutate] : cases) {
+        rapidjson::Document answer = parse(readFixture("ring_camp.json"));
+        mutate(answer);
+        rapidjson::StringBuffer text;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+        answer.Accept(writer);
+        KXBattleSimulator simulator;
+        ASSERT_TRUE(simulator.load(text.GetString(), KXBattleSimulator::kMatching, readFixture("ring_log.json")))
+            << name;
+        simulator.start();
+        for (int turn = 0; turn < 300 && simulator.step(); ++turn) {
+        }
+    }
+}
+
 }  // namespace

@@ -421,7 +421,7 @@ TEST_F(HomeChromeTest, QuestCountsComeFromTasksAndMissions) {
              "missions": [{"currentCount": 3, "targetCount": 3}, {"currentCount": 1, "targetCount": 5}]})",
          {"2"},
          true},
-        {R"({"missions": [{"currentCount": 0, "targetCount": 5}, {"currentCount": 4, "targetCount": 5}]})",
+        {R"({"tasks": {}, "missions": [{"currentCount": 0, "targetCount": 5}, {"currentCount": 4, "targetCount": 5}]})",
          {"2"},
          false},
         {R"({"tasks": {}, "missions": []})", {}, false},

@@ -1,6 +1,7 @@
 // The home layer's load sequence and popup chain against the loopback game server, and the popups it offers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -8,6 +9,7 @@
 
 #include "../HomeTestSupport.h"
 #include "Event/EventActivityView.h"
+#include "Event/EventInformation.h"
 #include "Hero/HeroDataManager.h"
 #include "Hero/View/HeroResultView.h"
 #include "LoginBonus/LoginBonusManager.h"
@@ -19,12 +21,15 @@
 #include "core/KXGameParameter.h"
 #include "core/KXJson.h"
 #include "core/KXLocalizedString.h"
+#include "core/KXNetwork.h"
 #include "core/KXResourceData.h"
 #include "core/KXSaveData.h"
 #include "core/KXUserStatus.h"
+#include "core/KXWritableFiles.h"
 #include "engine/base/Values.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/file/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/touch/TouchDispatcher.h"
 #include "engine/ui/Label.h"
@@ -73,12 +78,20 @@ class HomeLoadTest : public testsupport::LoopbackRoadFixture {
 protected:
     void SetUp() override {
         engine::Director::destroyInstance();
+        // A case without the road (an offline home) leaves its network behind, its user-data request dropped.
+        KXNetwork::purgeSharedNetwork();
         LoopbackRoadFixture::SetUp();
         // The in-game tutorials' stories stay out of these flows; the tests that play one bring the scripts back.
         m_noStories = std::make_unique<testsupport::ScopedStorylessResources>();
         KXUserStatus::purgeSharedStatus();
         KXGameParameter::destroy();
+        // The writable path lives as long as the program: the save file an earlier case wrote (its special popup
+        // shown, its tutorial step) would be read back.
         KXSaveData::purgeSharedData();
+        std::remove((engine::FileUtils::getInstance()->getWritablePath() + KXWritableFiles::kSaveFile).c_str());
+        // The running event outlives a user-data answer without one: an earlier case's raid would ask for its log
+        // and put its activity view in the chain.
+        Tovin::EventInformation::Instance()->setEventInfo(KXJson::parseJsonToDictionary(R"({"type": ""})"));
         engine::UserDefault::getInstance()->setStringForKey("InformationHtmlLastModified", "");
         engine::GLView* view = engine::GLView::create();
         view->setFrameSize(1280, 720);
@@ -211,7 +224,8 @@ TEST_F(HomeLoadTest, TheDrawCountBecomesOneOnlyWithoutAFreeDraw) {
 TEST_F(HomeLoadTest, TheChainShowsOnePopupAtATimeInItsOrder) {
     KXSaveData::sharedData()->setOnGameTutorial(2);
     KXSaveData::sharedData()->setClearedStage(5);
-    engine::Dictionary* login = KXJson::parseJsonToDictionary(R"({"treasureBox": {"gem": 5}})");
+    engine::Dictionary* login = KXJson::parseJsonToDictionary(
+        R"({"treasureBox": {"keyCount": 1, "boxes": [{"id": "b1", "itemTypeId": 3, "itemAmount": 5}]}})");
     LoginBonusManager::Instance()->setData(login);
     answerUserData(CannedResponse::ok(fixture("user_full.json")));
     enterFromOpening();
@@ -258,7 +272,8 @@ TEST_F(HomeLoadTest, TheSpecialPopupIsShownOncePerSaveFile) {
 
 TEST_F(HomeLoadTest, HeldPopupsAreReleasedWhenTheChainEndsEarly) {
     // Hero results end the chain with the raid view and the login bonus still held; leaving must free them.
-    LoginBonusManager::Instance()->setData(KXJson::parseJsonToDictionary(R"({"treasureBox": {"gem": 5}})"));
+    LoginBonusManager::Instance()->setData(KXJson::parseJsonToDictionary(
+        R"({"treasureBox": {"keyCount": 1, "boxes": [{"id": "b1", "itemTypeId": 3, "itemAmount": 5}]}})"));
     answerUserData(CannedResponse::ok(fixture("user_full.json")));
     enter(KXMainGameLayer::createScene());
     ASSERT_TRUE(waitSettled());
@@ -367,6 +382,15 @@ TEST_F(HomeLoadTest, TheIdleCheckerMarksAbsenceAndNeverSwallowsATouch) {
     touch->release();
     EXPECT_FALSE(KXNetwork::sharedNetrork()->isAbsent());
     EXPECT_EQ(below->began, 1) << "the touch went on to the layer below";
+}
+
+// A count the server sends is bounded by the room it fills: two billion units load at once, never one by one.
+TEST_F(HomeLoadTest, AHugeUnitCountLoadsBoundedByTheArmyCamps) {
+    answerUserData(
+        CannedResponse::ok(userData("user_plain.json", R"("units": [{"type_id": "1", "count": 2000000000}])")));
+    enterFromOpening();
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_LT(KXUserStatus::sharedStatus()->getTotalCharacterCount(), 2000000000);
 }
 
 // ---- Popups ------------------------------------------------------------------------------------------------

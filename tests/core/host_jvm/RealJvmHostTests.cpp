@@ -12,6 +12,7 @@
 #include "../host/FacadeCallCases.h"
 #include "../host/NotificationRecorder.h"
 #include "HiddenMethods.h"
+#include "UILayer/KXUISNSInviteView.h"
 #include "core/KXAccountExchange.h"
 #include "core/KXApi.h"
 #include "core/KXBackButton.h"
@@ -335,6 +336,27 @@ TEST_F(RealJvm, APurchaseAndItsRecoveryCrossToTheHostAndBack) {
     deliver(kBillingCallback, "deliverRecover", "()V");
     EXPECT_EQ(manager->getResultCode(), KXBillingManager::kStateRecovered);
     EXPECT_EQ(recorder.posts().size(), 2u);
+}
+
+// The invite view's LINE and mail invitations reach the Java host as the phone gets them.
+TEST_F(RealJvm, TheInviteViewSendsTheCodeByLineAndMailThroughTheJavaHost) {
+    m_environment.writeTexts("UI_INVITATION_MESSAGE_LINE,Play! code <name>\nUI_INVITATION_MESSAGE_MAIL,Mail <name>\n");
+    KXNetwork::sharedNetrork()->setUserID("u-42");
+    KXUISNSInviteView* view = KXUISNSInviteView::create();
+    ASSERT_NE(view, nullptr);
+
+    // The addresses are build settings; the call and the encoded message are what the host must get.
+    const std::regex scheme(R"(openUrlScheme\(".+Play%21%20code%20u-42"\))");
+    const std::regex browser(R"(openBrowser\(".+Play%21%20code%20u-42"\))");
+    script("isAppInstalled", "true");
+    view->sendInvite(KXUISNSInviteView::kInviteLine);
+    EXPECT_TRUE(std::regex_match(hostCalls().back(), scheme)) << hostCalls().back();
+    script("isAppInstalled", "false");
+    view->sendInvite(KXUISNSInviteView::kInviteLine);
+    EXPECT_TRUE(std::regex_match(hostCalls().back(), browser)) << hostCalls().back();
+    view->sendInvite(KXUISNSInviteView::kInviteMail);
+    EXPECT_EQ(hostCalls().back(), "startMailUp(\"\", \"\", \"Mail u-42\")");
+    EXPECT_EQ(m_counting->liveReferences(), 0);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "core/KXAudioEngine.h"
 #include "core/KXSaveData.h"
 #include "core/KXUserStatus.h"
+#include "engine/resource/Animation.h"
 #include "engine/resource/AnimationCache.h"
+#include "engine/resource/SpriteFrame.h"
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/resource/Texture2D.h"
 #include "engine/resource/TextureCache.h"
@@ -174,8 +176,10 @@ TEST_F(OpeningOptionTest, TheTextureSwitchFlipsTheModeRenewsTheCachesAndShowsANe
     engine::Image::registerVirtualImage("cached.png", 64, 64);
     engine::TextureCache* textures = engine::TextureCache::getInstance();
     ASSERT_NE(textures->addImage("cached.png"), nullptr);
-    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
-    engine::AnimationCache* animations = engine::AnimationCache::getInstance();
+    engine::Texture2D* texture = textures->textureForKey("cached.png");
+    engine::SpriteFrameCache::getInstance()->addSpriteFrame(
+        engine::SpriteFrame::create(texture, engine::Rect(0, 0, 8, 8)), "cached_frame.png");
+    engine::AnimationCache::getInstance()->addAnimation(engine::Animation::create(), "cached_animation");
 
     OpeningOption* option = open(true);
     option->retain();
@@ -191,9 +195,8 @@ TEST_F(OpeningOptionTest, TheTextureSwitchFlipsTheModeRenewsTheCachesAndShowsANe
     EXPECT_EQ(engine::Texture2D::defaultAlphaPixelFormat(), engine::PixelFormat::RGBA4444);
     EXPECT_EQ(option->getParent(), nullptr);
     EXPECT_EQ(engine::TextureCache::getInstance()->textureForKey("cached.png"), nullptr);
-    EXPECT_NE(engine::TextureCache::getInstance(), textures);
-    EXPECT_NE(engine::SpriteFrameCache::getInstance(), frames);
-    EXPECT_NE(engine::AnimationCache::getInstance(), animations);
+    EXPECT_EQ(engine::SpriteFrameCache::getInstance()->frameCount(), 0u);
+    EXPECT_EQ(engine::AnimationCache::getInstance()->count(), 0u);
     EXPECT_EQ(m_env.titleScenes, 1);
     option->release();
 

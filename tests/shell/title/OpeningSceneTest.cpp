@@ -146,8 +146,9 @@ TEST_F(TitleFixture, FinishedLoginRecoversPurchasesThenChecksAssetsThenHandsOver
     EXPECT_EQ(KXSaveData::sharedData()->getLastVersion(), savedVersion) << "no version list, no saved version";
     EXPECT_EQ(KXSaveData::sharedData()->getNotShownYellPoint(), 3);
     EXPECT_TRUE(KXNetwork::sharedNetrork()->getNetworkCache()->isOfferWallAvailable());
-    ASSERT_NE(LoginBonusManager::Instance()->getTreasureBox(), nullptr);
-    EXPECT_NE(LoginBonusManager::Instance()->getLoginCampaign(), nullptr);
+    ASSERT_TRUE(LoginBonusManager::Instance()->canGetLoginBonus());
+    EXPECT_EQ(LoginBonusManager::Instance()->getData().boxes.size(), 2u);
+    EXPECT_TRUE(LoginBonusManager::Instance()->getData().hasSpecialLoginBonus());
 
     // The host finishes the recovery; the asset list is empty, so the home scene follows.
     KXBillingManager::sharedManager()->onResultRecover();

@@ -123,7 +123,9 @@ TEST_F(BuildingTest, UnloadingDropsTheSheetsOfBuildingsAndUnitsAndEveryAnimation
     }
     addFrame("fx1.png", 4, 4);
     KXUtil::createFrameAnimationCache("fx", "fx", 0.1f);
+    engine::AnimationCache* held = engine::AnimationCache::getInstance();
     KXUtil::removeBulildingCaches();
+    EXPECT_EQ(held->count(), 0u) << "purged in place: a screen holding the cache keeps a live one";
     EXPECT_FALSE(frameLoaded("cannon_plain.png"));
     EXPECT_FALSE(frameLoaded("cannon_city.png"));
     EXPECT_FALSE(frameLoaded("warrior.png"));

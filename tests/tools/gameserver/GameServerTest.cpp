@@ -409,3 +409,58 @@ TEST_F(GameServerTest, TheLogEscapesWhatARequestPathCarries) {
 }
 
 }  // namespace
+
+// The gift routes round-trip: a redeemed code adds a gift, a received gift leaves the list with the new totals,
+// opened boxes leave the next login; the refusals use the server's own words.
+TEST_F(GameServerTest, GiftsCodesAndTreasureBoxesRoundTripThroughThePlayersState) {
+    start({std::string(EMBERFALL_GAMESERVER_FIXTURES) + "/../scenarios/login-bonus.json"});
+    registerInstall("install-g");
+    Answer login = api("POST", "/login", body("install-g"));
+    const std::string session = login.session();
+    const std::string me = "/user/" + std::string(parse(login.body)["id"].GetString());
+    ASSERT_TRUE(parse(login.body)["treasureBox"]["boxes"].IsArray());
+    ASSERT_EQ(api("GET", me, "", session).status, 200);
+
+    EXPECT_EQ(api("POST", "/serial_code/use", R"({"campaign":"spring","code":"NOPE"})", session).statusWord(),
+              "SerialCodeNotFound");
+    EXPECT_EQ(api("POST", "/serial_code/use", R"({"campaign":"spring","code":"WELCOME"})", session).status, 200);
+    EXPECT_EQ(api("POST", "/serial_code/use", R"({"campaign":"spring","code":"WELCOME"})", session).statusWord(),
+              "SerialCodeInvalid");
+    rapidjson::Document gifts = parse(api("GET", "/coupon/list", "", session).body);
+    ASSERT_TRUE(gifts.IsArray());
+    ASSERT_EQ(gifts.Size(), 3u) << "the user data's two gifts and the code's";
+    const std::string id = gifts[2]["id"].GetString();
+
+    Answer used = api("GET", "/coupon/use?couponId=" + id, "", session);
+    ASSERT_EQ(used.status, 200);
+    const int pan = parse(used.body)["pan"].GetInt();
+    EXPECT_EQ(api("GET", "/coupon/use?couponId=" + id, "", session).statusWord(), "CouponNotFound");
+    // The scenario chooses the user-data answers; the player's state is what they seeded.
+    m_server->store().withPlayer(parse(login.body)["id"].GetString(), [&](gameserver::PlayerState& player) {
+        EXPECT_EQ(player.amount("pan"), pan) << "the totals answered are the player's";
+        EXPECT_FALSE(player.user().HasMember("coupons")) << "the gifts are kept apart from the user data";
+    });
+    EXPECT_EQ(parse(api("GET", "/coupon/list", "", session).body).Size(), 2u);
+
+    Answer opened = api("POST", "/treasure_box/open", R"({"ids":["box-6","box-1"]})", session);
+    rapidjson::Document treasures = parse(opened.body);
+    ASSERT_TRUE(treasures["treasures"].IsArray());
+    ASSERT_EQ(treasures["treasures"].Size(), 2u);
+    EXPECT_EQ(treasures["treasures"][0]["cardIds"].Size(), 2u) << "a card box names its new cards";
+    EXPECT_FALSE(parse(api("POST", "/login", body("install-g")).body).HasMember("treasureBox"))
+        << "opened boxes leave the next login";
+}
+
+TEST_F(GameServerTest, AFixtureChoosesTheStaticHostsAnswerAndAnswersNameTheStaticHost) {
+    start({writeAnswers(R"({"answers": {"GET /release/ja/raidboss/reward.png": {"status": 404, "body": {}}}})")});
+    EXPECT_EQ(staticHost("GET", "/release/ja/raidboss/reward.png").status, 404);
+    Answer reward = staticHost("GET", "/release/ja/img/gvg_event.png");
+    EXPECT_EQ(reward.status, 200);
+    EXPECT_EQ(reward.body.rfind("\x89PNG", 0), 0u);
+    registerInstall("install-s");
+    const std::string session = api("POST", "/login", body("install-s")).session();
+    rapidjson::Document banners = parse(api("GET", "/banner", "", session).body);
+    ASSERT_TRUE(banners.IsArray());
+    ASSERT_EQ(banners.Size(), 3u);
+    EXPECT_EQ(std::string(banners[0].GetString()), m_server->staticBaseUrl() + "/banners/spring.png");
+}

@@ -31,14 +31,21 @@ namespace servertest {
 
 class StatusRecorder : public engine::Ref {
 public:
-    void onAnswer(KXNetwork*, KXApi::ResponseData* response) { statuses.push_back(response->status); }
+    void onAnswer(KXNetwork*, KXApi::ResponseData* response) {
+        statuses.push_back(response->status);
+        bodies.push_back(response->body);
+    }
     std::vector<int> statuses;
+    std::vector<std::string> bodies;
 };
 
 class HomeServerFixture : public ::testing::Test {
 protected:
     // frame: the seconds one step() advances by default.
-    explicit HomeServerFixture(float frame = 0.1f) { s_frame = frame; }
+    explicit HomeServerFixture(float frame = 0.1f, std::vector<std::string> answerFiles = {})
+        : m_answerFiles(std::move(answerFiles)) {
+        s_frame = frame;
+    }
 
     void SetUp() override {
         engine::Director::destroyInstance();

@@ -85,8 +85,12 @@ TEST_F(OptionsAnswersTest, ARegisteredPlayerGetsTheOptionsScreensAnswers) {
     EXPECT_NE(own.body.find("EMBER-FRIEND-01"), std::string::npos);
     const KXApi::ResponseData& campaign = ask(&KXAPISerialCode::getInfo);
     EXPECT_EQ(text(campaign, "campaign"), "spring");
+    // The codes a player may redeem come with the player's user data.
+    ask([](engine::Ref* target, KXApi::SEL_ApiResponse callback) {
+        KXApiUser::getUserDataAsync("u1", target, callback, false);
+    });
     EXPECT_EQ(ask([](engine::Ref* target, KXApi::SEL_ApiResponse callback) {
-                  KXAPISerialCode::use("spring", "ABC", target, callback);
+                  KXAPISerialCode::use("spring", "WELCOME", target, callback);
               }).status,
               200);
 

@@ -5,6 +5,10 @@ namespace gameserver {
 // Every family of requests that keeps per-player state names its route installer here, one line each.
 void addPlayerRoutes(PlayerStore& store) {
     addHeroRoutes(store);
+    addGiftRoutes(store);
+    addStoryRoutes(store);
+    addQuestRoutes(store);
+    addSnsRoutes(store);
 }
 
 }  // namespace gameserver

@@ -103,8 +103,30 @@ TEST_F(GLTest, CallsGoToThePushedLogAndNowhereWhileTheLogIsOff) {
     EXPECT_EQ(offscreen.looseCalls(), (std::vector<std::string>{"blendFunc 1 1", "bindTexture unit=1 7"}));
     EXPECT_TRUE(calls().empty());
     DrawLog::setEnabled(false);
+    // Not one call line is even made: with the log off, drawing pays for the state it keeps and nothing more.
+    const unsigned int formatted = gl::formattedCallCount();
+    const float vertices[] = {0, 0, 1, 1};
+    gl::enableVertexAttribs(gl::kVertexAttribFlagPosColorTex);
+    gl::vertexAttribPointer(gl::kVertexAttribPosition, 2, gl::kFloat, false, 0, vertices);
+    gl::drawArrays(gl::kTriangleStrip, 0, 2);
+    gl::lineWidth(2);
+    gl::useProgram(3);
+    gl::bindTexture2D(4);
+    gl::activeTexture(gl::kTexture0 + 1);
+    gl::blendFunc(blend::kOne, blend::kOne);
+    gl::setTextureLinearFilter(4, true);
+    const unsigned int buffer = gl::genBuffer();
+    gl::bindBuffer(gl::kArrayBuffer, buffer);
+    gl::bufferData(gl::kArrayBuffer, sizeof vertices, vertices, gl::kStaticDraw);
+    gl::deleteBuffer(buffer);
+    gl::invalidateStateCache();
+    gl::initPrimitives();
     gl::clearColor(0, 0, 0, 1);
     gl::drawSolidRect(Point(0, 0), Point(10, 10), Color4F(0, 0, 0, 1));
+    GLProgram* program = ShaderCache::getInstance()->programForKey("ShaderPosition_uColor");
+    program->use();
+    program->setUniformLocationWith2f(program->getUniformLocationForName("u_color"), 1, 1);
+    EXPECT_EQ(gl::formattedCallCount(), formatted);
     EXPECT_TRUE(calls().empty());
     EXPECT_EQ(gl::currentClearColor(), Color4F(0, 0, 0, 1));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -245,6 +246,21 @@ TEST_F(LayoutReaderTest, AFileThatCannotBeReadOrParsedGivesNoRoot) {
     EXPECT_EQ(loop->getChildrenCount(), 0u);
     EXPECT_EQ(LayoutReader::fileNameFor("dir.v2/Loading"), "dir.v2/Loading.lyt");
     EXPECT_TRUE(errors.empty());
+}
+
+// A downloaded layout may hold any number: colours and opacities are clamped to a byte, tags to an int.
+TEST_F(LayoutReaderTest, NumbersOutOfRangeAreClampedNotCast) {
+    write("Loud.lyt", R"({"format": 1, "root": {"class": "LayerColor", "props": [["color", [300, -5, 127.6]],
+        ["opacity", 1000], ["tag", 1e20]], "children": [{"class": "LayerColor", "props": [["opacity", -1],
+        ["tag", -1e20]]}]}})");
+    Node* root = LayoutReader().read("Loud");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->getChildrenCount(), 1u);
+    EXPECT_EQ(root->getColor(), (Color3B{255, 0, 128}));
+    EXPECT_EQ(root->getOpacity(), 255);
+    EXPECT_EQ(root->getTag(), std::numeric_limits<int>::max());
+    EXPECT_EQ(root->getChildren()[0]->getOpacity(), 0);
+    EXPECT_EQ(root->getChildren()[0]->getTag(), std::numeric_limits<int>::min());
 }
 
 TEST_F(LayoutReaderTest, LoaderLibraryRetainsReplacesAndPurgesBackToTheEngineLoaders) {

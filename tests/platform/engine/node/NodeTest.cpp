@@ -116,6 +116,30 @@ TEST_F(NodeTest, ADepthReSortOfEveryChildDrawsByNewDepthWithTiesInReorderOrder) 
     }
 }
 
+// A re-sort of thousands sorts only the children that moved and merges them back: n log n comparisons for a
+// full reversal, a pass for one child; a sort that compares every pair would make millions.
+TEST_F(NodeTest, ADepthReSortComparesOnlyWhatTheMovedChildrenNeed) {
+    constexpr int kChildren = 2000;
+    constexpr unsigned long long kLogChildren = 11;  // ceil(log2(2000))
+    Node* parent = Node::create();
+    std::vector<Node*> children;
+    for (int i = 0; i < kChildren; ++i) {
+        children.push_back(tagged(i));
+        parent->addChild(children.back(), i);
+    }
+    unsigned long long before = Node::getChildComparisons();
+    for (int i = 0; i < kChildren; ++i) children[static_cast<std::size_t>(i)]->setZOrder(-i);
+    parent->sortAllChildren();
+    EXPECT_EQ(parent->getChildren().front()->getTag(), kChildren - 1);
+    EXPECT_LE(Node::getChildComparisons() - before, 2 * kChildren * kLogChildren);
+
+    before = Node::getChildComparisons();
+    children[0]->setZOrder(-kChildren / 2);
+    parent->sortAllChildren();
+    EXPECT_EQ(parent->getChildren()[kChildren / 2]->getTag(), 0) << "behind the child of the same z";
+    EXPECT_LE(Node::getChildComparisons() - before, static_cast<unsigned long long>(kChildren));
+}
+
 TEST_F(NodeTest, ChildByTagIsTheFirstInChildOrder) {
     Node* parent = Node::create();
     Node* later = tagged(9);

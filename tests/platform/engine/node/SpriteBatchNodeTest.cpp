@@ -189,6 +189,18 @@ TEST_F(SpriteBatchNodeTest, AddsRemovalsAndReordersMoveOnlyTheQuadsWhoseSlotChan
     expectSlotsHoldTheirSprites();
 }
 
+TEST_F(SpriteBatchNodeTest, AReorderCopiesOnlyTheSlotsWhoseSpriteChanged) {
+    std::vector<CountingSprite*> sprites;
+    for (int i = 0; i < 6; ++i) sprites.push_back(add(batch, i + 1, i));
+    director()->step();
+    const std::size_t written = batch->getTextureAtlas()->getQuadWrites();
+    batch->reorderChild(sprites[1], 2);  // behind the sprite of z 2: slots 1 and 2 swap, the others stay
+    director()->step();
+    EXPECT_EQ(batch->getTextureAtlas()->getQuadWrites() - written, 2u);
+    EXPECT_EQ(batch->getDescendants()[1], sprites[2]);
+    EXPECT_EQ(batch->getDescendants()[2], sprites[1]);
+}
+
 TEST_F(SpriteBatchNodeTest, SpriteLeavingTheBatchGetsItsOwnQuadBack) {
     CountingSprite* sprite = add(batch, 1);
     sprite->setPosition(50, 50);

@@ -1,0 +1,20 @@
+# Runs the command after "--" with its output passed through, and fails when it exits with anything but 0: a
+# test judged by its output alone would pass a run that printed the expected lines and then crashed.
+#   cmake -P RunChecked.cmake -- <program> <arguments...>
+set(command)
+set(seen FALSE)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(i RANGE 0 ${last})
+    if(seen)
+        list(APPEND command "${CMAKE_ARGV${i}}")
+    elseif(CMAKE_ARGV${i} STREQUAL "--")
+        set(seen TRUE)
+    endif()
+endforeach()
+if(NOT command)
+    message(FATAL_ERROR "RunChecked: give the command after --")
+endif()
+execute_process(COMMAND ${command} RESULT_VARIABLE code)
+if(NOT code STREQUAL "0")
+    message(FATAL_ERROR "the run exited with ${code}")
+endif()
