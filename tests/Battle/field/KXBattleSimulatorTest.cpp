@@ -299,9 +299,6 @@ TEST(StoryBosses, EachBossShootsAndTheirStagePlaysTheSameTwice) {
 // Hostile camps the battle answers can bring: each loads and plays its first turns in bounded time and memory,
 // with no sanitizer report.
 TEST(SimulatedHostileAnswer, HugeCountsAndLootLoadAndPlayBounded) {
-    GTEST_SKIP() << "The battle holds under any input and at any size: the same battles under every compiler, "
-                    "hostile answers bounded, a live battle that its replay reproduces, and heavy battles within "
-                    "the speed goals";
     fieldtest::MasterScope master;
     using Mutation = void (*)(rapidjson::Document&);
     const std::pair<const char*, Mutation> cases[] = {
