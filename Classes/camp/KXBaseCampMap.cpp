@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "camp/KXCampAnswer.h"
 #include "camp/KXEditedTile.h"
 #include "camp/KXLab.h"
 #include "camp/KXMainGameLayer.h"
@@ -32,11 +33,15 @@
 #include "shell/SpriteBatchLayerManager.h"
 
 using engine::Point;
+using KXCampAnswer::arrayOf;
+using KXCampAnswer::boolOf;
+using KXCampAnswer::dictionaryOf;
+using KXCampAnswer::entryOf;
+using KXCampAnswer::intOf;
+using KXCampAnswer::textOf;
 
 namespace {
 
-// A defence that stands among walls and so claims no territory.
-constexpr int kCrossbowType = 20;
 constexpr int kFirstUnitType = 1;
 constexpr int kLastUnitType = 13;
 
@@ -48,25 +53,6 @@ int housableCount(const KXUserStatus* status, int type, int count) {
     if (!record || count <= 0) return 0;
     const int room = std::max(0, status->getHousingSizeMAX() - status->getHousingSize());
     return std::min(count, room / std::max(record->HousingCost, 1));
-}
-
-const engine::String* textOf(const engine::Dictionary* dictionary, const char* key) {
-    return dictionary->valueForKey(key);
-}
-int intOf(const engine::Dictionary* dictionary, const char* key) {
-    return textOf(dictionary, key)->intValue();
-}
-bool boolOf(const engine::Dictionary* dictionary, const char* key) {
-    return textOf(dictionary, key)->boolValue();
-}
-engine::Array* arrayOf(const engine::Dictionary* dictionary, const char* key) {
-    return dynamic_cast<engine::Array*>(dictionary->objectForKey(key));
-}
-engine::Dictionary* dictionaryOf(const engine::Dictionary* dictionary, const char* key) {
-    return dynamic_cast<engine::Dictionary*>(dictionary->objectForKey(key));
-}
-engine::Dictionary* entryOf(engine::Ref* object) {
-    return dynamic_cast<engine::Dictionary*>(object);
 }
 
 KXTileCoord coordOf(int x, int y) {
@@ -289,11 +275,12 @@ KXTileCoord KXBaseCampMap::findClosestEmptyTile(int w, int h) const {
 
 // --- Placement
 
+// Traps, decorations, weeds and the golem, which stands among walls, claim no territory.
 bool KXBaseCampMap::hasTerritory(const KXStaticObject* building) {
     const KXGameParameter::BuildingData* record = building->getBuildingData(building->getGrade());
     const int type = building->getType();
     return !(record && (record->IsTrap || record->IsDecoration)) && type != KXStaticObject::kWeedsType &&
-           type != kCrossbowType;
+           type != KXBuildingType::kGolem;
 }
 
 int KXBaseCampMap::addStaticObject(KXStaticObject* building, int x, int y) {
@@ -404,9 +391,9 @@ bool KXBaseCampMap::loadSaveData(engine::Dictionary* answer) {
     KXTimeStamp::setCorrectTime(intOf(answer, "time"));
 
     KXApiGuild::GuildData guild;
-    guild.id = textOf(answer, "guildId")->text();
+    guild.id = textOf(answer, "guildId");
     guild.iconId = static_cast<uint16_t>(intOf(answer, "guildIconId"));
-    guild.name = textOf(answer, "guildName")->text();
+    guild.name = textOf(answer, "guildName");
     guild.role = intOf(answer, "guildRole");
     status->setGuildData(guild);
     KXNetwork::sharedNetrork()->setGuildID(guild.id);
@@ -481,7 +468,7 @@ void KXBaseCampMap::applyDestroyedList(engine::Dictionary* answer, std::vector<s
     if (!alerts) return;
     for (engine::Ref* object : alerts->items()) {
         engine::Dictionary* alert = entryOf(object);
-        engine::Array* ids = alert ? arrayOf(alert, "destroyedBuildings") : nullptr;
+        engine::Array* ids = arrayOf(alert, "destroyedBuildings");
         if (!ids) continue;
         for (engine::Ref* id : ids->items())
             if (auto* text = dynamic_cast<engine::String*>(id)) destroyed.push_back(text->text());
@@ -498,7 +485,7 @@ void KXBaseCampMap::applyBuildings(engine::Array* entries, std::vector<std::stri
         // Walls go from the last entry to the first.
         engine::Dictionary* entry = entryOf(items[walls ? count - 1 - i : i]);
         if (!entry) continue;
-        if (walls) entry->setObject(engine::String::create("11"), "typeId");
+        if (walls) entry->setObject(engine::String::create(std::to_string(KXBuildingType::kWall)), "typeId");
         setupTileWithTileDictionary(entry, isBuildingDestroyed(destroyed, entry));
     }
 }
@@ -510,14 +497,14 @@ void KXBaseCampMap::applyWeeds(engine::Array* entries) {
         if (!weed) continue;
         const int x = intOf(weed, "x");
         const int y = intOf(weed, "y");
-        KXStaticObject* building = KXTileCreator::createStaticObject(KXUserStatus::createTileData(
-            x, y, KXStaticObject::kWeedsType, intOf(weed, "typeId"), textOf(weed, "id")->text()));
+        KXStaticObject* building = KXTileCreator::createStaticObject(
+            KXUserStatus::createTileData(x, y, KXStaticObject::kWeedsType, intOf(weed, "typeId"), textOf(weed, "id")));
         if (building) addStaticObject(building, x, y);
     }
 }
 
 bool KXBaseCampMap::isBuildingDestroyed(std::vector<std::string>& destroyedIds, engine::Dictionary* entry) {
-    const std::string& id = entry->valueForKey("id")->text();
+    const std::string id = textOf(entry, "id");
     auto found = std::lower_bound(destroyedIds.begin(), destroyedIds.end(), id);
     if (found == destroyedIds.end() || *found != id) return false;
     destroyedIds.erase(found);
@@ -531,7 +518,7 @@ bool KXBaseCampMap::setupTileWithTileDictionary(engine::Dictionary* entry, bool 
     const int grade = intOf(entry, "grade");
     if (!isAbleBuildStaticObject(type, grade, x, y)) return false;
     KXStaticObject* building =
-        KXTileCreator::createStaticObject(KXUserStatus::createTileData(x, y, type, grade, textOf(entry, "id")->text()));
+        KXTileCreator::createStaticObject(KXUserStatus::createTileData(x, y, type, grade, textOf(entry, "id")));
     if (!building) return false;
     if (broken) building->setBrokenStatus();
     // The footprint of the built object may differ from the record's; the cells decide.

@@ -155,7 +155,7 @@ KXMainGameLayer::KXMainGameLayer() {
 KXMainGameLayer::~KXMainGameLayer() {
     if (g_live == this) g_live = nullptr;
     // A layer dropped before it ever entered a scene still has its first request queued.
-    if (!m_sentRequests.empty()) discardLoadRequests();
+    m_sentRequests.discardAll();
     if (m_stopMusic) KXAudioEngine::sharedEngine()->stopBGM(kCityMusic);
     KXUserStatus::sharedStatus()->clearBuildingData();
     // The chain can end at the hero results or the special popup with other popups still held.
@@ -220,22 +220,11 @@ void KXMainGameLayer::sendAPIRequest(int type) {
             --m_pendingCount;
             return;
     }
-    m_sentRequests.push_back(KXNetwork::sharedNetrork()->getCurrentSequence());
-}
-
-void KXMainGameLayer::discardLoadRequests() {
-    KXNetwork* network = KXNetwork::sharedNetrork();
-    for (const int sequence : m_sentRequests) network->discardConnection(sequence);
-    m_sentRequests.clear();
-}
-
-void KXMainGameLayer::forgetRequest(int sequence) {
-    const auto sent = std::find(m_sentRequests.begin(), m_sentRequests.end(), sequence);
-    if (sent != m_sentRequests.end()) m_sentRequests.erase(sent);
+    m_sentRequests.addLastSent();
 }
 
 void KXMainGameLayer::receiveAPIResponse(KXNetwork*, KXApi::ResponseData* response) {
-    forgetRequest(response->request.sequence);
+    m_sentRequests.forget(response->request.sequence);
     switch (response->type) {
         case kRequestUserData:
             onUserData(response);
@@ -361,9 +350,8 @@ void KXMainGameLayer::applyCards(engine::Dictionary* answer) {
     engine::Array* cards = arrayFor(answer, "cards");
     if (cards && cards->count() > 0) m_cardController.setCardList(cards);
     m_cardController.setDeckByArray(arrayFor(answer, "attackDeck"), arrayFor(answer, "defenceDeck"));
-    const bool freeDraw = answer->valueForKey("canDrawFreeGacha")->boolValue();
-    m_gachaDrawCount = intFor(answer, "gachaDrawCount");
-    if (!freeDraw && m_gachaDrawCount == 0) m_gachaDrawCount = 1;
+    m_cardController.setPremiumDrawCount(intFor(answer, "gachaDrawCount"),
+                                         answer->valueForKey("canDrawFreeGacha")->boolValue());
     KXUserStatus::sharedStatus()->setMaxCard(intFor(answer, "maxCard"));
 }
 
@@ -411,10 +399,10 @@ void KXMainGameLayer::pointNewPlayerAtAttack() {
 
 void KXMainGameLayer::showCardLotteryTip() {
     if (!m_tipsLayer || !KXGameParameter::sharedParameter()->isBuiltBuilding(KXBuildingType::kWitchLab)) return;
-    const int price = Tovin::CardUtil::getLotteryCost(kPremiumLotteryRequest, m_gachaDrawCount);
+    const int price = Tovin::CardUtil::getLotteryCost(kPremiumLotteryRequest, getGachaDrawCount());
     if (price == KXGameParameter::sharedParameter()->getPremiumGachaGemCost1()) return;
     char key[48];
-    std::snprintf(key, sizeof key, "UI_TIPS_TEXT_CARD_LOTTERY_%d", m_gachaDrawCount);
+    std::snprintf(key, sizeof key, "UI_TIPS_TEXT_CARD_LOTTERY_%d", getGachaDrawCount());
     m_tipsLayer->showHint(KXLocalizedString::get(key).c_str());
 }
 
@@ -554,7 +542,7 @@ void KXMainGameLayer::onEnter() {
 void KXMainGameLayer::onExit() {
     if (g_live == this) g_live = nullptr;
     // The network queue does not retain its targets: answers still on their way must not reach a layer that left.
-    discardLoadRequests();
+    m_sentRequests.discardAll();
     removeHomeHooks();
     if (auto* notice = dynamic_cast<KXWebView*>(getChildByTag(kNoticeWebViewTag))) notice->close();
     engine::NotificationCenter::getInstance()->removeAllObservers(this);

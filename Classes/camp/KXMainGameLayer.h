@@ -9,6 +9,7 @@
 #include "Event/EventController.h"
 #include "Hero/HeroController.h"
 #include "core/KXApi.h"
+#include "core/KXRequestSet.h"
 #include "engine/base/Color.h"
 #include "engine/base/Selectors.h"
 #include "shell/KXAppLifecycleListener.h"
@@ -202,7 +203,7 @@ public:
     bool isBeginner() const { return m_beginner; }
     int getPendingCount() const { return m_pendingCount; }
     bool isNoticeChanged() const { return m_noticeChanged; }
-    int getGachaDrawCount() const { return m_gachaDrawCount; }
+    int getGachaDrawCount() const { return m_cardController.getPremiumDrawCount(); }
     const std::string& getUserName() const { return m_userName; }
     KXTileMenuView* getTileMenuView() const { return m_tileMenuView; }
     KXMainSideMenu* getSideMenu() const { return m_sideMenu; }
@@ -269,8 +270,6 @@ private:
     static KXRootScene* sceneWith(KXMainGameLayer* layer);
     void placeCampMap();
 
-    void discardLoadRequests();
-    void forgetRequest(int sequence);
     void onUserData(KXApi::ResponseData* response);
     void applyUserData(engine::Dictionary* answer);
     void logCampLoaded() const;
@@ -365,8 +364,7 @@ private:
     KXUILayer* m_loginBonus = nullptr;
     KXUILayer* m_heroResult = nullptr;
     std::string m_userName;
-    int m_gachaDrawCount = 0;
-    std::vector<int> m_sentRequests;  // sequence numbers of this layer's requests still unanswered
+    KXRequestSet m_sentRequests;  // this layer's own requests still unanswered
     // The quest panel that counts the quest badge off screen; retained.
     KXUILayer* m_questCounter = nullptr;
 };

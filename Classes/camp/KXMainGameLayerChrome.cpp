@@ -387,7 +387,7 @@ void KXMainGameLayer::addCouponMenu() {
 void KXMainGameLayer::updateLotteryGuideIcon() {
     if (!isBuilt(KXBuildingType::kWitchLab)) return;
     removeMenu(kMenuCardFreeLottery);
-    if (m_gachaDrawCount == 0) setCityMenuIcon("icon_gacha_free.png", Point(530.0f, 64.0f), kMenuCardFreeLottery);
+    if (getGachaDrawCount() == 0) setCityMenuIcon("icon_gacha_free.png", Point(530.0f, 64.0f), kMenuCardFreeLottery);
 }
 
 // ---- Dispatch ----------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "Hero/HeroData.h"
 #include "Hero/View/HeroStatusView.h"
 #include "camp/KXArmyCamp.h"
+#include "camp/KXCampAnswer.h"
 #include "camp/KXCityHero.h"
 #include "camp/KXHeroCamp.h"
 #include "camp/KXMainGameLayer.h"
@@ -36,34 +37,17 @@
 #include "shell/NotificationManager.h"
 
 using engine::Point;
+using KXCampAnswer::arrayOf;
+using KXCampAnswer::dictionaryOf;
+using KXCampAnswer::entryOf;
+using KXCampAnswer::intOf;
+using KXCampAnswer::textOf;
 
 namespace {
 
 constexpr int kTrapTypes[] = {17, 18, 19};
 constexpr int kHeroCampSize = 3;
 constexpr float kStrollInterval = 1.0f;
-
-const engine::String* stringOf(engine::Dictionary* entry, const char* key) {
-    return entry ? entry->valueForKey(key) : nullptr;
-}
-
-int intOf(engine::Dictionary* entry, const char* key) {
-    const engine::String* value = stringOf(entry, key);
-    return value ? value->intValue() : 0;
-}
-
-std::string textOf(engine::Dictionary* entry, const char* key) {
-    const engine::String* value = stringOf(entry, key);
-    return value ? value->getCString() : std::string();
-}
-
-engine::Array* arrayOf(engine::Dictionary* entry, const char* key) {
-    return entry ? dynamic_cast<engine::Array*>(entry->objectForKey(key)) : nullptr;
-}
-
-engine::Dictionary* dictionaryOf(engine::Ref* object) {
-    return dynamic_cast<engine::Dictionary*>(object);
-}
 
 bool isUnitType(int type) {
     return type >= KXCharacterType::kFirstUnit && type <= KXCharacterType::kLastUnit;
@@ -111,25 +95,25 @@ void KXOthersMap::defferredInit(engine::Dictionary* answer) {
     guild.name = textOf(answer, "guildName");
     status->setGuildData(guild);
 
-    auto* lab = dictionaryOf(answer->objectForKey("lab"));
+    auto* lab = dictionaryOf(answer, "lab");
     for (int type = KXCharacterType::kFirstUnit; type <= KXCharacterType::kLastUnit; ++type) {
         m_labGrades[type] = 0;
-        auto* entry = lab ? dictionaryOf(lab->objectForKey(std::to_string(type))) : nullptr;
+        auto* entry = dictionaryOf(lab, std::to_string(type).c_str());
         if (!entry) continue;
         m_labGrades[type] = intOf(entry, "grade");
         status->setCharacterGrade(type, m_labGrades[type]);
     }
 
     if (engine::Array* buildings = arrayOf(answer, "buildings"))
-        for (engine::Ref* object : buildings->items()) loadTile(dictionaryOf(object));
+        for (engine::Ref* object : buildings->items()) loadTile(entryOf(object));
     if (engine::Array* walls = arrayOf(answer, "walls")) {
-        for (engine::Ref* object : walls->items()) loadTile(dictionaryOf(object), kWallType);
+        for (engine::Ref* object : walls->items()) loadTile(entryOf(object), kWallType);
         for (const auto& [anchor, building] : m_buildings)
             if (auto* wall = dynamic_cast<KXWall*>(building)) updateWallDirection(wall);
     }
     if (engine::Array* weeds = arrayOf(answer, "weeds")) {
         for (engine::Ref* object : weeds->items()) {
-            engine::Dictionary* entry = dictionaryOf(object);
+            engine::Dictionary* entry = entryOf(object);
             if (!entry) continue;
             entry->setObject(engine::String::create(textOf(entry, "typeId")), "grade");
             loadTile(entry, kWeedsType);
@@ -142,7 +126,7 @@ void KXOthersMap::defferredInit(engine::Dictionary* answer) {
             m_housingCosts[type] = record ? record->HousingCost : 0;
         }
         for (engine::Ref* object : units->items()) {
-            engine::Dictionary* entry = dictionaryOf(object);
+            engine::Dictionary* entry = entryOf(object);
             const int type = intOf(entry, "type_id");
             if (type != 0) loadCharacter(type, intOf(entry, "count"));
         }
@@ -206,7 +190,7 @@ void KXOthersMap::loadCharacter(int type, int count) {
 void KXOthersMap::loadHeroes(engine::Array* heroes) {
     if (!heroes) return;
     for (engine::Ref* object : heroes->items()) {
-        engine::Dictionary* entry = dictionaryOf(object);
+        engine::Dictionary* entry = entryOf(object);
         if (!entry) continue;
         auto hero = std::make_unique<Tovin::HeroData>();
         hero->setData(intOf(entry, "typeId"), intOf(entry, "grade"), intOf(entry, "gradeLimit"),

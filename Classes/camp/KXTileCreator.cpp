@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int kLastTableType = 29;
-
 KXStaticObject* fromTable(const KXTileData& tile) {
     switch (tile.type) {
         case 1:
@@ -79,7 +77,7 @@ KXStaticObject* fromTable(const KXTileData& tile) {
 }  // namespace
 
 KXStaticObject* KXTileCreator::createStaticObject(const KXTileData& tile) {
-    if (tile.type >= 1 && tile.type <= kLastTableType) return fromTable(tile);
+    if (tile.type >= 1 && tile.type <= KXBuildingType::kLastBuildingType) return fromTable(tile);
     if (tile.type == KXTileData::kWeedType) return KXWeeds::create(tile);
     if (tile.type > KXBuildingType::kLastHeroCampExcluded) return KXHeroCamp::create(tile);
     const KXGameParameter::BuildingData* record =

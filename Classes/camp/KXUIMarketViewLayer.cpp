@@ -35,7 +35,6 @@ using engine::Size;
 
 namespace {
 
-constexpr int kLastBuildingType = 29;
 constexpr int kSlotTagBase = 200;
 constexpr float kSlotY = 10.0f;
 constexpr float kSlotGap = 32.0f;
@@ -270,7 +269,7 @@ void KXUIMarketViewLayer::setupDataSource() {
     if (m_shopType == kShopTypeBuilders) {
         if (const auto* hut = parameter->getBuildingData(KXBuildingType::kConstructor, 1)) m_entries.push_back(hut);
     } else {
-        for (int type = 1; type <= kLastBuildingType; ++type) {
+        for (int type = 1; type <= KXBuildingType::kLastBuildingType; ++type) {
             const auto* record = parameter->getBuildingData(type, 1);
             if (!record) continue;
             if (type == KXBuildingType::kConstructor && !parameter->hasMarginBuildCap(KXBuildingType::kConstructor))

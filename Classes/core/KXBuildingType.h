@@ -14,8 +14,10 @@ struct KXBuildingType {
         kTrainingCenter = 7,
         kLab = 8,
         kWall = 11,
+        kAirDefencer = 13,
         kFortress = 15,
         kConstructor = 16,
+        kGolem = 20,
         kWitchLab = 21,
         kElixirGenerator = 22,
         kElixirStorage = 23,
@@ -23,7 +25,13 @@ struct KXBuildingType {
         kEtherBlaster = 25,
         kEtherCannon = 26,
         kHeroShop = 29,
+        kLastBuildingType = kHeroShop,  // the last of the camp's own buildings; the ids above are no purchase
         kWeeds = 1500,
+        kStoryDragon = 2500,
+        kFirstStoryGolem = 2502,
+        kLastStoryGolem = 2504,
+        kRaidDragon = 3000,
+        kRaidAmon = 3001,
         kLastHeroCampExcluded = 9999,  // hero camps are the ids above this
     };
 
@@ -33,9 +41,9 @@ struct KXBuildingType {
             case 9:
             case 10:
             case 12:
-            case 13:
+            case kAirDefencer:
             case 14:
-            case 20:
+            case kGolem:
             case kEtherBlaster:
             case kEtherCannon:
             case 27:

@@ -4,6 +4,7 @@
 #include "camp/KXCharacterUnit.h"
 #include "core/KXApi.h"
 #include "core/KXAudioEngine.h"
+#include "core/KXBuildingType.h"
 #include "core/KXDevice.h"
 #include "core/KXGameParameter.h"
 #include "core/KXNetwork.h"
@@ -58,7 +59,6 @@ const Button kButtons[] = {
 };
 
 constexpr int kButtonsPerRow = 8;
-constexpr int kLastBuildingType = 29;
 constexpr int kLastGrade = 19;
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
@@ -303,7 +303,7 @@ void KXDebugLayer::loadingRound(float) {
 
 void KXDebugLayer::loadBuildingTextures() {
     KXGameParameter* master = KXGameParameter::sharedParameter();
-    for (int type = 0; type <= kLastBuildingType; ++type) {
+    for (int type = 0; type <= KXBuildingType::kLastBuildingType; ++type) {
         for (int grade = 1; grade <= kLastGrade; ++grade) {
             const KXGameParameter::BuildingData* building = master->getBuildingData(type, grade);
             if (!building) break;

@@ -187,6 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CampMapTest, AnAnswerWithoutCampKeysStillAppliesThePlayerState) {
     EXPECT_FALSE(camp->loadSaveData(nullptr));
+    EXPECT_FALSE(camp->setupTileWithTileDictionary(nullptr, false));
     ASSERT_TRUE(load(R"({"nameChanged":2,"hasCoupon":true,"guildId":"g7","guildName":"Oak","guildRole":1})"));
     EXPECT_EQ(status()->getNameChanged(), 2);
     EXPECT_EQ(status()->getGuildData().id, "g7");

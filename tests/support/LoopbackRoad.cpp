@@ -26,12 +26,21 @@ void waitForWorker() {
 
 }  // namespace
 
+namespace {
+const LoopbackRoadEnvironment* s_environment = nullptr;
+}  // namespace
+
 void LoopbackRoadEnvironment::SetUp() {
     m_packaged = std::make_unique<TempDir>();
     m_writable = std::make_unique<TempDir>();
     std::ofstream(m_packaged->file("cacert.pem")) << "# Emberfall trust bundle\n"
                                                   << TestCertificates::instance().trustedAuthorityPem();
     std::ofstream(m_writable->file("cacert.pem")) << TestCertificates::instance().otherAuthorityPem();
+    applyPaths();
+    s_environment = this;
+}
+
+void LoopbackRoadEnvironment::applyPaths() const {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setResourceRoot(m_packaged->path());
     files->setSearchPaths({m_writable->path(), EMBERFALL_RESOURCES_DIR});
@@ -39,7 +48,12 @@ void LoopbackRoadEnvironment::SetUp() {
     files->setCachePath(m_writable->path());
 }
 
+void LoopbackRoadEnvironment::restorePaths() {
+    if (s_environment) s_environment->applyPaths();
+}
+
 void LoopbackRoadEnvironment::TearDown() {
+    s_environment = nullptr;
     KXNetwork::purgeSharedNetwork();
     m_writable.reset();
     m_packaged.reset();
@@ -58,6 +72,7 @@ LoopbackRoadFixture::LoopbackRoadFixture(LoopbackHttpServer& sharedGameServer, L
 }
 
 void LoopbackRoadFixture::SetUp() {
+    LoopbackRoadEnvironment::restorePaths();
     m_installedScreens = KXNetworkScreens::hooks();
     m_clock = std::make_unique<engine::ScopedManualClock>();
     m_startMicros = m_clock->nowMicros();

@@ -21,8 +21,13 @@ class LoopbackRoadEnvironment : public ::testing::Environment {
 public:
     void SetUp() override;
     void TearDown() override;
+    // Points the file utilities at this environment's folders again: a suite that resets the engine before a
+    // loopback fixture runs in the same program leaves them at a fresh process's defaults.
+    static void restorePaths();
 
 private:
+    void applyPaths() const;
+
     std::unique_ptr<TempDir> m_packaged;
     std::unique_ptr<TempDir> m_writable;
 };

@@ -518,15 +518,12 @@ FixtureAnswer GameServer::playerAnswer(Poco::Net::HTTPServerRequest& request, co
     const std::string& method = routeRequest.method;
     const std::string& path = routeRequest.path;
     const std::string userId = sessionUser(request);
-    if (m_answers.nextChosen(method, path, answer)) {
-        // A scenario's own user data still seeds the player's state, so that the routes start from it.
-        if (method == "GET" && path == "/user/" + userId) m_store.userData(userId, answer);
-        return answer;
-    }
+    // A scenario's own camp seeds the player's state as the default one does, so its requests round-trip too.
     if (method == "GET" && path == "/user/" + userId) {
         if (!m_answers.next(method, path, answer)) return refusal(404, "NotFound");
         return m_store.userData(userId, answer);
     }
+    if (m_answers.nextChosen(method, path, answer)) return answer;
     FixtureAnswer fixture;
     RouteRequest routed = routeRequest;
     if (m_answers.next(method, path, fixture)) routed.fixture = &fixture;

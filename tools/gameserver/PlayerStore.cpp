@@ -159,9 +159,9 @@ bool PlayerStore::answer(const std::string& userId, const RouteRequest& request,
 FixtureAnswer PlayerStore::userData(const std::string& userId, const FixtureAnswer& fixtureAnswer) {
     std::lock_guard<std::mutex> lock(m_mutex);
     PlayerState& player = m_players[userId];
-    if (!player.seeded()) {
-        if (fixtureAnswer.status != 200 || !player.seed(fixtureAnswer.body)) return fixtureAnswer;
-    }
+    // A refusal chosen for a later login still reaches the game.
+    if (fixtureAnswer.status != 200) return fixtureAnswer;
+    if (!player.seeded() && !player.seed(fixtureAnswer.body)) return fixtureAnswer;
     FixtureAnswer answer = fixtureAnswer;
     answer.status = 200;
     answer.body = player.userDataText();

@@ -107,6 +107,8 @@ FixtureAnswer refusalAnswer(int status, const std::string& word);
 // Adds the routes of every family of requests; each family keeps its routes in a file of its own under routes/
 // and is named in routes/PlayerRoutes.cpp.
 void addPlayerRoutes(PlayerStore& store);
+// The card screens' requests: enhancing, decks, selling and the three card lotteries.
+void addCardRoutes(PlayerStore& store);
 // The hero camp's upgrade (routes/HeroRoutes.cpp).
 void addHeroRoutes(PlayerStore& store);
 void addGiftRoutes(PlayerStore& store);

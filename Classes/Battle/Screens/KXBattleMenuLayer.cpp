@@ -115,7 +115,7 @@ bool KXBattleMenuLayer::init(const std::string& id) {
     KXUtil::checkSpriteFrameCacheOfBattleMenu();
 
     // Without its field a battle screen has nothing to show or tap on: the scene goes back to the title.
-    m_fieldLayer = KXBattleMapLayer::create(this, m_state);
+    m_fieldLayer = KXBattleMapLayer::create(m_state);
     if (m_fieldLayer == nullptr) return false;
     addChild(m_fieldLayer, 1);
     // The turn clock steps the battle while it is in the scene, and it carries the time label of the screen.

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "Battle/Sim/KXBattleFieldProtocol.h"
+#include "Battle/Sim/KXBattleTurns.h"
 #include "Battle/Sim/KXBattleUnitManager.h"
 #include "Battle/Sim/KXBattleUnitViewProtocol.h"
 
 namespace {
 
-constexpr float kPerTurn = 0.033333335f;
+using KXBattleTurns::kPerTurn;
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 namespace {
 
 constexpr int kDefaultEntry = 0;
-constexpr int kLastBuildingType = 29;
+constexpr int kLastBuildingType = KXBuildingType::kLastBuildingType;
 constexpr int kGuildUnitEntry = 30;
 constexpr int kFirstCharacterEntry = 31;  // character type 1
 

@@ -15,13 +15,12 @@
 
 namespace {
 
-constexpr float kPerTurn = 0.033333335f;
+using KXBattleTurns::kPerTurn;
 constexpr int kHealer = 5;
 constexpr int kColossus = 11;
 constexpr unsigned kMovingKinds = 0x601;
 constexpr int kRetargetPeriod = 60;
 constexpr int kReplanPeriod = 10;
-constexpr int kMovePasses = 25;
 
 struct FavouriteFilter {
     int code;
@@ -348,31 +347,9 @@ void KXBattleCharacter::onMove() {
         return;
     }
     const bool wallsStop = (m_filter.kind & (kKindFlying | kKindDefender)) == 0 && !hasState(kStateAirborne);
-    float walked = 0.0f;
-    for (int pass = 0; pass < kMovePasses && walked < m_moveSpeed && !m_path.empty(); ++pass) {
-        const KXiVec2 next = m_path.back();
-        if (wallsStop) {
-            if (KXBattleBuilding* wall = m_util.manager->getWall(next.x, next.y)) {
-                m_path.clear();
-                m_target = wall;
-                m_targetPosition = wall->getClosestTilePos(m_position);
-                break;
-            }
-        }
-        const KXVec2 point = m_util.field->getPositionAt(next.x, next.y);
-        if (point == m_position) {
-            m_path.pop_back();
-            continue;
-        }
-        const KXVec2 offset = point - m_position;
-        const float distance = offset.length();
-        float step = m_moveSpeed - walked;
-        if (step > distance) {
-            m_path.pop_back();
-            step = distance;
-        }
-        walked += step;
-        m_position += offset.normalized() * step;
+    if (KXBattleBuilding* wall = walkPath(m_position, wallsStop)) {
+        m_target = wall;
+        m_targetPosition = wall->getClosestTilePos(m_position);
     }
     updatePosition();
 }

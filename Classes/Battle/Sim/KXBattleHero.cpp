@@ -19,7 +19,7 @@ namespace {
 
 using KXBattleTurns::turnsOf;
 
-constexpr float kPerTurn = 0.033333335f;
+using KXBattleTurns::kPerTurn;
 using KXTileGeometry::kIsometric;
 constexpr int kAlwaysFlying = 2;
 constexpr int kAlwaysAirborne = 3;

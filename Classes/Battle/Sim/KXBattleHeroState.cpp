@@ -17,7 +17,6 @@ constexpr unsigned kMovingKinds = 0x601;
 constexpr int kWallCost = 1800;
 constexpr float kDefenderPriorityRange = 288.0f;
 constexpr int kRecheckPeriod = 30;
-constexpr int kMovePasses = 25;
 constexpr float kDegree = 0.017453292f;
 
 template <typename T>
@@ -63,47 +62,24 @@ void strike(KXBattleHero* hero, KXBattleUnit* unit) {
     }
 }
 
-// Walks the path as a character does; walls stop only an attacking ground hero that is not airborne.
+// Walks the path as a character does, or straight at the goal without one; walls stop only an attacking ground
+// hero that is not airborne.
 void walk(KXBattleHero* hero, bool wallsStop) {
-    KXBattleFieldProtocol& field = *hero->getBattleUtil().field;
-    std::vector<KXiVec2>& path = hero->path();
     const float speed = hero->getMoveSpeed();
     KXVec2 position = hero->getPosition();
-    if (path.empty()) {
+    if (hero->path().empty()) {
         const KXVec2 offset = hero->getTargetPosition() - position;
         const float distance = offset.length();
         if (distance > 0.0f) {
             position += offset.normalized() * std::min(distance, speed);
         }
     }
-    float walked = 0.0f;
-    for (int pass = 0; pass < kMovePasses && walked < speed && !path.empty(); ++pass) {
-        const KXiVec2 next = path.back();
-        if (wallsStop) {
-            if (KXBattleBuilding* wall = manager(hero).getWall(next.x, next.y)) {
-                path.clear();
-                if ((hero->getTargetMask() & 0x401) != 0) {
-                    hero->changeState(hero->getTargetFindState());
-                    return;
-                }
-                hero->setAttackTarget(wall);
-                break;
-            }
+    if (KXBattleBuilding* wall = hero->walkPath(position, wallsStop)) {
+        if ((hero->getTargetMask() & 0x401) != 0) {
+            hero->changeState(hero->getTargetFindState());
+            return;
         }
-        const KXVec2 point = field.getPositionAt(next.x, next.y);
-        if (point == position) {
-            path.pop_back();
-            continue;
-        }
-        const KXVec2 offset = point - position;
-        const float distance = offset.length();
-        float step = speed - walked;
-        if (step > distance) {
-            path.pop_back();
-            step = distance;
-        }
-        walked += step;
-        position += offset.normalized() * step;
+        hero->setAttackTarget(wall);
     }
     hero->setPosition(position);
     hero->updatePosition();

@@ -7,6 +7,7 @@
 #include "Battle/Sim/KXBattleTurns.h"
 #include "Battle/Sim/KXBattleUnitManager.h"
 #include "Battle/Sim/KXBattleUnitViewProtocol.h"
+#include "core/KXBuildingType.h"
 #include "core/KXCardListData.h"
 #include "core/KXGameParameter.h"
 #include "core/KXMagicCardData.h"
@@ -20,7 +21,7 @@ constexpr int kStatusCardType = 2;
 constexpr int kAutomatic = 1;
 constexpr int kTimedDuration = 2;
 constexpr int kLastUnitType = 13;
-constexpr int kLastBuildingType = 29;
+constexpr int kLastBuildingType = KXBuildingType::kLastBuildingType;
 
 bool isStatusEffect(int effectType) {
     return effectType == 2 || effectType == 3 || effectType == 5 || effectType == 6;

@@ -9,6 +9,7 @@
 #include "Battle/Sim/KXBattleState.h"
 #include "Battle/Sim/KXBattleTurns.h"
 #include "Battle/Sim/KXBattleUnitManager.h"
+#include "core/KXBuildingType.h"
 #include "core/KXCardListData.h"
 #include "core/KXGameParameter.h"
 #include "core/KXMagicCardData.h"
@@ -24,7 +25,7 @@ constexpr int kFirstUnitType = 1;
 constexpr int kLastUnitType = 13;
 constexpr int kLastUnitBit = 29;
 constexpr int kFirstBuildingType = 1;
-constexpr int kLastBuildingType = 29;
+constexpr int kLastBuildingType = KXBuildingType::kLastBuildingType;
 constexpr unsigned kBuildingMask = 0x21e;
 constexpr unsigned kAttackerMask = 0x401;
 constexpr unsigned kDefenderMask = 0x200;

@@ -15,9 +15,10 @@ namespace {
 
 using KXBattleTurns::turnsOf;
 
-constexpr float kPerTurn = 0.033333335f;
+using KXBattleTurns::kPerTurn;
 using KXTileGeometry::kIsometric;
 constexpr float kMinimumSpeed = 0.01f;
+constexpr int kMovePasses = 25;
 
 int scaled(int base, float value) {
     return static_cast<int>(static_cast<float>(base) * value);
@@ -32,6 +33,34 @@ KXBattleMoveUnit::KXBattleMoveUnit(const FilterInfo& filter, const BattleUtil& u
 
 KXVec2 KXBattleMoveUnit::getTargetPosition() const {
     return m_targetPosition;
+}
+
+KXBattleBuilding* KXBattleMoveUnit::walkPath(KXVec2& position, bool wallsStop) {
+    float walked = 0.0f;
+    for (int pass = 0; pass < kMovePasses && walked < m_moveSpeed && !m_path.empty(); ++pass) {
+        const KXiVec2 next = m_path.back();
+        if (wallsStop) {
+            if (KXBattleBuilding* wall = m_util.manager->getWall(next.x, next.y)) {
+                m_path.clear();
+                return wall;
+            }
+        }
+        const KXVec2 point = m_util.field->getPositionAt(next.x, next.y);
+        if (point == position) {
+            m_path.pop_back();
+            continue;
+        }
+        const KXVec2 offset = point - position;
+        const float distance = offset.length();
+        float step = m_moveSpeed - walked;
+        if (step > distance) {
+            m_path.pop_back();
+            step = distance;
+        }
+        walked += step;
+        position += offset.normalized() * step;
+    }
+    return nullptr;
 }
 
 bool KXBattleMoveUnit::isAlive() const {

@@ -4,6 +4,8 @@
 
 #include "Battle/Sim/KXBattleUnit.h"
 
+class KXBattleBuilding;
+
 // Base of the units that walk: characters, heroes and the guild units they release. It keeps the unit's own
 // hit points and speed; magic changes its parameters relative to the kind's base values.
 class KXBattleMoveUnit : public KXBattleUnit {
@@ -51,6 +53,9 @@ public:
     // The view walks, or plays the attack, unless it already does.
     void tryWalkAnimation();
     void tryAttackAnimation();
+    // Carries position along the path, tile by tile, by up to the unit's speed. With wallsStop a wall on the next
+    // tile ends the walk there: the path is dropped and the wall returned, for the walker to decide what to strike.
+    KXBattleBuilding* walkPath(KXVec2& position, bool wallsStop);
 
     int getHitPoint() const { return m_hitPoint; }
     float getMoveSpeed() const { return m_moveSpeed; }

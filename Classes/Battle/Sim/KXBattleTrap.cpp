@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "Battle/Sim/KXBattleState.h"
+#include "Battle/Sim/KXBattleTurns.h"
 #include "Battle/Sim/KXBattleUnitManager.h"
 #include "Battle/Sim/KXBattleUnitViewProtocol.h"
 
 namespace {
 
 constexpr int kUnseizableType = 10;
-constexpr float kPerTurn = 0.033333335f;
+using KXBattleTurns::kPerTurn;
 
 }  // namespace
 

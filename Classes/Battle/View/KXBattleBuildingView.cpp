@@ -31,20 +31,13 @@ using engine::Point;
 
 namespace {
 
-constexpr int kCastle = 2;
-constexpr int kPanStorage = 4;
-constexpr int kCoinStorage = 6;
-constexpr int kAirDefencer = 13;
-constexpr int kGolem = 20;
-constexpr int kElixirStorage = 23;
-constexpr int kBigDragon = 2500;
-constexpr int kFortressGate = 3001;
 constexpr int kBrokenChildTag = 975327;
 constexpr unsigned kCardAttack = 0x10000;
 
 // The camp's defences and the raid and story bosses.
 bool hasAttackAnimation(int type) {
-    return KXBuildingType::hasAttackFrames(type) || type == 3001 || (type >= 2500 && type <= 2504);
+    return KXBuildingType::hasAttackFrames(type) || type == KXBuildingType::kRaidAmon ||
+           (type >= KXBuildingType::kStoryDragon && type <= KXBuildingType::kLastStoryGolem);
 }
 
 void playSound(const std::string& key) {
@@ -126,15 +119,15 @@ int KXBattleBuildingView::getStorageIndex() const {
     double left = 0.0;
     double maximum = 0.0;
     double percent = 0.0;
-    if (type == kCoinStorage) {
+    if (type == KXBuildingType::kCoinStorage) {
         left = record.coin;
         maximum = m_master->MaxStoreCoin;
         percent = parameter->getBattleResourceStoragePercent();
-    } else if (type == kPanStorage) {
+    } else if (type == KXBuildingType::kPanStorage) {
         left = record.pan;
         maximum = m_master->MaxStorePan;
         percent = parameter->getBattleResourceStoragePercent();
-    } else if (type == kElixirStorage) {
+    } else if (type == KXBuildingType::kElixirStorage) {
         left = record.elixir;
         maximum = m_master->MaxStoreElixir;
         percent = parameter->getBattleElixirStoragePercent();
@@ -158,7 +151,7 @@ bool KXBattleBuildingView::setProperSprite() {
         std::snprintf(name, sizeof name, "%s_%d_attack_%d_%d.png", m_master->Type.c_str(), m_master->ImageGrade, 1, 1);
         found = showPicture(name);
     }
-    if (m_master->TypeId == kBigDragon) {
+    if (m_master->TypeId == KXBuildingType::kStoryDragon) {
         m_sprite->setScale(1.222222f);
         m_sprite->setPosition(m_sprite->getPosition() -
                               Point(0.0f, static_cast<float>(m_master->Height) * 72.0f * 0.181818f));
@@ -198,10 +191,10 @@ void KXBattleBuildingView::beginDamageEffect(int damage, unsigned attackerMask, 
         m_sprite->stopAllActions();
         m_sprite->setVisible(false);
         Tovin::EffectManager* effects = Tovin::EffectManager::Instance();
-        if (m_master->ShopId == 5 && m_master->TypeId != kCastle) {
+        if (m_master->ShopId == 5 && m_master->TypeId != KXBuildingType::kCastle) {
             effects->effectWithPosition("Unit_Die", getIconCenter(), m_width / 2, 0.0f, 0.0f);
             playSound(m_master->Type + "_Die");
-        } else if (m_master->TypeId == kGolem) {
+        } else if (m_master->TypeId == KXBuildingType::kGolem) {
             playSound("Golem_Broken");
             char name[64];
             std::snprintf(name, sizeof name, "Demon_Die_%d", m_master->ImageGrade);
@@ -293,10 +286,10 @@ std::pair<int, bool> KXBattleBuildingView::calcAnimationDirection() const {
 
 void KXBattleBuildingView::beginAttack() {
     const auto [computed, flip] = calcAnimationDirection();
-    const int direction = m_master->TypeId == kFortressGate ? 1 : computed;
+    const int direction = m_master->TypeId == KXBuildingType::kRaidAmon ? 1 : computed;
     char name[128];
     std::snprintf(name, sizeof name, "%s_%d_attack_%d", m_master->Type.c_str(), m_master->ImageGrade, direction);
-    if (m_master->TypeId != kFortressGate) setFlipX(flip);
+    if (m_master->TypeId != KXBuildingType::kRaidAmon) setFlipX(flip);
     if (m_sprite->getActionByTag(kAttackTag) == nullptr && isSafeName(name)) {
         if (engine::Animate* attack = KXUtil::frameActionOnce(name)) {
             if (m_hasIdle) {
@@ -313,12 +306,12 @@ void KXBattleBuildingView::beginAttack() {
     const Point target(targetPosition.x, targetPosition.y);
     const float t = attackDelay();
     Tovin::EffectManager* effects = Tovin::EffectManager::Instance();
-    if (m_master->TypeId == kAirDefencer) {
+    if (m_master->TypeId == KXBuildingType::kAirDefencer) {
         const int n = m_master->Grade > 6 ? 3 : (m_master->Grade > 3 ? 2 : 1);
         std::snprintf(name, sizeof name, "Angel_lance_%d", n);
         effects->effectWithDirection(name, getFirePoint(target), target + Point(0.0f, 36.0f), 1, t, t, true);
         playAttackSound();
-    } else if (m_master->TypeId == kFortressGate) {
+    } else if (m_master->TypeId == KXBuildingType::kRaidAmon) {
         if (isSafeName(m_master->EffectMotion)) effects->effectWithPosition(m_master->EffectMotion, target, 1, t, 0.0f);
         playAttackSoundWithDelay();
     } else {
@@ -530,7 +523,8 @@ KXBattleStoryGolemView* KXBattleStoryGolemView::create(KXBattleBuilding& golem) 
 bool KXBattleStoryGolemView::setProperSprite() {
     const bool found = KXBattleBuildingView::setProperSprite();
     const int type = m_master->TypeId;
-    const float scale = type == 2503 || type == 2504 ? 1.5f : (type == 2502 ? 1.2f : 1.0f);
+    const float scale =
+        type > KXBuildingType::kFirstStoryGolem ? 1.5f : (type == KXBuildingType::kFirstStoryGolem ? 1.2f : 1.0f);
     scaleBoss(m_sprite, scale, m_master->Height);
     return found;
 }
@@ -560,7 +554,7 @@ engine::SpriteFrame* KXBattleGolemView::lastAttackFrame(int direction, bool prep
     engine::AnimationCache* cache = engine::AnimationCache::getInstance();
     if (prepare && cache->animationByName(name) == nullptr) {
         KXUtil::loadTextureCache(m_master, false, true);
-        KXUtil::createBuildingAnimation(kGolem, m_master->Grade, 1, 5);
+        KXUtil::createBuildingAnimation(KXBuildingType::kGolem, m_master->Grade, 1, 5);
     }
     const engine::Animation* animation = cache->animationByName(name);
     if (animation == nullptr || animation->getFrames().empty()) return nullptr;

@@ -32,9 +32,9 @@ engine::Touch* firstTouch(engine::Set* touches) {
 
 }  // namespace
 
-KXBattleMapLayer* KXBattleMapLayer::create(KXBattleMenuLayer* screen, KXBattleState* state) {
+KXBattleMapLayer* KXBattleMapLayer::create(KXBattleState* state) {
     if (state == nullptr) return nullptr;
-    auto* layer = new KXBattleMapLayer(screen, *state);
+    auto* layer = new KXBattleMapLayer(*state);
     if (!layer->init() || !layer->initField()) {
         layer->release();
         return nullptr;
@@ -43,8 +43,7 @@ KXBattleMapLayer* KXBattleMapLayer::create(KXBattleMenuLayer* screen, KXBattleSt
     return layer;
 }
 
-KXBattleMapLayer::KXBattleMapLayer(KXBattleMenuLayer* screen, KXBattleState& state)
-    : KXScrollableLayer(0), m_screen(screen), m_state(state) {}
+KXBattleMapLayer::KXBattleMapLayer(KXBattleState& state) : KXScrollableLayer(0), m_state(state) {}
 
 KXBattleMapLayer::~KXBattleMapLayer() {
     // The units release their views, which the tile map holds as well; the views go with the map.

@@ -6,7 +6,6 @@
 #include "camp/KXScrollableLayer.h"
 
 class KXBattleBuilding;
-class KXBattleMenuLayer;
 class KXBattleState;
 class KXTileMap;
 
@@ -24,7 +23,7 @@ public:
     static constexpr const char* kRaidGround = "event_special_map";
 
     // Null when the field cannot be built.
-    static KXBattleMapLayer* create(KXBattleMenuLayer* screen, KXBattleState* state);
+    static KXBattleMapLayer* create(KXBattleState* state);
 
     KXBattleMap& getField() { return *m_field; }
     KXTileMap* getTileMap() const { return m_tileMap; }
@@ -58,7 +57,7 @@ public:
     void onExit() override;
 
 private:
-    KXBattleMapLayer(KXBattleMenuLayer* screen, KXBattleState& state);
+    explicit KXBattleMapLayer(KXBattleState& state);
     ~KXBattleMapLayer() override;
     bool initField();
     void placeBuildingViews();
@@ -66,7 +65,6 @@ private:
     engine::Point mapPoint(engine::Touch* touch) const;
     static KXiVec2 tileOf(const engine::Point& point);
 
-    KXBattleMenuLayer* m_screen;
     KXBattleState& m_state;
     bool m_heldDrop = false;
     KXTileMap* m_tileMap = nullptr;

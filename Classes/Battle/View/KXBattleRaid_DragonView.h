@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Battle/View/KXBattleBuildingView.h"
+#include "core/KXBuildingType.h"
 
 class KXBattleBuilding;
 
@@ -8,7 +9,7 @@ class KXBattleBuilding;
 // where the breath ends.
 class KXBattleRaid_DragonView : public KXBattleBuildingView {
 public:
-    static constexpr int kArtType = 2500;
+    static constexpr int kArtType = KXBuildingType::kStoryDragon;
 
     static KXBattleRaid_DragonView* create(KXBattleBuilding& dragon);
     // The attack animation number and whether to mirror it for a breath direction 0..11.

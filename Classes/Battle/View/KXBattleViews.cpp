@@ -25,21 +25,17 @@
 
 namespace {
 
-constexpr int kGolemType = 20;
-constexpr int kRaidDragonType = 3000;
 constexpr int kMovingZOrder = 99999;
-constexpr int kStoryDragonType = 2500;
-constexpr int kFirstStoryGolemType = 2502;
-constexpr int kLastStoryGolemType = 2504;
 
 KXBattleUnitView* createBuildingView(KXBattleBuilding& building) {
     const int type = building.getMaster()->TypeId;
     if ((building.getKind() & KXBattleUnit::kKindTrap) != 0) return KXBattleTrapView::create(building);
     if (type == KXBuildingType::kWall) return KXBattleWallView::create(building);
-    if (type == kGolemType) return KXBattleGolemView::create(building);
-    if (type == kRaidDragonType) return KXBattleRaid_DragonView::create(building);
-    if (type == kStoryDragonType) return KXBattleStoryDragonView::create(building);
-    if (type >= kFirstStoryGolemType && type <= kLastStoryGolemType) return KXBattleStoryGolemView::create(building);
+    if (type == KXBuildingType::kGolem) return KXBattleGolemView::create(building);
+    if (type == KXBuildingType::kRaidDragon) return KXBattleRaid_DragonView::create(building);
+    if (type == KXBuildingType::kStoryDragon) return KXBattleStoryDragonView::create(building);
+    if (type >= KXBuildingType::kFirstStoryGolem && type <= KXBuildingType::kLastStoryGolem)
+        return KXBattleStoryGolemView::create(building);
     return KXBattleBuildingView::create(building);
 }
 

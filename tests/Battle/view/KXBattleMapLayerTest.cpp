@@ -48,7 +48,7 @@ protected:
     void build(const std::string& answer) {
         m_state->loadDataFromJson(answer);
         ASSERT_EQ(KXBattleState::kLoaded, m_state->getLoadCode());
-        m_layer = KXBattleMapLayer::create(nullptr, m_state);
+        m_layer = KXBattleMapLayer::create(m_state);
         ASSERT_NE(nullptr, m_layer);
         m_layer->setTouchReceiver(&m_receiver);
         m_layer->setHeldDrop(true);

@@ -4,6 +4,7 @@ namespace gameserver {
 
 // Every family of requests that keeps per-player state names its route installer here, one line each.
 void addPlayerRoutes(PlayerStore& store) {
+    addCardRoutes(store);
     addHeroRoutes(store);
     addGiftRoutes(store);
     addStoryRoutes(store);

@@ -1,0 +1,60 @@
+// The card library's answers (enhance, decks, sale, the three draws, the lottery campaign) as its answer handler
+// reads them, with a few owned cards, a chosen base, materials and cards for sale in place.
+#include "Card/CardController.h"
+#include "FuzzSupport.h"
+#include "core/KXApi.h"
+#include "core/KXGameParameter.h"
+#include "engine/base/Values.h"
+
+namespace {
+
+const int kTypes[] = {KXApi::kCardEnhance,        KXApi::kCardUpdateDeck, KXApi::kCardSell,
+                      KXApi::kCardNormalLot,      KXApi::kCardPremiumLot, KXApi::kCardSequencePremiumLot,
+                      KXApi::kCardLotteryCampaign};
+
+void prepareMasterData() {
+    static const bool written = [] {
+        fuzzsupport::scratchDirectory();
+        fuzzsupport::writeScratchFile(
+            "cards.json", R"({"cards":[{"TypeId":1001,"RoleId":1,"Rarity":1,"Cost":1,"XpLvUpType":1,"WheatCost":50},
+                {"TypeId":1002,"RoleId":2,"Rarity":3,"Cost":2,"XpLvUpType":2,"WheatCost":100}]})");
+        fuzzsupport::writeScratchFile("card_rarity.json", R"({"card_rarity":[{"RareId":1,"DefaultMaxLevel":10},
+                {"RareId":3,"DefaultMaxLevel":30}]})");
+        KXGameParameter::destroy();
+        return true;
+    }();
+    (void)written;
+}
+
+engine::Dictionary* ownedCard(const char* id, const char* type) {
+    engine::Dictionary* card = engine::Dictionary::create();
+    card->setObject(engine::String::create(id), "card_id");
+    card->setObject(engine::String::create(type), "type_id");
+    card->setObject(engine::String::create("1"), "level");
+    card->setObject(engine::String::create("10"), "max_level");
+    return card;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    prepareMasterData();
+    engine::AutoreleasePool pool;
+    Tovin::CardController controller;
+    engine::Array* cards = engine::Array::create();
+    const char* const ids[] = {"b", "m1", "m2", "s"};
+    for (const char* id : ids) cards->addObject(ownedCard(id, id[0] == 's' ? "1002" : "1001"));
+    controller.setCardList(cards);
+    Tovin::CardManager& manager = controller.getCardManager();
+    Tovin::CardStore& store = controller.getCardStore();
+    store.setBaseCard(manager.getCardDataByID("b"));
+    store.setToMaterial(manager.getCardDataByID("m1"), 5);
+    store.setToMaterial(manager.getCardDataByID("m2"), 5);
+    KXApi::ResponseData answer;
+    answer.type = kTypes[data[0] % (sizeof kTypes / sizeof kTypes[0])];
+    answer.status = 200;
+    answer.body = fuzzsupport::text(data + 1, size - 1);
+    controller.receiveSResponseForCardRequest(nullptr, &answer);
+    return 0;
+}
