@@ -1,6 +1,7 @@
 // The answers the home layer reads as it loads, into the layer itself: the user data (the camp, heroes, cards,
-// decks, alerts and hero results), the battle log, the raid log, the banners, the notice check and the home
-// buttons' counters. The first byte picks the answer, the second its status; the rest is the body.
+// decks, alerts and hero results), the battle log, the raid log, the banners, the notice check and the fortress's
+// donation log (the quest panel reads the missions itself). The first byte picks the answer, the second its
+// status; the rest is the body.
 #include "FuzzGame.h"
 #include "Hero/HeroDataManager.h"
 #include "camp/KXMainGameLayer.h"
@@ -19,7 +20,6 @@ const Answer kAnswers[] = {
     {KXMainGameLayer::kRequestRaidLog, static_cast<KXApi::SEL_ApiResponse>(&KXMainGameLayer::receiveAPIResponse)},
     {KXMainGameLayer::kRequestBanners, static_cast<KXApi::SEL_ApiResponse>(&KXMainGameLayer::receiveAPIResponse)},
     {KXMainGameLayer::kRequestNotice, static_cast<KXApi::SEL_ApiResponse>(&KXMainGameLayer::receiveAPIResponse)},
-    {KXApi::kMissions, static_cast<KXApi::SEL_ApiResponse>(&KXMainGameLayer::receiveResponseForGetMissions)},
     {KXApi::kFortressLog, static_cast<KXApi::SEL_ApiResponse>(&KXMainGameLayer::receiveResponseForGetDonateLog)},
 };
 
