@@ -1,11 +1,17 @@
-// Whole battles headless through the simulator's driver, on a generated camp of about 80 buildings, 200 walls and
-// 100 attacking units whose hit points make it last all 5,400 turns. Goals: a full battle <= 100 ms; the worst
-// single turn (a ring wall falls and every unit held at the ring searches and paths again) <= 5 ms; no heap
-// allocation in the per-turn target look-ups. The path cache hit rate and the searches per battle are counters.
+// Whole battles headless through the simulator's driver, on camps of the goals' size from the seeded generator:
+// up to 100 buildings, 300 walls and 100 units, with heroes and decks, in several shapes. Goals (Release): a
+// full battle <= 50 ms, its worst turn <= 2 ms, and no heap allocation in a steady turn ("allocs_per_turn",
+// counted over the turns after the log's last input, when no new unit or card enters the field). The path
+// searches per battle are a counter. The design's worst single turn (a ring wall falls and every unit held at
+// the ring searches again) and the target look-ups over 100 units and 300 walls are benchmarks of their own.
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Battle/Sim/KXBattleBuilding.h"
 #include "Battle/Sim/KXBattleCharacter.h"
@@ -21,8 +27,11 @@
 
 namespace {
 
-constexpr unsigned kSeed = 7;
+using Clock = std::chrono::steady_clock;
+
 constexpr int kHeldTurns = 2000;
+// Units still walking in from their drops and spells still running: the steady turns begin after these.
+constexpr int kSettlingTurns = 300;
 
 void usePackagedMasterData() {
     static bool ready = [] {
@@ -37,36 +46,77 @@ void usePackagedMasterData() {
     benchmark::DoNotOptimize(ready);
 }
 
-// 80 buildings of which 25 defences, a fortress with guild units, 10 traps, two wall rings (about 200 walls), 100
-// units and a guild drop; the camp outlasts the battle.
-const KXBattleGenerator::Battle& bigBattle() {
-    static const KXBattleGenerator::Battle battle = [] {
-        usePackagedMasterData();
-        KXBattleGenerator::Options options;
-        options.buildings = 80;
-        options.defences = 25;
-        options.raidBoss = 0;
-        options.rings = 2;
-        options.units = 100;
-        options.traps = 10;
-        options.hitPointScale = 1000;
-        return KXBattleGenerator::make(kSeed, options);
-    }();
-    return battle;
+struct Shape {
+    const char* name;
+    unsigned seed;
+    KXBattleGenerator::Options options;
+};
+
+KXBattleGenerator::Options goalSized() {
+    KXBattleGenerator::Options options;
+    options.buildings = 80;
+    options.defences = 20;
+    options.rings = 2;
+    options.units = 100;
+    options.heroes = 2;
+    options.traps = 10;
+    options.raidBoss = 0;
+    options.hitPointScale = 3;
+    return options;
 }
 
-// The whole camp inside two rings that do not fall, so that the army gathers at the outer one.
-const KXBattleGenerator::Battle& ringedBattle() {
-    static const KXBattleGenerator::Battle battle = [] {
-        usePackagedMasterData();
-        KXBattleGenerator::Options options;
-        options.buildings = 20;
-        options.rings = 2;
-        options.units = 100;
-        options.hitPointScale = 1000;
-        options.insideRings = true;
-        return KXBattleGenerator::make(kSeed, options);
+// The shapes the goals must hold on, each at the goal's size.
+const std::vector<Shape>& shapes() {
+    static const std::vector<Shape> all = [] {
+        std::vector<Shape> list;
+        KXBattleGenerator::Options maze = goalSized();
+        maze.buildings = 60;
+        maze.rings = 3;  // ring inside ring, about 340 walls
+        maze.insideRings = true;
+        list.push_back({"wall_maze", 6, maze});
+        KXBattleGenerator::Options defended = goalSized();
+        defended.buildings = 100;
+        defended.defences = 40;
+        defended.traps = 20;
+        list.push_back({"many_defences_and_traps", 1, defended});
+        KXBattleGenerator::Options heroes = goalSized();
+        heroes.buildings = 48;
+        heroes.heroes = 4;  // per side, each with its skill, against decks on both sides
+        list.push_back({"heroes_with_decks", 3, heroes});
+        KXBattleGenerator::Options edges = goalSized();
+        edges.rings = 2;
+        edges.hitPointScale = 1;  // a battle that ends: the drops along the edges walk the whole field
+        list.push_back({"drops_at_the_edges", 19, edges});
+        return list;
     }();
+    return all;
+}
+
+struct Battle {
+    KXBattleGenerator::Battle battle;
+    int steadyFrom = 0;
+};
+
+int lastInputTurn(const std::string& log) {
+    rapidjson::Document document;
+    document.Parse(log.c_str());
+    int last = 0;
+    for (const char* key : {"turn_data", "card_data", "hero_skill_data"}) {
+        for (const rapidjson::Value& entry : document[key].GetArray()) {
+            last = std::max(last, entry["turn"].GetInt());
+        }
+    }
+    return last;
+}
+
+const Battle& battleOf(const Shape& shape) {
+    static std::vector<Battle> made(shapes().size());
+    Battle& battle = made[static_cast<std::size_t>(&shape - shapes().data())];
+    if (battle.battle.answer.empty()) {
+        usePackagedMasterData();
+        battle.battle = KXBattleGenerator::make(shape.seed, shape.options);
+        battle.steadyFrom = lastInputTurn(battle.battle.log) + kSettlingTurns;
+    }
     return battle;
 }
 
@@ -79,46 +129,86 @@ void reportPaths(benchmark::State& state, const KXBattleSimulator::Counters& cou
 }
 
 void BM_FullBattle(benchmark::State& state) {
-    const KXBattleGenerator::Battle& battle = bigBattle();
+    const Shape& shape = shapes()[static_cast<std::size_t>(state.range(0))];
+    const Battle& battle = battleOf(shape);
+    state.SetLabel(shape.name);
     KXBattleSimulator::Counters counters;
-    long long allocations = 0;
+    double worstTurn = 0.0;
+    long steadyAllocations = 0;
+    long steadyTurns = 0;
     for (auto _ : state) {
         state.PauseTiming();
         KXBattleSimulator simulator;
-        if (!simulator.load(battle.answer, KXBattleSimulator::kMatching, battle.log)) {
+        if (!simulator.load(battle.battle.answer, KXBattleSimulator::kMatching, battle.battle.log)) {
             state.SkipWithError(simulator.getError().c_str());
             return;
         }
         simulator.start();
-        const long long before = bench::allocations();
         state.ResumeTiming();
-        while (simulator.step()) {
+        bool going = true;
+        while (going) {
+            const bool steady = simulator.getState().getCurrentTurn() >= battle.steadyFrom;
+            const long before = bench::allocations();
+            const Clock::time_point start = Clock::now();
+            going = simulator.step();
+            worstTurn = std::max(worstTurn, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            // The last turn writes the result document: it is no steady turn.
+            if (steady && going) {
+                steadyAllocations += bench::allocations() - before;
+                ++steadyTurns;
+            }
         }
         state.PauseTiming();
-        allocations = bench::allocations() - before;
         counters = simulator.getCounters();
         state.ResumeTiming();
     }
     reportPaths(state, counters);
-    state.counters["heap_allocations_per_turn"] =
-        counters.turns > 0 ? static_cast<double>(allocations) / counters.turns : 0.0;
+    state.counters["worst_turn_ms"] = worstTurn;
+    state.counters["steady_turns"] = static_cast<double>(steadyTurns) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_turn"] =
+        steadyTurns > 0 ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyTurns) : 0.0;
 }
-BENCHMARK(BM_FullBattle)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FullBattle)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The first ring wall still standing next to a held unit.
-KXBattleBuilding* wallBesideTheArmy(KXBattleMap& map) {
+// The whole camp inside rings that stand (the army gathers at the outer one), with nothing outside them to fight:
+// no heroes, guild units, traps or defences.
+KXBattleGenerator::Battle heldBattle(int rings) {
+    usePackagedMasterData();
+    KXBattleGenerator::Options options;
+    options.buildings = 20;
+    options.rings = rings;
+    options.units = 100;
+    options.hitPointScale = 1000;
+    options.insideRings = true;
+    options.heroes = 0;
+    options.guildUnits = 0;
+    options.attackerGuildUnits = 0;
+    options.traps = 0;
+    options.defences = 0;
+    options.raidBoss = 0;
+    return KXBattleGenerator::make(7, options);
+}
+
+// Every ring wall with a unit held at it: those units stand at the ring and attack it.
+std::vector<KXBattleBuilding*> ringWallsAtTheArmy(KXBattleMap& map) {
+    std::vector<KXBattleBuilding*> walls;
     for (const KXBattleMoveUnit* unit : map.getUnitManager().getCharacterList()) {
-        if (unit->getTarget() != nullptr && (unit->getTarget()->getKind() & KXBattleUnit::kKindWall) != 0) {
-            return static_cast<KXBattleBuilding*>(unit->getTarget());
+        KXBattleUnit* target = unit->getTarget();
+        if (target != nullptr && (target->getKind() & KXBattleUnit::kKindWall) != 0 &&
+            std::find(walls.begin(), walls.end(), target) == walls.end()) {
+            walls.push_back(static_cast<KXBattleBuilding*>(target));
         }
     }
-    return nullptr;
+    return walls;
 }
 
+// The turn in which the walls the army is held at fall: every held unit looks for a new target and searches a new
+// path, with the cache emptied by the fallen walls.
 void BM_WorstTurnWhenARingWallFalls(benchmark::State& state) {
-    const KXBattleGenerator::Battle& battle = ringedBattle();
+    static const KXBattleGenerator::Battle battle = heldBattle(2);
     KXBattleSimulator::Counters before;
     KXBattleSimulator::Counters after;
+    double units = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         KXBattleSimulator simulator;
@@ -126,27 +216,31 @@ void BM_WorstTurnWhenARingWallFalls(benchmark::State& state) {
         simulator.start();
         for (int i = 0; i < kHeldTurns && simulator.step(); ++i) {
         }
-        KXBattleBuilding* wall = wallBesideTheArmy(simulator.getMap());
-        if (wall == nullptr) {
+        const std::vector<KXBattleBuilding*> walls = ringWallsAtTheArmy(simulator.getMap());
+        if (walls.empty()) {
             state.SkipWithError("no unit is held at a wall");
             return;
         }
-        wall->onDamage(wall->getRecord().hitPoint, 0x401, 1);
+        for (KXBattleBuilding* wall : walls) {
+            wall->onDamage(wall->getRecord().hitPoint, 0x401, 1);
+        }
         before = simulator.getCounters();
         state.ResumeTiming();
         simulator.step();
         state.PauseTiming();
         after = simulator.getCounters();
-        state.counters["units"] = static_cast<double>(simulator.getMap().getUnitManager().getCharacterList().size());
+        units = static_cast<double>(simulator.getMap().getUnitManager().getCharacterList().size());
         state.ResumeTiming();
     }
+    state.counters["units"] = units;
     state.counters["path_searches_in_the_turn"] = static_cast<double>(after.pathSearches - before.pathSearches);
 }
 BENCHMARK(BM_WorstTurnWhenARingWallFalls)->Unit(benchmark::kMicrosecond)->Iterations(5);
 
-// Every unit's target look-up of one turn, over and over, in the middle of the battle.
+// Every unit's target look-up of one turn, over and over, with the whole army of 100 units held at a camp of three
+// rings (about 340 walls).
 void BM_TargetLookUpsMidBattle(benchmark::State& state) {
-    const KXBattleGenerator::Battle& battle = bigBattle();
+    static const KXBattleGenerator::Battle battle = heldBattle(3);
     KXBattleSimulator simulator;
     simulator.load(battle.answer, KXBattleSimulator::kMatching, battle.log);
     simulator.start();
@@ -154,15 +248,17 @@ void BM_TargetLookUpsMidBattle(benchmark::State& state) {
     }
     KXBattleUnitManager& manager = simulator.getMap().getUnitManager();
     const std::vector<KXBattleMoveUnit*> units = manager.getCharacterList();
-    long long allocations = 0;
+    long allocations = 0;
     for (auto _ : state) {
-        const long long before = bench::allocations();
+        const long before = bench::allocations();
         for (KXBattleMoveUnit* unit : units) {
             benchmark::DoNotOptimize(manager.getClosestUnit(*unit, unit->getTargetMask(), unit->getExclusionMask()));
         }
         allocations += bench::allocations() - before;
     }
     state.counters["units"] = static_cast<double>(units.size());
+    state.counters["walls"] = static_cast<double>(manager.getWallMap().size());
+    state.counters["lookups_per_iteration"] = static_cast<double>(units.size());
     state.counters["heap_allocations"] = static_cast<double>(allocations);
 }
 BENCHMARK(BM_TargetLookUpsMidBattle)->Unit(benchmark::kMicrosecond);

@@ -57,11 +57,7 @@ KXMessageLayer* message(const std::string& title, const std::string& text) {
 }  // namespace
 
 std::string HeroUtil::imageName(const std::string& name) {
-    if (name.size() <= kImageNameLimit) return name;
-    std::size_t end = kImageNameLimit;
-    // Step back over continuation bytes so the cut never splits a character.
-    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
-    return name.substr(0, end);
+    return KXLocalizedString::truncatedText(name, kImageNameLimit);
 }
 
 int HeroUtil::requiredXpForLv(int rarity, int level) {

@@ -99,7 +99,7 @@ bool KXStageInfoLayer::init() {
     buildRewards();
     buildStars();
     m_startButton = createMenuItem("button_green_small.png", m_target, m_startSelector, kStartButtonTag,
-                                   "UI_WORLDMAP_BUTTON_START", Color3B::WHITE);
+                                   KXLocalizedString::get("UI_WORLDMAP_BUTTON_START").c_str(), Color3B::WHITE);
     m_startButton->setUserData(&m_stageId);
     moveOutside();
     return true;

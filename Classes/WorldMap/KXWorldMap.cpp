@@ -111,7 +111,7 @@ bool KXWorldMap::init() {
 void KXWorldMap::addHomeButton() {
     engine::MenuItemSprite* home =
         createMenuItem("button_red_small.png", this, menu_selector(KXWorldMap::pushHomeButton), kHomeButtonTag,
-                       "UI_WORLDMAP_LABEL_BACK_TO_HOME", engine::Color3B::WHITE);
+                       text("UI_WORLDMAP_LABEL_BACK_TO_HOME").c_str(), engine::Color3B::WHITE);
     home->setAnchorPoint(Point(1.0f, 1.0f));
     home->setPosition(
         Point(1280.0f + getOffsetX() * getInverseRootScale(), 720.0f + getOffsetY() * getInverseRootScale()));

@@ -82,11 +82,7 @@ std::string KXGuardian::rangeText(const KXGameParameter::BuildingData& record) {
 }
 
 std::string KXGuardian::cutText(const std::string& value) {
-    if (value.size() <= kMaxValueBytes) return value;
-    std::size_t end = kMaxValueBytes;
-    // Back off continuation bytes so that the cut falls between two characters.
-    while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) --end;
-    return value.substr(0, end);
+    return KXLocalizedString::truncatedText(value, kMaxValueBytes);
 }
 
 engine::Node* KXGuardian::createInfoWindowNode(bool forNextGrade) {

@@ -597,6 +597,7 @@ void KXMainGameLayer::receiveQuitTabView(engine::Node* tabView) {
         m_currentTabView->setFinishCallback(this, callfuncN_selector(KXMainGameLayer::receiveQuitTabView));
         return;
     }
+    m_eventController.receiveQuitTabView(tabView);
     m_currentTabView = nullptr;
 }
 
@@ -768,7 +769,7 @@ void KXMainGameLayer::pushBackButton() {
         m_cardController.pushBackButton();
         return;
     }
-    if (m_heroController.existHeroView()) {
+    if (m_heroController.isExistHeroView()) {
         m_heroController.pushBackButton();
         return;
     }

@@ -8,6 +8,7 @@
 
 #include "core/KXGameParameter.h"
 #include "core/KXMasterField.h"
+#include "core/KXSaturated.h"
 
 namespace {
 
@@ -16,14 +17,6 @@ constexpr int kSquareCurve = 3;
 
 bool typeLess(const KXHeroData& a, const KXHeroData& b) {
     return a.TypeId < b.TypeId;
-}
-
-// Far extrapolation or a level below 1 on the square-root curve must not turn into undefined behaviour.
-int truncateToInt(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483648.0f) return 2147483647;
-    if (value <= -2147483648.0f) return -2147483647 - 1;
-    return static_cast<int>(value);
 }
 
 }  // namespace
@@ -110,14 +103,16 @@ std::string KXHeroData::getAuraEffectName() const {
 
 int KXHeroData::interpolateParameter(int level, int maxLevel, int min, int max, int experienceType) {
     if (maxLevel == 1) return min;
-    float t = static_cast<float>(level - 1) / static_cast<float>(maxLevel - 1);
+    float t =
+        static_cast<float>(static_cast<int64_t>(level) - 1) / static_cast<float>(static_cast<int64_t>(maxLevel) - 1);
     if (experienceType == kSquareRootCurve) {
         t = std::sqrt(t);
     } else if (experienceType == kSquareCurve) {
         t = t * t;
     }
     const float low = static_cast<float>(min);
-    return truncateToInt(low + t * (static_cast<float>(max) - low));
+    // Far extrapolation or a level below 1 on the square-root curve must not turn into undefined behaviour.
+    return KXSaturated::toInt(static_cast<double>(low + t * (static_cast<float>(max) - low)));
 }
 
 void KXHeroData::sort(std::vector<KXHeroData>& table) {

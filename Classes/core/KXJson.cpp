@@ -61,11 +61,6 @@ engine::Ref* convert(const rapidjson::Value& value, int depth) {
     return engine::String::create(text);
 }
 
-bool parse(const std::string& text, rapidjson::Document& document) {
-    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    return !document.HasParseError();
-}
-
 const rapidjson::Value* member(const char* name, const rapidjson::Value& object) {
     if (!object.IsObject()) return nullptr;
     auto it = object.FindMember(name);
@@ -169,15 +164,20 @@ std::string KXJson::escape(const std::string& text) {
     return out;
 }
 
+bool KXJson::parseDocument(const std::string& text, rapidjson::Document& document) {
+    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    return !document.HasParseError();
+}
+
 engine::Dictionary* KXJson::parseJsonToDictionary(const std::string& text) {
     rapidjson::Document document;
-    if (!parse(text, document) || !document.IsObject()) return nullptr;
+    if (!parseDocument(text, document) || !document.IsObject()) return nullptr;
     return jsonToDictionary(document);
 }
 
 engine::Array* KXJson::parseJsonToArray(const std::string& text) {
     rapidjson::Document document;
-    if (!parse(text, document) || !document.IsArray()) return engine::Array::create();
+    if (!parseDocument(text, document) || !document.IsArray()) return engine::Array::create();
     return jsonToArray(document);
 }
 
@@ -238,7 +238,7 @@ std::string KXJson::stringFromJson(const char* name, const rapidjson::Value& obj
 KXApiGuild::GuildData KXJson::parseJsonToGuildData(const std::string& text) {
     KXApiGuild::GuildData guild;
     rapidjson::Document document;
-    if (text.empty() || !parse(text, document) || !document.IsObject()) return guild;
+    if (text.empty() || !parseDocument(text, document) || !document.IsObject()) return guild;
     guild.name = stringFromJson("name", document);
     guild.id = stringFromJson("id", document);
     guild.memberCount = static_cast<uint16_t>(intFromJson("memberCount", document));

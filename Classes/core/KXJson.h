@@ -41,6 +41,9 @@ public:
 
     // Parsed documents become engine dictionaries and arrays of texts: integers "%d", booleans "1"/"0", other
     // numbers "%lf". Nulls, empty strings and integers outside 32 bits are left out. Results are autoreleased.
+    // Outside text as a document, read without recursion so that no depth of nesting exhausts the stack; false
+    // on a parse error.
+    static bool parseDocument(const std::string& text, rapidjson::Document& document);
     static engine::Dictionary* parseJsonToDictionary(const std::string& text);  // null unless an object
     static engine::Array* parseJsonToArray(const std::string& text);            // empty unless an array
     static engine::Dictionary* jsonToDictionary(const rapidjson::Value& value);

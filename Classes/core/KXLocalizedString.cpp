@@ -115,8 +115,9 @@ int countKeys(const std::function<std::string(int)>& keyOf) {
     return n;
 }
 
-// At most `limit` bytes, never cutting a character in two.
-std::string truncatedText(std::string text, std::size_t limit) {
+}  // namespace
+
+std::string KXLocalizedString::truncatedText(std::string text, std::size_t limit) {
     if (text.size() <= limit) return text;
     std::size_t end = limit;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
@@ -124,7 +125,13 @@ std::string truncatedText(std::string text, std::size_t limit) {
     return text;
 }
 
-}  // namespace
+std::size_t KXLocalizedString::characterCount(const std::string& text) {
+    std::size_t count = 0;
+    for (const unsigned char byte : text) {
+        if ((byte & 0xC0) != 0x80) ++count;
+    }
+    return count;
+}
 
 const std::string& KXLocalizedString::get(std::string_view key) {
     const std::string* text = table().find(key);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,6 +31,10 @@ public:
     static std::string replaceWithName(const std::string& text, const std::string& name);
     static std::string replaceWithResource(const std::string& text, int resourceType);
     static std::string getNetworkErrorMessage(const KXApi::ResponseData* response);
+    // At most limit bytes, never cutting a UTF-8 character in two.
+    static std::string truncatedText(std::string text, std::size_t limit);
+    // Characters as the player sees them: every byte that does not continue a UTF-8 sequence starts one.
+    static std::size_t characterCount(const std::string& text);
 
     // Local calendar texts of a Unix time; empty for 0 or less.
     static std::string formatedDate(int64_t unixSeconds);

@@ -14,12 +14,6 @@ float KXVec2::invSqrt(float s) {
     return r;
 }
 
-float KXVec2::distanceSq(const KXVec2& o) const {
-    const float dx = x - o.x;
-    const float dy = y - o.y;
-    return dx * dx + dy * dy;
-}
-
 float KXVec2::length() const {
     const float s = lengthSq();
     if (s == 0.0f) {
@@ -28,11 +22,12 @@ float KXVec2::length() const {
     return s * invSqrt(s);
 }
 
+// Only the zero vector stays as it is: a tiny vector whose squared length underflows to 0 is still scaled.
 void KXVec2::normalize() {
-    const float s = lengthSq();
-    if (s == 0.0f) {
+    if (x == 0.0f && y == 0.0f) {
         return;
     }
+    const float s = lengthSq();
     const float r = invSqrt(s);
     x *= r;
     y *= r;

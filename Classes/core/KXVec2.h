@@ -24,7 +24,12 @@ struct KXVec2 {
 
     float dot(const KXVec2& o) const { return x * o.x + y * o.y; }
     float lengthSq() const { return x * x + y * y; }
-    float distanceSq(const KXVec2& o) const;
+    // In the header: the target look-ups of every turn call it for each candidate.
+    float distanceSq(const KXVec2& o) const {
+        const float dx = x - o.x;
+        const float dy = y - o.y;
+        return dx * dx + dy * dy;
+    }
     // s x r with r the refined inverse square root of s = x^2 + y^2; 0 for the zero vector.
     float length() const;
     void normalize();

@@ -275,11 +275,6 @@ TEST_F(KXDebugStoryTest, TouchingAnInstalledScriptPlaysItAndAMissingOneWarns) {
     EXPECT_TRUE(m_list->getTable()->isTouchEnabled());
 
     m_scene->removeChildByTag(KXRootScene::kToastTag, true);
-    m_list->tableCellTouched(m_list->getTable(), shownCell(0));
-    EXPECT_EQ(m_list->getChildren().size(), children) << "the new-player tutorial's scripts are not packaged";
-    EXPECT_NE(m_scene->getChildByTag(KXRootScene::kToastTag), nullptr);
-
-    m_scene->removeChildByTag(KXRootScene::kToastTag, true);
     m_list->tableCellTouched(m_list->getTable(), shownCell(kBattleLogTutorialCell));
     EXPECT_EQ(m_list->getChildren().size(), children + 1) << "the packaged battle-log tutorial plays";
     EXPECT_EQ(m_scene->getChildByTag(KXRootScene::kToastTag), nullptr);

@@ -16,6 +16,7 @@
 #include <Poco/Net/ServerSocket.h>
 #include <Poco/Net/SocketAddress.h>
 #include <Poco/NumberParser.h>
+#include <Poco/String.h>
 #include <Poco/ThreadPool.h>
 #include <Poco/Timestamp.h>
 #include <Poco/URI.h>
@@ -42,6 +43,7 @@ namespace gameserver {
 namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
+// Stands for the static host's base address in fixture answers.
 
 FixtureAnswer refusal(int status, const std::string& word) {
     FixtureAnswer answer;

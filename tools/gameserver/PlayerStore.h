@@ -116,5 +116,7 @@ void addGiftRoutes(PlayerStore& store);
 void addStoryRoutes(PlayerStore& store);
 void addQuestRoutes(PlayerStore& store);
 void addSnsRoutes(PlayerStore& store);
+// The new-player tutorial's progress, and its end, which later logins report.
+void addTutorialRoutes(PlayerStore& store);
 
 }  // namespace gameserver

@@ -9,14 +9,22 @@
 #include <fstream>
 
 #include "Battle/Screens/KXBattleMenuLayerMain.h"
+#include "Battle/Screens/KXBattleUnitCell.h"
 #include "Battle/Sim/KXBattleState.h"
 #include "Battle/View/KXBattleMapLayer.h"
+#include "RunnerInput.h"
 #include "RunnerNames.h"
 #include "RunnerPicture.h"
 #include "RunnerTrace.h"
+#include "WorldMap/KXWorldMap.h"
+#include "WorldMap/KXWorldPullLayer.h"
 #include "camp/KXMainGameLayer.h"
+#include "camp/KXTileMap.h"
+#include "core/KXSaveData.h"
 #include "engine/core/Director.h"
 #include "engine/node/Scene.h"
+#include "engine/ui/Label.h"
+#include "shell/KXMessageLayer.h"
 #include "shell/KXRootScene.h"
 
 namespace runner {
@@ -24,6 +32,10 @@ namespace runner {
 namespace {
 
 constexpr double kTapInterval = 0.1;
+// Between the steps of the road to the battle: what the last tap started (a panel, a slide) has settled.
+constexpr double kRoadInterval = 1.0;
+// A tap that leaves a scene waits this long before the road looks again.
+constexpr double kSceneChangeWait = 3.0;
 // Should nothing be destroyed by then, the battle picture is taken anyway.
 constexpr double kLatestPictureDelay = 20.0;
 constexpr int kDrops = 64;
@@ -32,13 +44,31 @@ constexpr double kResultCardDelay = 1.5;
 constexpr int kDropTileX = 14;
 constexpr int kDropTileY = 13;
 
-KXBattleMenuLayerMain* battleScreen() {
+template <class Screen>
+Screen* screenOf() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (scene == nullptr) return nullptr;
     for (engine::Node* child : scene->getChildren()) {
-        if (auto* screen = dynamic_cast<KXBattleMenuLayerMain*>(child)) return screen;
+        if (auto* screen = dynamic_cast<Screen*>(child)) return screen;
     }
     return nullptr;
+}
+
+KXBattleMenuLayerMain* battleScreen() {
+    return screenOf<KXBattleMenuLayerMain>();
+}
+
+unsigned long long currentFrame() {
+    return engine::Director::getInstance()->getTotalFrames();
+}
+
+// Traces the tap on the node's centre, then gives it.
+void tapNode(const engine::Node& node, const char* what) {
+    float x = 0.0f;
+    float y = 0.0f;
+    screenCentreOf(node, x, y);
+    traceLine("frame %llu: battle: tap on %s at %.0f,%.0f\n", currentFrame(), what, x, y);
+    tapScreen(x, y);
 }
 
 // A few tiles off the camp's lower corner, where nothing stands: the army arrives together.
@@ -103,18 +133,17 @@ void RunnerBattle::afterFrame(double seconds) {
         case Step::WaitHome: {
             KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer();
             if (home == nullptr || !home->isLoaded()) return;
-            if (!home->validateBattle(false, true)) {
-                traceLine("battle: the home screen refuses the attack (no army or too few coins)\n");
-                m_step = Step::Done;
-                return;
-            }
-            KXRootScene* scene = KXBattleMenuLayer::createScene(KXBattleMenuLayer::kMenuMatch, "");
-            if (scene == nullptr) return;
             traceLine("battle: matching from the home screen\n");
-            engine::Director::getInstance()->replaceScene(scene);
-            m_step = Step::WaitScreen;
+            m_step = Step::OpenMap;
+            m_nextTap = seconds;
             return;
         }
+        case Step::OpenMap:
+            openMap(seconds);
+            return;
+        case Step::OpenPanel:
+            openPanel(seconds);
+            return;
         case Step::WaitScreen: {
             KXBattleMenuLayerMain* screen = battleScreen();
             if (screen == nullptr) return;
@@ -160,6 +189,68 @@ void RunnerBattle::afterFrame(double seconds) {
     }
 }
 
+// A player closes what the home screen shows after loading (the chain's popups and stories) with the back key,
+// waits while it still loads, and taps the attack button once nothing covers it.
+void RunnerBattle::openMap(double seconds) {
+    if (screenOf<KXWorldMap>() != nullptr) {
+        m_step = Step::OpenPanel;
+        m_nextTap = seconds + kRoadInterval;
+        return;
+    }
+    if (seconds < m_nextTap) return;
+    m_nextTap = seconds + kRoadInterval;
+    KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer();
+    if (home == nullptr) return;
+    if (home->getUIManager()->getTopUILayer() != nullptr) {
+        traceLine("frame %llu: battle: back key\n", currentFrame());
+        pressBackKey(m_env);
+        return;
+    }
+    const engine::Node* attack = home->getMenuItemByTag(KXMainGameLayer::kMenuAttack);
+    if (home->getChildByTag(KXMainGameLayer::kTouchBlockerTag) != nullptr || attack == nullptr || !attack->isVisible())
+        return;
+    tapNode(*attack, "the home attack button");
+    m_nextTap = seconds + kSceneChangeWait;
+}
+
+// Once the stage list is in, the panel's tab slides it out, and its attack button starts the match.
+void RunnerBattle::openPanel(double seconds) {
+    if (battleScreen() != nullptr) {
+        m_step = Step::WaitScreen;
+        return;
+    }
+    KXWorldMap* map = screenOf<KXWorldMap>();
+    if (seconds < m_nextTap || map == nullptr || map->getWorld() == nullptr || map->getPullLayer() == nullptr) return;
+    m_nextTap = seconds + kRoadInterval;
+    if (KXSaveData::sharedData()->getClearedStage() <= KXWorldMap::kPvPEnableStage) {
+        traceLine("battle: the player-versus-player panel stays shut until stage %d is cleared (cleared %d)\n",
+                  KXWorldMap::kPvPEnableStage + 1, KXSaveData::sharedData()->getClearedStage());
+        m_step = Step::Done;
+        return;
+    }
+    // The popup that tells the panel has opened (the first time), or the one that asks to drop the shield: its OK.
+    if (KXUILayer* popup = map->getPanelManager().getTopUILayer()) {
+        auto* message = dynamic_cast<KXMessageLayer*>(popup);
+        const engine::Node* ok = message != nullptr ? message->getMenuItem(KXMessageLayer::kOKTag) : nullptr;
+        if (ok != nullptr) {
+            tapNode(*ok, "the popup's OK button");
+        } else {
+            traceLine("frame %llu: battle: back key\n", currentFrame());
+            pressBackKey(m_env);
+        }
+        return;
+    }
+    KXWorldPullLayer* panel = map->getPullLayer();
+    if (!panel->isOpen()) {
+        tapNode(*panel->getHeaderLabel(), "the player-versus-player panel's tab");
+        return;
+    }
+    if (const engine::Node* attack = panel->getAttackButton()) {
+        tapNode(*attack, "the panel's attack button");
+        m_nextTap = seconds + kSceneChangeWait;
+    }
+}
+
 // The first tap asks the server to start; the later ones drop what the palette holds, one kind after another.
 void RunnerBattle::dropNext(double seconds) {
     KXBattleMenuLayerMain* screen = battleScreen();
@@ -175,16 +266,25 @@ void RunnerBattle::dropNext(double seconds) {
         while (entry < palette.size() && (palette[entry].count <= 0 || !palette[entry].enabled)) ++entry;
         if (entry >= palette.size()) {
             m_taps = kDrops;
-        } else if (static_cast<int>(entry) != screen->getSelectedIndex()) {
-            screen->selectPaletteEntry(entry);
+        } else if (static_cast<int>(entry) != screen->getSelectedIndex() && palette[entry].cell != nullptr) {
+            // The cell's centre, whose content size the table leaves at zero.
+            const engine::Point centre =
+                engine::Director::getInstance()->convertToUI(palette[entry].cell->convertToWorldSpace(
+                    engine::Point(KXBattleUnitCell::kWidth / 2.0f, KXBattleUnitCell::kHeight / 2.0f)));
+            tapScreen(centre.x, centre.y);
+            m_nextTap = seconds + kTapInterval;
+            return;
         }
     }
     if (m_taps < kDrops) {
         int x = 0;
         int y = 0;
         tileOfTap(m_taps, x, y);
-        const KXVec2 point = screen->getFieldLayer()->getField().getPositionAt(x, y);
-        screen->onBattleMapTouchEnd(static_cast<int>(point.x), static_cast<int>(point.y - 36.0f));
+        KXBattleMapLayer* field = screen->getFieldLayer();
+        const KXVec2 point = field->getField().getPositionAt(x, y);
+        const engine::Point onScreen = engine::Director::getInstance()->convertToUI(
+            field->getTileMap()->convertToWorldSpace(engine::Point(point.x, point.y - 36.0f)));
+        tapScreen(onScreen.x, onScreen.y);
         ++m_taps;
         m_nextTap = seconds + kTapInterval;
         return;

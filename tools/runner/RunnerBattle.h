@@ -1,18 +1,27 @@
 #pragma once
 
+#include <jni.h>
+
 #include <string>
 
 namespace runner {
 
-// A matched battle played from the home screen: once the camp has loaded, the attack starts as the home screen
-// starts it, scripted taps drop the army along the camp's edge with the camera on the drop point, a picture is
-// taken once the battle is under way (something destroyed), and once the result card shows, a second picture
-// is taken and the result document the screen sent is written beside the writable directory's files.
+// A matched battle played from the home screen on the player's road, every step a tap through the host's touch
+// entries: what the home shows after loading is closed by the back key, the attack button opens the world map,
+// its player-versus-player panel slides out and its attack button starts the match; then taps on the palette and
+// on the field drop the army along the camp's edge with the camera on the drop point, a picture is taken once the
+// battle is under way (something destroyed), and once the result card shows, a second picture is taken and the
+// result document the screen sent is written beside the writable directory's files.
 class RunnerBattle {
 public:
     // picture: the battle picture's file, empty for none; the result card's gets resultPictureOf(picture).
-    RunnerBattle(int width, int height, std::string picture, std::string writable)
-        : m_width(width), m_height(height), m_picture(std::move(picture)), m_writable(std::move(writable)) {}
+    // The back key goes through the host's entry on env.
+    RunnerBattle(int width, int height, std::string picture, std::string writable, JNIEnv* env)
+        : m_width(width),
+          m_height(height),
+          m_picture(std::move(picture)),
+          m_writable(std::move(writable)),
+          m_env(env) {}
 
     void afterFrame(double seconds);
     bool isDone() const { return m_step == Step::Done; }
@@ -23,8 +32,10 @@ public:
     static std::string resultPictureOf(const std::string& picture);
 
 private:
-    enum class Step { WaitHome, WaitScreen, Dropping, WaitResult, ResultCard, Done };
+    enum class Step { WaitHome, OpenMap, OpenPanel, WaitScreen, Dropping, WaitResult, ResultCard, Done };
 
+    void openMap(double seconds);
+    void openPanel(double seconds);
     void dropNext(double seconds);
     void takePicture(const std::string& file, const char* what);
     void writeResultDocument(const std::string& document) const;
@@ -33,6 +44,7 @@ private:
     int m_height;
     std::string m_picture;
     std::string m_writable;
+    JNIEnv* m_env;
     Step m_step = Step::WaitHome;
     int m_taps = 0;
     double m_nextTap = 0.0;

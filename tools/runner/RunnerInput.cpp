@@ -36,6 +36,23 @@ const engine::Node* findTouchableTitle(const engine::Node* node) {
 
 }  // namespace
 
+void tapScreen(float x, float y) {
+    engine::EngineHostEntries::touchesBegin(kFingerId, x, y);
+    engine::EngineHostEntries::touchesEnd(kFingerId, x, y);
+}
+
+void screenCentreOf(const engine::Node& node, float& x, float& y) {
+    const engine::Size size = node.getContentSize();
+    const engine::Point centre = engine::Director::getInstance()->convertToUI(
+        node.convertToWorldSpace(engine::Point(size.width / 2.0f, size.height / 2.0f)));
+    x = centre.x;
+    y = centre.y;
+}
+
+void pressBackKey(JNIEnv* env) {
+    if (env) fakejni::HostEvents(env).pressBackKey();
+}
+
 ScriptedInput::ScriptedInput(const RunnerOptions& options, JNIEnv* env)
     : m_pending(options.taps),
       m_waitingForTitle(options.tapWhenReady),
@@ -55,14 +72,14 @@ void ScriptedInput::afterFrame(double seconds) {
     if (m_waitingForTitle && readyTitle()) {
         m_waitingForTitle = false;
         traceLine("frame %llu: tap on the title\n", currentFrame());
-        tap(m_width / 2.0f, m_height / 2.0f);
+        tapScreen(m_width / 2.0f, m_height / 2.0f);
     }
     while (!m_pending.empty() && m_pending.front().seconds <= seconds) {
         const ScriptedTap next = m_pending.front();
         m_pending.erase(m_pending.begin());
         if (next.backKey) {
             traceLine("frame %llu: back key\n", currentFrame());
-            pressBackKey();
+            pressBackKey(m_env);
             continue;
         }
         if (next.homeButton != 0) {
@@ -72,7 +89,7 @@ void ScriptedInput::afterFrame(double seconds) {
         const float x = next.x < 0.0f ? m_width / 2.0f : next.x;
         const float y = next.y < 0.0f ? m_height / 2.0f : next.y;
         traceLine("frame %llu: tap at %.0f,%.0f\n", currentFrame(), x, y);
-        tap(x, y);
+        tapScreen(x, y);
     }
 }
 
@@ -84,21 +101,11 @@ void ScriptedInput::tapHomeButton(int tag) const {
         traceLine("frame %llu: no home button %s (%d) on the screen to tap\n", currentFrame(), role.c_str(), tag);
         return;
     }
-    const engine::Size size = button->getContentSize();
-    const engine::Point centre = engine::Director::getInstance()->convertToUI(
-        button->convertToWorldSpace(engine::Point(size.width / 2.0f, size.height / 2.0f)));
-    traceLine("frame %llu: tap on the home button %s (%d) at %.0f,%.0f\n", currentFrame(), role.c_str(), tag, centre.x,
-              centre.y);
-    tap(centre.x, centre.y);
-}
-
-void ScriptedInput::tap(float x, float y) const {
-    engine::EngineHostEntries::touchesBegin(kFingerId, x, y);
-    engine::EngineHostEntries::touchesEnd(kFingerId, x, y);
-}
-
-void ScriptedInput::pressBackKey() const {
-    if (m_env) fakejni::HostEvents(m_env).pressBackKey();
+    float x = 0.0f;
+    float y = 0.0f;
+    screenCentreOf(*button, x, y);
+    traceLine("frame %llu: tap on the home button %s (%d) at %.0f,%.0f\n", currentFrame(), role.c_str(), tag, x, y);
+    tapScreen(x, y);
 }
 
 }  // namespace runner

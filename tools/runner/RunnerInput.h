@@ -12,6 +12,13 @@ class Node;
 
 namespace runner {
 
+// A tap through the host's touch entries, as a phone's finger gives it: down, then up at the same place.
+void tapScreen(float x, float y);
+// Where the centre of the node is in the touch entries' coordinates (origin top left).
+void screenCentreOf(const engine::Node& node, float& x, float& y);
+// The back key through the host's entry on env.
+void pressBackKey(JNIEnv* env);
+
 // The scripted finger: taps at the game times of the script, and one tap on the title as soon as it takes
 // touches, and taps on the home screen's buttons by their roles. Each tap goes through the host's touch entries as a
 // phone's would: down, then up at the same place.
@@ -27,10 +34,8 @@ public:
     static const engine::Node* readyTitle();
 
 private:
-    void tap(float x, float y) const;
     // Taps the centre of the home screen's button with the tag, where it is on the screen now.
     void tapHomeButton(int tag) const;
-    void pressBackKey() const;
 
     std::vector<ScriptedTap> m_pending;  // in time order
     bool m_waitingForTitle;

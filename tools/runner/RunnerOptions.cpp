@@ -156,8 +156,9 @@ std::string usage() {
            "  --tap-when-ready     tap the title once as soon as it takes touches (default off)\n"
            "  --picture FILE       write a PNG of the last frame; with --battle a PNG of the battle under way,\n"
            "                       and one of the result card beside it (the trace names both)\n"
-           "  --battle             play a matched battle from the home screen through scripted taps to the result\n"
-           "                       card and print the result document; runs at least 240 s\n"
+           "  --battle             play a matched battle from the home screen through scripted taps (attack button,\n"
+           "                       world map, its player-versus-player panel) to the result card and print the\n"
+           "                       result document; runs at least 240 s\n"
            "  --check-options      check the options and end\n"
            "  --help, -h           this text\n"
            "home buttons (role, tag):\n" +

@@ -110,8 +110,8 @@ bool run(const runner::RunnerOptions& options) {
     engine::EngineHostEntries::surfaceCreated(options.width, options.height);
     std::unique_ptr<runner::RunnerBattle> battle;
     if (options.battle)
-        battle =
-            std::make_unique<runner::RunnerBattle>(options.width, options.height, options.picture, options.writable);
+        battle = std::make_unique<runner::RunnerBattle>(options.width, options.height, options.picture,
+                                                        options.writable, host.env());
     runFrames(options, trace, input, phone, battle.get());
     trace.printEnd();
     bool pictured = true;

@@ -21,6 +21,7 @@
 #include "engine/core/Director.h"
 #include "engine/node/RenderTexture.h"
 #include "engine/notify/NotificationCenter.h"
+#include "engine/resource/Texture2D.h"
 #include "engine/resource/TextureCache.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
@@ -568,7 +569,13 @@ void KXBattleMenuLayer::beginResult() {
     removeFieldLayer();
     removeChildrenButHeader();
     if (back != nullptr) addChild(back, 1);
+    // The result card's pictures load in full colour; afterwards the default is the low-memory format again when
+    // that was it, else full colour.
+    const bool lowMemory = engine::Texture2D::defaultAlphaPixelFormat() == engine::PixelFormat::RGBA4444;
+    engine::Texture2D::setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA8888);
     auto* result = dynamic_cast<KXBattleResultLayer*>(Tovin::LayoutLoader::createNodeByLayoutName("BattleResult"));
+    engine::Texture2D::setDefaultAlphaPixelFormat(lowMemory ? engine::PixelFormat::RGBA4444
+                                                            : engine::PixelFormat::RGBA8888);
     if (result == nullptr) return;
     addChild(result, kResultLayerZOrder, kResultLayerTag);
     result->startResultLayer(m_state, this);

@@ -38,9 +38,9 @@ bool KXBattleMenuLayerReplay::init(const std::string& id) {
     if (KXRootScene* root = KXUtil::getRootScene()) root->removeLoadingLayer();
 
     const int code = m_state->getLoadCode();
-    if (code == KXBattleState::kLoadWaiting || code == KXBattleState::kLoadReplayNotFound) {
-        const char* message =
-            code == KXBattleState::kLoadWaiting ? "UI_ATTACKFIND_CONTENT_NORESULT" : "UI_BATTLE_CONTENT_NO_REPLAY";
+    if (code != KXBattleState::kLoaded) {
+        const char* message = code == KXBattleState::kLoadReplayNotFound ? "UI_BATTLE_CONTENT_NO_REPLAY"
+                                                                         : "UI_ATTACKFIND_CONTENT_NORESULT";
         beginErrorMessage("UI_ATTACKFIND_TITLE_NORESULT", KXLocalizedString::get(message), "UI_ATTACKFIND_BUTTON_HOME");
         return true;
     }

@@ -84,12 +84,12 @@ void KXBattleTurnClock::onExit() {
 }
 
 // The monotonic clock: a user setting the device time must neither rush the battle to its end nor stall it.
-int64_t KXBattleTurnClock::nowMilliseconds() {
-    return engine::Clock::current().monotonicMicros() / 1000;
+int64_t KXBattleTurnClock::nowMicros() {
+    return engine::Clock::current().monotonicMicros();
 }
 
 void KXBattleTurnClock::resetStepClock() {
-    m_lastStepMilliseconds = nowMilliseconds();
+    m_lastStepMicros = nowMicros();
 }
 
 void KXBattleTurnClock::beginAutoBattleCountDown() {
@@ -142,24 +142,25 @@ void KXBattleTurnClock::setTimeText(int seconds) {
 }
 
 // Every step advances at least one turn and then as many as the elapsed time covers, with no upper bound: a
-// long stall is caught up in full. The remainder, negative after a short step, is carried.
+// long stall is caught up in full. The remainder, negative after a short step, is carried. The elapsed time is
+// the clock difference in whole milliseconds, and the count runs in single precision, as every device counts.
 void KXBattleTurnClock::updateTurn(float) {
     if (m_paused || !m_engine.isLoaded()) {
         return;
     }
-    const int64_t now = nowMilliseconds();
-    double ms = static_cast<double>(now - m_lastStepMilliseconds) + m_carriedMilliseconds;
-    m_lastStepMilliseconds = now;
+    const int64_t now = nowMicros();
+    float ms = static_cast<float>((now - m_lastStepMicros) / 1000) + m_carriedMilliseconds;
+    m_lastStepMicros = now;
     m_carriedMilliseconds = 0.0f;
     bool firstPass = true;
     while (m_engine.hasTurnLeft()) {
         if (!firstPass && ms < KXBattleEventScheduler::kTurnMilliseconds) {
-            m_carriedMilliseconds = static_cast<float>(ms);
+            m_carriedMilliseconds = ms;
             break;
         }
         firstPass = false;
         m_engine.advanceTurn();
-        ms -= KXBattleEventScheduler::kTurnMilliseconds;
+        ms = static_cast<float>(ms - KXBattleEventScheduler::kTurnMilliseconds);
     }
     m_engine.endStep();
     setTimeText(static_cast<int>(m_engine.getShownSeconds() - m_engine.getCurrentTurn() *

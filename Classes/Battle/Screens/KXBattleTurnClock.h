@@ -44,13 +44,13 @@ private:
 
     void onBattleStart(engine::Ref* sender);
     void setTimeText(int seconds);
-    static int64_t nowMilliseconds();
+    static int64_t nowMicros();
 
     KXBattleEventScheduler& m_engine;
     engine::Ref* m_engineOwner;
     bool m_paused = false;
     engine::LabelTTF* m_timeLabel = nullptr;
     float m_countDownSeconds = 0.0f;
-    int64_t m_lastStepMilliseconds = 0;
+    int64_t m_lastStepMicros = 0;
     float m_carriedMilliseconds = 0.0f;
 };

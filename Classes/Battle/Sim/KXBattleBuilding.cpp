@@ -218,7 +218,8 @@ bool KXBattleBuilding::isInsideTarget(const KXBattleUnit* unit) const {
     const float dy = (unit->getPosition().y - centre.y) * kIsometric;
     const float d2 = dx * dx + dy * dy;
     const int minimum = m_master != nullptr ? m_master->MinAttackRange : 0;
-    return static_cast<float>(m_attackRange * m_attackRange) >= d2 && d2 >= static_cast<float>(minimum * minimum);
+    const int64_t range = m_attackRange;
+    return static_cast<float>(range * range) >= d2 && d2 >= static_cast<float>(static_cast<int64_t>(minimum) * minimum);
 }
 
 void KXBattleBuilding::closestSearch() {

@@ -1,6 +1,9 @@
 #include "Battle/Sim/KXBattleBullet.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "Battle/Sim/KXBattleFieldProtocol.h"
 #include "Battle/Sim/KXBattleTurns.h"
@@ -12,6 +15,65 @@ namespace {
 using KXBattleTurns::kPerTurn;
 
 }  // namespace
+
+namespace {
+
+// The memory of finished shots by size, for the next shots of that size. Sanitizer builds give every shot its own
+// memory, so that a shot used after it was freed is still caught.
+class ShotMemory {
+public:
+    void* take(std::size_t size) {
+        std::vector<void*>& blocks = blocksOf(size);
+        if (blocks.empty()) {
+            return ::operator new(size);
+        }
+        void* memory = blocks.back();
+        blocks.pop_back();
+        return memory;
+    }
+    void give(void* memory, std::size_t size) { blocksOf(size).push_back(memory); }
+
+    // Kept for the thread's life: shots may be freed by static destructors after the thread's own are done.
+    static ShotMemory& ofThisThread() {
+        thread_local ShotMemory* memory = new ShotMemory();
+        return *memory;
+    }
+
+private:
+    std::vector<void*>& blocksOf(std::size_t size) {
+        for (auto& [blockSize, blocks] : m_blocks) {
+            if (blockSize == size) {
+                return blocks;
+            }
+        }
+        return m_blocks.emplace_back(size, std::vector<void*>()).second;
+    }
+
+    std::vector<std::pair<std::size_t, std::vector<void*>>> m_blocks;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepShotMemory = false;
+#else
+constexpr bool kKeepShotMemory = true;
+#endif
+
+}  // namespace
+
+void* KXBattleBullet::operator new(std::size_t size) {
+    return kKeepShotMemory ? ShotMemory::ofThisThread().take(size) : ::operator new(size);
+}
+
+void KXBattleBullet::operator delete(void* memory, std::size_t size) noexcept {
+    if (memory == nullptr) {
+        return;
+    }
+    if (kKeepShotMemory) {
+        ShotMemory::ofThisThread().give(memory, size);
+    } else {
+        ::operator delete(memory);
+    }
+}
 
 int KXBattleBullet::flightTurnsFor(float distance, float speed) {
     return speed > 0.0f ? std::max(1, static_cast<int>(distance / speed)) : 1;
@@ -52,7 +114,7 @@ KXBattleUnitViewProtocol* KXBattleBullet::getOwnerView() const {
 
 KXBattleUnitViewProtocol* KXBattleBullet::createView() {
     KXBattleUnitViewProtocol* view = m_util.field != nullptr ? m_util.field->createBulletView(*this) : nullptr;
-    return view != nullptr ? view : new KXBattleNullUnitView();
+    return view != nullptr ? view : KXBattleSharedNullView::get();
 }
 
 void KXBattleBullet::onAdvanceTurn() {
@@ -112,21 +174,32 @@ void KXBattleBullet::singleTargetTest() {
     }
 }
 
-void KXBattleBullet::collectSplash() {
-    if (m_util.manager != nullptr) {
-        m_util.manager->getKNearestNeighbor(*this, m_position, getTargetMask(), getExclusionMask(), 0.0f,
-                                            m_attack.splashRadius, m_victims);
-    } else {
-        m_victims.clear();
+// The units in the splash's reach, in a list lent by the unit manager, get its damage; without a manager nothing is
+// in reach.
+void KXBattleBullet::splash(bool lobbed) {
+    const auto apply = [this, lobbed](std::vector<KXBattleUnit*>& victims) {
+        if (lobbed) {
+            applyDamageParabola(victims);
+        } else {
+            applyDamageRange(victims);
+        }
+    };
+    if (m_util.manager == nullptr) {
+        std::vector<KXBattleUnit*> none;
+        apply(none);
+        return;
     }
+    KXBattleUnitManager::ScratchList victims(*m_util.manager);
+    m_util.manager->getKNearestNeighbor(*this, m_position, getTargetMask(), getExclusionMask(), 0.0f,
+                                        m_attack.splashRadius, victims.units());
+    apply(victims.units());
 }
 
 void KXBattleBullet::splashTest() {
     if (m_age < m_attack.flightTurns) {
         return;
     }
-    collectSplash();
-    applyDamageRange(m_victims);
+    splash(false);
     finishHit();
 }
 
@@ -137,8 +210,7 @@ void KXBattleBullet::lobbedStep() {
     const float arc = kArcHeight - kArcHeight / (h * h) * ((t - h) * (t - h));
     m_position = KXVec2(m_startPosition.x + t * m_attack.velocityX, m_startPosition.y + t * m_attack.velocityY + arc);
     if (m_age >= m_attack.flightTurns) {
-        collectSplash();
-        applyDamageParabola(m_victims);
+        splash(true);
         finishHit();
     }
 }

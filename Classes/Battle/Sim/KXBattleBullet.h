@@ -29,6 +29,11 @@ public:
     // Turns a shot of that speed (pixels per turn) takes over that distance, at least 1; a speed of 0 or below
     // lands on the next turn rather than never.
     static int flightTurnsFor(float distance, float speed);
+
+    // Shots come and go every few turns: their memory is kept for the next shots of the same size, so that the
+    // steady turns of a battle allocate nothing.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
     static constexpr float kArcHeight = 200.0f;
 
     // The bullet is registered with the battle field, which owns it from then on; null when its view fails.
@@ -69,7 +74,7 @@ protected:
     void finishHit();
     // Damage with knockback away from the origin.
     void hit(KXBattleUnit& unit, const KXVec2& origin);
-    void collectSplash();
+    void splash(bool lobbed);
 
     KXBattleUnit& m_owner;
     int m_unitType;
@@ -81,8 +86,6 @@ protected:
     int m_phase = kFlying;
     int m_reaimCounter = 0;
     KXVec2 m_startPosition;
-    // Reused by every splash so that a hit allocates nothing once warmed up.
-    std::vector<KXBattleUnit*> m_victims;
 };
 
 // Freezes what it hits for a number of turns, then lets it go.

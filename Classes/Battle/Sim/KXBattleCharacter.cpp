@@ -399,10 +399,10 @@ bool KXBattleCharacter::rangeAttack(const KXVec2& centre, float radius) {
     }
     const unsigned mask = isDefender() ? 0x401u : (m_filter.targetMask | 0x21eu);
     const float reach = radius + (m_target != nullptr ? m_target->getBodyRadius() : 0.0f) + 1.0f;
-    m_victims.clear();
-    m_util.manager->getKNearestNeighbor(*this, centre, mask, m_filter.exclusionMask, 0.0f, reach, m_victims);
+    KXBattleUnitManager::ScratchList victims(*m_util.manager);
+    m_util.manager->getKNearestNeighbor(*this, centre, mask, m_filter.exclusionMask, 0.0f, reach, victims.units());
     bool hit = false;
-    for (KXBattleUnit* unit : m_victims) {
+    for (KXBattleUnit* unit : victims.units()) {
         if (isInsideAttackRange(unit->getClosestTilePos(m_position), unit->getBodyRadius(), centre, radius)) {
             addDamageDealt(unit->onDamage(m_attackValue, m_filter.targetMask, m_master.AttackBonusEffect));
             hit = true;

@@ -60,5 +60,4 @@ private:
 
     const KXGameParameter::CharacterData& m_master;
     int m_generateIndex = 0;
-    std::vector<KXBattleUnit*> m_victims;
 };

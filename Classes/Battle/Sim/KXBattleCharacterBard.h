@@ -33,5 +33,4 @@ private:
 
     int m_current = 0;
     AuraSet m_sets[2];
-    std::vector<KXBattleUnit*> m_candidates;
 };

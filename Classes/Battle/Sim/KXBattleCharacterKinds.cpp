@@ -73,6 +73,7 @@ void KXBattleCharacterFlyingUnit::findPath() {
     m_heading = offset.x * offset.x + offset.y * offset.y < kMinHeading ? KXVec2() : offset.normalized();
     m_path.assign(1, tileOf(m_position));
     changeDirection(m_heading);
+    tryWalkAnimation();
     updatePosition();
 }
 
@@ -93,6 +94,7 @@ void KXBattleCharacterFlyingUnit::onMove() {
         m_position += m_heading * m_moveSpeed;
     }
     changeDirection(offset);
+    tryWalkAnimation();
     updatePosition();
 }
 
@@ -126,6 +128,7 @@ void KXBattleCharacterElf::closestSearch() {
     if (m_target != nullptr) {
         findPath();
     } else {
+        tryWalkAnimation();
         updatePosition();
     }
 }
@@ -156,6 +159,7 @@ void KXBattleCharacterElf::onAttack() {
         return;
     }
     changeDirection(m_targetPosition - m_position);
+    tryAttackAnimation();
     updatePosition();
     shoot(*this, muzzleOf(*this, m_targetPosition), m_targetPosition, allyMask());
     m_target = nullptr;
@@ -195,15 +199,15 @@ void KXBattleCharacterBard::updateTarget(AuraSet& set) {
     }
     const KXVec2 centre = getCenterPositioin();
     const float reach = static_cast<float>(m_attackRange) + kAuraReach;
-    m_candidates.clear();
+    KXBattleUnitManager::ScratchList candidates(*m_util.manager);
     if (isDefender()) {
         m_util.manager->getKNearestNeighborWithChecker(TargetValidatorEnemy(), *this, centre, 0x204,
-                                                       m_filter.exclusionMask, 0.0f, reach, m_candidates);
+                                                       m_filter.exclusionMask, 0.0f, reach, candidates.units());
     } else {
         m_util.manager->getKNearestNeighborWithChecker(TargetValidator(), *this, centre, m_filter.targetMask,
-                                                       m_filter.exclusionMask, 0.0f, reach, m_candidates);
+                                                       m_filter.exclusionMask, 0.0f, reach, candidates.units());
     }
-    for (KXBattleUnit* unit : m_candidates) {
+    for (KXBattleUnit* unit : candidates.units()) {
         if (isInsideAttackRange(unit, centre)) {
             set.emplace_back(unit, 0.0f);
         }

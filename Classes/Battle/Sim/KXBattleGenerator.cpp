@@ -334,10 +334,13 @@ KXBattleGenerator::Battle KXBattleGenerator::make(unsigned seed, const Options& 
     int castTurn = turn;
     for (const int typeId : kHandCards) {
         castTurn += random.getNext(60, 240);
+        // One draw per statement: the order of the operands of one expression is the compiler's choice.
+        const int y = random.getNext(12, 40);
+        const int x = random.getNext(12, 40);
+        const int level = random.getNext(1, 11);
         casts.push_back(R"({"turn": )" + std::to_string(castTurn) + R"(, "typeId": )" + std::to_string(typeId) +
-                        R"(, "level": )" + std::to_string(random.getNext(1, 11)) + R"(, "x": )" +
-                        std::to_string(random.getNext(12, 40)) + R"(, "y": )" + std::to_string(random.getNext(12, 40)) +
-                        "}");
+                        R"(, "level": )" + std::to_string(level) + R"(, "x": )" + std::to_string(x) + R"(, "y": )" +
+                        std::to_string(y) + "}");
     }
 
     Battle battle;

@@ -12,6 +12,7 @@
 #include "Battle/Sim/KXBattleUnitManager.h"
 #include "Battle/Sim/KXBattleUnitViewProtocol.h"
 #include "Battle/Sim/KXPathFinder.h"
+#include "core/KXSaturated.h"
 #include "core/KXTileGeometry.h"
 
 namespace {
@@ -40,7 +41,7 @@ constexpr FavouriteFilter kFavourites[] = {
 constexpr FavouriteFilter kAnyFavourite{0, {0x400, 0x20e, 0x401}, {0x200, 0x401, 0x200}};
 
 int scaled(int value, float factor) {
-    return static_cast<int>(static_cast<float>(value) * factor);
+    return KXSaturated::toInt(static_cast<double>(static_cast<float>(value) * factor));
 }
 
 // Sectors whose missile offset is mirrored: the hero faces left there.

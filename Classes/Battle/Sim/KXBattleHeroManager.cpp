@@ -216,8 +216,7 @@ const KXBattleCardEffect::Bonus* KXBattleHeroManager::getAttackerMagicCardBonus(
 
 void KXBattleHeroBonus::loadFromJson(const std::string& answer, KXBattleHeroBonus& out) {
     rapidjson::Document document;
-    document.Parse(answer.c_str(), answer.size());
-    if (document.HasParseError() || !document.IsObject()) return;
+    if (!KXJson::parseDocument(answer, document) || !document.IsObject()) return;
     auto constants = document.FindMember("const");
     if (constants == document.MemberEnd() || !constants->value.IsObject()) return;
     const rapidjson::Value& holder = constants->value;

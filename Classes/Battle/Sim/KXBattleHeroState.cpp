@@ -298,6 +298,9 @@ void MoveDefault::onUpdate(KXBattleHero* hero) {
         return;
     }
     walk(hero, !hero->hasState(KXBattleUnit::kStateAirborne));
+    if (KXBattleUnitViewProtocol* view = hero->getView()) {
+        view->jumpOverWall();
+    }
 }
 
 void MoveEnemy::onUpdate(KXBattleHero* hero) {

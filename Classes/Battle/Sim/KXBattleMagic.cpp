@@ -11,6 +11,7 @@
 #include "core/KXCardListData.h"
 #include "core/KXGameParameter.h"
 #include "core/KXMagicCardData.h"
+#include "core/KXSaturated.h"
 #include "engine/base/Values.h"
 #include "engine/notify/NotificationCenter.h"
 
@@ -62,7 +63,11 @@ KXBattleMagic* KXBattleMagic::create(const KXCardListData* card, const KXMagicCa
 
 KXBattleMagic::KXBattleMagic(const KXCardListData& card, const KXMagicCardData& magic, int level,
                              const BattleUtil& util)
-    : KXBattleUnit(FilterInfo{}, util), m_level(level), m_card(card), m_magic(magic) {
+    // The level comes from the server: it is held to the card's levels before any value grows with it.
+    : KXBattleUnit(FilterInfo{}, util),
+      m_level(std::clamp(level, 1, std::max(card.DefaultMaxLevel, 1))),
+      m_card(card),
+      m_magic(magic) {
     m_attackValue = 0;
     m_attackRange = 0;
     m_maxHitPoint = 0;
@@ -211,23 +216,23 @@ void KXBattleMagic::applyStatusEffect(bool remove) {
 }
 
 std::pair<bool, int> KXBattleMagic::getSpecialCardEffectBonus() const {
-    int sum = 0;
+    int64_t sum = 0;
     for (int n = 0; n < KXBattleState::kSpecialCardCount; ++n) {
         if (m_util.state->getSpecialCard(n) == m_card.TypeId) sum += m_util.state->getSpecialCardTargetBonus(n);
     }
     if (const KXBattleHeroBonus::Data* skill = m_util.state->getHeroBonus().getSkillBonus(m_magic.MagicTypeId)) {
         sum += skill->skillAttackBonus;
     }
-    return {sum != 0, sum};
+    return {sum != 0, KXSaturated::toInt(sum)};
 }
 
 std::pair<bool, int> KXBattleMagic::getSpecialCardDurationBonus() const {
-    int sum = 0;
+    int64_t sum = 0;
     for (int n = 0; n < KXBattleState::kSpecialCardCount; ++n) {
         if (m_util.state->getSpecialCard(n) == m_card.TypeId) sum += m_util.state->getSpecialCardDurationBonus(n);
     }
     if (const KXBattleHeroBonus::Data* skill = m_util.state->getHeroBonus().getSkillBonus(m_magic.MagicTypeId)) {
         sum += skill->skillDurationBonus;
     }
-    return {sum != 0, sum};
+    return {sum != 0, KXSaturated::toInt(sum)};
 }

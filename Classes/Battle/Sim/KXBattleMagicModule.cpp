@@ -13,6 +13,7 @@
 #include "core/KXCardListData.h"
 #include "core/KXGameParameter.h"
 #include "core/KXMagicCardData.h"
+#include "core/KXSaturated.h"
 #include "core/KXTileGeometry.h"
 
 namespace KXBattleMagicModule {
@@ -519,7 +520,7 @@ int Base::getEffectorValue1() const {
     }
     const std::pair<bool, int> bonus = m_owner.getSpecialCardEffectBonus();
     if (bonus.first) {
-        value = static_cast<int>(static_cast<double>(value) * (static_cast<double>(bonus.second) * 0.001));
+        value = KXSaturated::toInt(static_cast<double>(value) * (static_cast<double>(bonus.second) * 0.001));
     }
     return value;
 }
@@ -536,7 +537,7 @@ int Base::getDurationValue1() const {
     int value = getCountValue();
     const std::pair<bool, int> bonus = m_owner.getSpecialCardDurationBonus();
     if (bonus.first) {
-        value = static_cast<int>(value * bonus.second * 0.001);
+        value = KXSaturated::toInt(static_cast<double>(value) * bonus.second * 0.001);
     }
     return value;
 }

@@ -7,6 +7,7 @@
 #include "Battle/Sim/KXBattleTurns.h"
 #include "Battle/Sim/KXBattleUnitManager.h"
 #include "Battle/Sim/KXBattleUnitViewProtocol.h"
+#include "Battle/Sim/KXPathFinder.h"
 #include "core/KXFigureFacing.h"
 #include "core/KXTileGeometry.h"
 
@@ -25,7 +26,10 @@ int scaled(int base, float value) {
 
 }  // namespace
 
-KXBattleMoveUnit::KXBattleMoveUnit(const FilterInfo& filter, const BattleUtil& util) : KXBattleUnit(filter, util) {}
+// Room for the paths of a camp made at once, so that walking it later allocates nothing.
+KXBattleMoveUnit::KXBattleMoveUnit(const FilterInfo& filter, const BattleUtil& util) : KXBattleUnit(filter, util) {
+    m_path.reserve(KXPathFinder::kPathRoom);
+}
 
 KXVec2 KXBattleMoveUnit::getTargetPosition() const {
     return m_targetPosition;
@@ -252,6 +256,18 @@ int KXBattleMoveUnit::calcDirectionID(const KXVec2& from, const KXVec2& to) {
 void KXBattleMoveUnit::changeDirection(const KXVec2& heading) {
     if (m_view != nullptr) {
         m_view->changeDirection(heading);
+    }
+}
+
+void KXBattleMoveUnit::tryWalkAnimation() {
+    if (m_view != nullptr) {
+        m_view->tryWalkAnimation();
+    }
+}
+
+void KXBattleMoveUnit::tryAttackAnimation() {
+    if (m_view != nullptr) {
+        m_view->tryAttackAnimation();
     }
 }
 

@@ -50,6 +50,9 @@ public:
     static int calcDirectionID(const KXVec2& from, const KXVec2& to);
     // The view turns to the heading; the walk and the facing are the view's.
     void changeDirection(const KXVec2& heading);
+    // The view walks, or plays the attack, unless it already does.
+    void tryWalkAnimation();
+    void tryAttackAnimation();
     // Carries position along the path, tile by tile, by up to the unit's speed. With wallsStop a wall on the next
     // tile ends the walk there: the path is dropped and the wall returned, for the walker to decide what to strike.
     KXBattleBuilding* walkPath(KXVec2& position, bool wallsStop);

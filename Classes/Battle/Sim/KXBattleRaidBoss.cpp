@@ -4,6 +4,7 @@
 
 #include "Battle/Sim/KXBattleUnitManager.h"
 #include "core/KXLocalizedString.h"
+#include "core/KXSaturated.h"
 #include "engine/base/Values.h"
 #include "engine/notify/NotificationCenter.h"
 
@@ -72,7 +73,8 @@ int KXBattleRaidBoss::onDamage(int damage, unsigned attackerMask, int multiplier
     }
     const int bonus = m_util.state != nullptr ? m_util.state->getBossBonus() : 0;
     if (bonus != 0) {
-        damage = static_cast<int>(static_cast<float>(damage) * (static_cast<float>(bonus) * 0.001f));
+        damage =
+            KXSaturated::toInt(static_cast<double>(static_cast<float>(damage) * (static_cast<float>(bonus) * 0.001f)));
     }
     return KXBattleBuilding::onDamage(damage, attackerMask, multiplier);
 }

@@ -7,22 +7,18 @@
 #include "Battle/Sim/KXBattleEventScheduler.h"
 #include "Battle/Sim/KXBattleMap.h"
 #include "Battle/Sim/KXBattleState.h"
+#include "core/KXJson.h"
+#include "engine/base/Log.h"
 
 namespace {
 
 constexpr int kHeroTypeFloor = 1000;
-constexpr int kFieldWidth = 4800;
-constexpr int kFieldHeight = 3600;
 
 const std::string kEmpty;
 
 int intMember(const rapidjson::Value& entry, const char* key) {
     const auto it = entry.FindMember(key);
     return it != entry.MemberEnd() && it->value.IsInt() ? it->value.GetInt() : 0;
-}
-
-bool insideField(int x, int y) {
-    return x >= 0 && x <= kFieldWidth && y >= 0 && y <= kFieldHeight;
 }
 
 template <class Entry, class Read>
@@ -110,8 +106,7 @@ bool KXBattleSimulator::readLog(const std::string& log) {
         return true;
     }
     rapidjson::Document document;
-    document.Parse(log.c_str(), log.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!KXJson::parseDocument(log, document) || !document.IsObject()) {
         return false;
     }
     const bool drops = readEntries(document, "turn_data", m_drops, [](const rapidjson::Value& e) {
@@ -194,10 +189,11 @@ void KXBattleSimulator::applyLoggedInputs(int turn) {
     }
 }
 
-// A drop off the field is skipped, never wrapped; a unit type the army does not hold is refused by the state
-// as a screen's drop would be.
+// A drop where no tap could drop is skipped, never wrapped; a unit type the army does not hold is refused by the
+// state as a screen's drop would be.
 void KXBattleSimulator::applyDrop(const LoggedDrop& drop) {
-    if (!insideField(drop.x, drop.y)) {
+    if (!KXBattleState::isLiveDropPoint(drop.x, drop.y)) {
+        engine::Log::info("battle: logged drop of %d at (%d, %d) is off the field", drop.typeId, drop.x, drop.y);
         return;
     }
     if (drop.typeId == 0) {

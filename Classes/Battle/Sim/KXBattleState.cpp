@@ -9,6 +9,8 @@
 #include "core/KXJson.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXResourceData.h"
+#include "core/KXSaturated.h"
+#include "core/KXTileGeometry.h"
 #include "core/KXUserStatus.h"
 #include "engine/base/Log.h"
 #include "engine/notify/NotificationCenter.h"
@@ -20,6 +22,7 @@ constexpr int kFieldHeight = 3600;
 constexpr int kHeroTypeIdFloor = 1000;  // drop type ids above 999 are heroes
 constexpr int kRaidBossShopId = 5;      // with the castle, the key buildings
 constexpr int kTutorialUnitCount = 10;
+constexpr int kDefaultFortressRoom = 30;
 
 engine::Dictionary* dictionaryOf(const engine::Dictionary* object, const char* key) {
     return object ? dynamic_cast<engine::Dictionary*>(object->objectForKey(key)) : nullptr;
@@ -64,6 +67,19 @@ bool footprintInsideMap(int x, int y, const KXGameParameter::BuildingData& maste
 
 bool fits16(int value) {
     return value >= 0 && value <= std::numeric_limits<uint16_t>::max();
+}
+
+// The most guild units a fortress holds: the room of its largest grade, one unit each at the least; master data
+// without a fortress gives the room of the packaged largest one.
+int fortressRoom() {
+    KXGameParameter* parameter = KXGameParameter::sharedParameter();
+    int room = 0;
+    int grade = 1;
+    while (const KXGameParameter::BuildingData* master = parameter->getBuildingData(KXBuildingType::kFortress, grade)) {
+        room = std::max<int>(room, master->HousingSize);
+        ++grade;
+    }
+    return room > 0 ? room : kDefaultFortressRoom;
 }
 
 bool isWall(const KXGameParameter::BuildingData& master) {
@@ -115,9 +131,12 @@ int takeShare(int32_t& left, int initial, float ratio, bool destroyed) {
     return take;
 }
 
-void post(const char* name, engine::Ref* sender) {
+void post(const std::string& name, engine::Ref* sender) {
     engine::NotificationCenter::getInstance()->postNotification(name, sender);
 }
+
+// Posted on every building that falls: made once, so that the turn it falls in allocates no name.
+const std::string kUpdateDestroyRatio = "UpdateDestroyRatio";
 
 std::string joinArray(const char* name, const std::vector<std::string>& entries) {
     std::string out = "\"";
@@ -316,13 +335,16 @@ void KXBattleState::loadBuildings(engine::Array* buildings) {
 
 void KXBattleState::loadClanUnits(engine::Array* fortress, ClanUnitQueue& queue) {
     KXGameParameter* parameter = KXGameParameter::sharedParameter();
-    forEachEntry(fortress, [&queue, parameter](engine::Dictionary* entry) {
+    const int room = fortressRoom();
+    forEachEntry(fortress, [&queue, parameter, room](engine::Dictionary* entry) {
         const int grade = intOf(entry, "grade");
         if (grade == 0) return;
         const int typeId = intOf(entry, "type_id");
         const KXGameParameter::CharacterData* master = parameter->getCharacterData(typeId, grade);
         if (!master) return;
-        for (int i = intOf(entry, "count"); i > 0; --i) queue.push({typeId, master->TrainingCost, grade});
+        for (int i = intOf(entry, "count"); i > 0 && static_cast<int>(queue.size()) < room; --i) {
+            queue.push({typeId, master->TrainingCost, grade});
+        }
     });
 }
 
@@ -332,11 +354,12 @@ void KXBattleState::loadHeroes(engine::Array* heroes, bool defender) {
         KXBattleHeroManager::Data data;
         data.master = parameter->getHeroData(intOf(entry, "typeId"));
         if (!data.master) return;
-        data.level = intOf(entry, "level");
+        // Levels and tiles are held to what the master data and the map allow.
+        data.level = std::clamp(intOf(entry, "level"), 1, std::max<int>(data.master->GradeLimitMax, 1));
         data.skillLevel = intOf(entry, "skillLevel");
         if (defender) {
-            data.x = intOf(entry, "x");
-            data.y = intOf(entry, "y");
+            data.x = std::clamp(intOf(entry, "x"), 0, kMapSize - 1);
+            data.y = std::clamp(intOf(entry, "y"), 0, kMapSize - 1);
             data.hitPoint = intOr(entry, "hp", -1);
             m_heroManager.addEnemyData(data);
         } else {
@@ -495,9 +518,9 @@ void KXBattleState::updateMapState() {
                 if (master.TypeId == m_raidBossTypeId) m_raidWon = 1;
             }
         }
-        m_availableCoin += building.initialCoin;
-        m_availablePan += building.initialPan;
-        m_availableElixir += building.initialElixir;
+        m_availableCoin = KXSaturated::add(m_availableCoin, building.initialCoin);
+        m_availablePan = KXSaturated::add(m_availablePan, building.initialPan);
+        m_availableElixir = KXSaturated::add(m_availableElixir, building.initialElixir);
     }
     if (arrivesDestroyed) m_startDestroyPercentage = static_cast<float>(getDestroyPercentage());
     for (const KXBattleHeroManager::Data& hero : m_heroManager.getEnemyData()) {
@@ -541,6 +564,13 @@ bool KXBattleState::useAttackerCard(int index) {
     if (index < 0 || index >= static_cast<int>(m_attackDeck.size())) return false;
     ++m_attackDeck[index].used;
     return true;
+}
+
+bool KXBattleState::isLiveDropPoint(int x, int y) {
+    if (x < 0 || x > kFieldWidth || y < 0 || y > kFieldHeight) return false;
+    const KXTileGeometry::Point tile = KXTileGeometry::tileAt(static_cast<float>(x), static_cast<float>(y));
+    return tile.x >= kLowestDropTile && tile.x < kHighestDropTile + 1 && tile.y >= kLowestDropTile &&
+           tile.y < kHighestDropTile + 1;
 }
 
 const KXBattleState::BuildingData* KXBattleState::getBuildingAt(int x, int y) const {
@@ -587,7 +617,13 @@ bool KXBattleState::addInputHero(unsigned index, int x, int y) {
     return true;
 }
 
+// Checked as the replay loader checks its entries, so that the document records only what was played and its
+// replay plays the same.
 bool KXBattleState::addCardInput(int typeId, int level, int x, int y, int turn) {
+    if (!fits16(typeId) || !fits16(level) || !insideMap(x, y)) {
+        engine::Log::info("battle: card %d level %d at (%d, %d) is skipped", typeId, level, x, y);
+        return false;
+    }
     const int clampedTurn = std::max(turn, 0);
     m_cardInputs.push_back({static_cast<uint16_t>(typeId), static_cast<uint16_t>(level), clampedTurn,
                             static_cast<int16_t>(x), static_cast<int16_t>(y)});
@@ -635,7 +671,7 @@ std::pair<bool, int> KXBattleState::addDamage(const BuildingData& record, int da
         if (master.TypeId == m_raidBossTypeId) m_raidWon = 1;
         // Only what the total counts may count as destroyed, or the percentage would pass what was there.
         if (countsForDestruction(master)) m_destroyedWeight += master.Hp;
-        post("UpdateDestroyRatio", this);
+        post(kUpdateDestroyRatio, this);
     }
     if (loot && !m_replay) takeLoot(*building, before, destroyed);
     return {destroyed, removed};
@@ -646,15 +682,15 @@ void KXBattleState::takeLoot(BuildingData& building, int hitPointBefore, bool de
     const float ratio = hp > 0 ? static_cast<float>(hitPointBefore - building.hitPoint) / static_cast<float>(hp) : 0.0f;
     KXUserStatus* status = KXUserStatus::sharedStatus();
     if (const int take = takeShare(building.coin, building.initialCoin, ratio, destroyed)) {
-        m_takenCoin += take;
+        m_takenCoin = KXSaturated::add(m_takenCoin, take);
         status->addCoin(take);
     }
     if (const int take = takeShare(building.pan, building.initialPan, ratio, destroyed)) {
-        m_takenPan += take;
+        m_takenPan = KXSaturated::add(m_takenPan, take);
         status->addPan(take);
     }
     if (const int take = takeShare(building.elixir, building.initialElixir, ratio, destroyed)) {
-        m_takenElixir += take;
+        m_takenElixir = KXSaturated::add(m_takenElixir, take);
         status->addResource(take, KXResourceData::kElixir);
     }
 }
@@ -730,7 +766,11 @@ void KXBattleState::loadReplayInputFromJson(const std::string& body) {
     m_replay = 1;
     engine::Dictionary* answer = KXJson::parseJsonToDictionary(body);
     if (!answer) return;
-    loadAnswer(answer, body);
+    // Without its camp or its attacker a replay would play an empty battle and pass for one.
+    if (!loadAnswer(answer, body)) {
+        m_loadCode = kLoadFailed;
+        return;
+    }
     m_endTurn = intOf(answer, "end_turn");
     loadReplayInputs(answer);
     m_heroManager.sortData();
@@ -745,7 +785,7 @@ void KXBattleState::loadReplayInputs(engine::Dictionary* answer) {
         const int y = intOf(entry, "y");
         const int turn = intOf(entry, "turn");
         const int typeId = intOf(entry, "typeId");
-        if (x < 0 || x > kFieldWidth || y < 0 || y > kFieldHeight) {
+        if (!isLiveDropPoint(x, y)) {
             engine::Log::info("battle: replay drop of %d at (%d, %d) is off the field", typeId, x, y);
             return;
         }

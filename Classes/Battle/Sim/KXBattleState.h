@@ -102,6 +102,8 @@ public:
     enum RaidMatchType : int { kRaidOrdinary = 0, kRaidHelp = 1, kRaidRetry = 2 };
 
     static constexpr int kMapSize = 50;
+    static constexpr int kLowestDropTile = 3;
+    static constexpr int kHighestDropTile = 47;
     static constexpr int kSpecialCardCount = 6;
     static constexpr int kNoInputTurn = -10;
 
@@ -143,6 +145,9 @@ public:
     void popAttackerClanUnit(ClanUnit* out);
     const BuildingData* getRaidBossData() const;
     bool useAttackerCard(int index);
+    // Whether a drop at that map pixel lies on the tiles a tap on the field can drop on; a logged or replayed drop
+    // elsewhere is skipped, since the path finder covers no more than those tiles.
+    static bool isLiveDropPoint(int x, int y);
     // The building record covering a tile, or null (also for a tile outside the map).
     const BuildingData* getBuildingAt(int x, int y) const;
 

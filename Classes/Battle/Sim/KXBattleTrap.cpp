@@ -80,10 +80,10 @@ void KXBattleTrap::blast() {
     if (m_util.manager == nullptr) {
         return;
     }
-    m_victims.clear();
+    KXBattleUnitManager::ScratchList victims(*m_util.manager);
     m_util.manager->getKNearestNeighbor(*this, getCenterPositioin(), m_filter.targetMask, m_filter.exclusionMask, 0.0f,
-                                        static_cast<float>(m_splashRadius), m_victims);
-    for (KXBattleUnit* unit : m_victims) {
+                                        static_cast<float>(m_splashRadius), victims.units());
+    for (KXBattleUnit* unit : victims.units()) {
         addDamageDealt(unit->onDamage(m_attackValue, m_filter.targetMask, 1));
     }
     if (m_view != nullptr) {

@@ -33,7 +33,6 @@ private:
     void blast();
 
     unsigned m_trapFlags = 0;
-    std::vector<KXBattleUnit*> m_victims;
 };
 
 // A trap that chases the nearest enemy in its band and goes off when it catches it.

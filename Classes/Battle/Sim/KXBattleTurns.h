@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
+#include "core/KXSaturated.h"
+
 // Battle turns of 1/30 s. Master data gives times in milliseconds; they become whole turns, rounded down, through
 // a float product and a double division exactly as designed, since every build must count the same turns.
 namespace KXBattleTurns {
@@ -8,7 +12,7 @@ namespace KXBattleTurns {
 constexpr float kPerTurn = 0.033333335f;
 
 inline int turnsOf(int milliseconds) {
-    return static_cast<int>(static_cast<float>(milliseconds * 30) / 1000.0);
+    return KXSaturated::toInt(static_cast<float>(static_cast<int64_t>(milliseconds) * 30) / 1000.0);
 }
 
 }  // namespace KXBattleTurns

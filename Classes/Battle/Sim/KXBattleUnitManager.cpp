@@ -54,6 +54,18 @@ bool KXBattleUnitManager::SerialOrder::operator()(const KXBattleBuilding* a, con
 
 KXBattleUnitManager::KXBattleUnitManager() : m_wallCluster(std::make_unique<KXBattleWallCluster>()) {}
 
+KXBattleUnitManager::ScratchList::ScratchList(KXBattleUnitManager& manager) : m_manager(manager) {
+    if (manager.m_scratchListsLent == manager.m_scratchLists.size()) {
+        manager.m_scratchLists.push_back(std::make_unique<std::vector<KXBattleUnit*>>());
+    }
+    m_units = manager.m_scratchLists[manager.m_scratchListsLent++].get();
+    m_units->clear();
+}
+
+KXBattleUnitManager::ScratchList::~ScratchList() {
+    --m_manager.m_scratchListsLent;
+}
+
 KXBattleUnitManager::~KXBattleUnitManager() = default;
 
 KXBattleUnitManager::TileMap* KXBattleUnitManager::mapOf(const KXBattleBuilding& building) {

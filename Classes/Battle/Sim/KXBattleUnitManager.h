@@ -41,6 +41,22 @@ public:
         bool (*m_call)(const void*, KXBattleUnit&);
     };
 
+    // A list lent by the manager for one look-up and the use of its result. Lent lists come back with their room,
+    // so look-ups in a steady turn allocate nothing; a look-up made while a list is out (a hit that sets off
+    // another) gets a list of its own.
+    class ScratchList {
+    public:
+        explicit ScratchList(KXBattleUnitManager& manager);
+        ~ScratchList();
+        ScratchList(const ScratchList&) = delete;
+        ScratchList& operator=(const ScratchList&) = delete;
+        std::vector<KXBattleUnit*>& units() { return *m_units; }
+
+    private:
+        KXBattleUnitManager& m_manager;
+        std::vector<KXBattleUnit*>* m_units;
+    };
+
     static constexpr float kDefaultMaxDistance = 10000.0f;
 
     KXBattleUnitManager();
@@ -119,4 +135,6 @@ private:
     std::set<KXBattleBuilding*, SerialOrder> m_hidden;
     int m_countedBuildings = 0;
     std::unique_ptr<KXBattleWallCluster> m_wallCluster;
+    std::vector<std::unique_ptr<std::vector<KXBattleUnit*>>> m_scratchLists;
+    std::size_t m_scratchListsLent = 0;
 };

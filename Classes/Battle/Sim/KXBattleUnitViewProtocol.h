@@ -47,8 +47,13 @@ public:
     virtual void changeDirection(const KXVec2& /*heading*/) {}
     virtual void moveTo(const KXVec2& /*position*/) {}
     virtual void stopAllFrameAnimation() {}
+    // The walk or the attack animation, unless it already runs.
+    virtual void tryWalkAnimation() {}
+    virtual void tryAttackAnimation() {}
     virtual void beginHitAnimation() {}
     virtual void beginJumpEffect(bool /*on*/) {}
+    // The jump look of an airborne unit over the wall ahead; it only shows.
+    virtual void jumpOverWall() {}
     virtual void updatePseudoRandomOffset() {}
     virtual void stealthExpired() {}
     virtual void beginSkillAnimation() {}
@@ -84,4 +89,16 @@ protected:
 
 private:
     int m_references = 0;
+};
+
+// The null view every bullet without a drawn view shares: the null view holds nothing, so one serves them all,
+// and a shot allocates no view of its own.
+class KXBattleSharedNullView final : public KXBattleNullUnitView {
+public:
+    static KXBattleSharedNullView* get() {
+        static KXBattleSharedNullView view;
+        return &view;
+    }
+    void retainView() override {}
+    void releaseView() override {}
 };

@@ -22,6 +22,9 @@ bool insideGrid(int x, int y) {
 KXPathFinder::KXPathFinder(int lowest, int highest) : m_lowest(lowest), m_highest(highest) {
     m_open.reserve(kGridSize * kGridSize * 8);
     m_touched.reserve(kGridSize * kGridSize);
+    for (CacheEntry& entry : m_cache) {
+        entry.path.reserve(kPathRoom);
+    }
 }
 
 void KXPathFinder::setCost(int cost, int x, int y) {
@@ -30,6 +33,7 @@ void KXPathFinder::setCost(int cost, int x, int y) {
     }
     m_cells[cellIndex(x, y)].cost = cost;
     m_cacheFilled = 0;
+    m_failuresFilled = 0;
 }
 
 int KXPathFinder::getCost(int x, int y) const {
@@ -43,6 +47,7 @@ void KXPathFinder::clearCost() {
 
 void KXPathFinder::emptyCache() {
     m_cacheFilled = 0;
+    m_failuresFilled = 0;
     m_cacheOrder.fill(0);
     for (CacheEntry& entry : m_cache) {
         entry.path.clear();
@@ -58,8 +63,13 @@ bool KXPathFinder::findPath(int fromX, int fromY, int toX, int toY, std::vector<
     if (found) {
         return cachedResult;
     }
+    if (isKnownFailure(threshold, start, goal)) {
+        ++m_stats.hits;
+        return false;
+    }
     if (!search(start, goal)) {
         resetTouched();
+        rememberFailure(threshold, start, goal);
         return false;
     }
     const bool whole = collectPath(start, goal, threshold, path);
@@ -89,6 +99,26 @@ bool KXPathFinder::lookUpCache(int threshold, const KXiVec2& start, const KXiVec
         return path.front() == goal;
     }
     return false;
+}
+
+bool KXPathFinder::isKnownFailure(int threshold, const KXiVec2& start, const KXiVec2& goal) const {
+    for (int i = 0; i < m_failuresFilled; ++i) {
+        const FailedSearch& failure = m_failures[i];
+        if (failure.threshold == threshold && failure.start == start && failure.goal == goal) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A full list gives up its oldest failure.
+void KXPathFinder::rememberFailure(int threshold, const KXiVec2& start, const KXiVec2& goal) {
+    if (m_failuresFilled < kCacheSize) {
+        m_nextFailure = m_failuresFilled++;
+    } else {
+        m_nextFailure = (m_nextFailure + 1) % kCacheSize;
+    }
+    m_failures[m_nextFailure] = {threshold, start, goal};
 }
 
 // A full cache gives up the entry at the last order position, the one asked for least recently moved up.

@@ -8,12 +8,15 @@
 
 // Tile paths over the 50 x 50 battle grid. Walls cost so much that a path through them is cut at the first
 // wall the walker meets, which then becomes its target. Results are cached until a cost changes because many
-// units ask for the same start and goal in the same turns.
+// units ask for the same start and goal in the same turns; so are failed searches, which flood the whole usable
+// area, so that a unit that cannot reach its goal does not search again every turn.
 class KXPathFinder {
 public:
     static constexpr int kGridSize = 50;
     static constexpr int kCacheSize = 64;
     static constexpr int kOutsideCost = 65530;
+    // The tiles a path usually holds at most; cached paths are made with that room.
+    static constexpr int kPathRoom = 128;
 
     struct PathNode {
         int16_t x = 0;
@@ -65,9 +68,16 @@ private:
         KXiVec2 goal;
         std::vector<KXiVec2> path;
     };
+    struct FailedSearch {
+        int threshold = 0;
+        KXiVec2 start;
+        KXiVec2 goal;
+    };
 
     static int cellIndex(int x, int y) { return x + kGridSize * y; }
     bool lookUpCache(int threshold, const KXiVec2& start, const KXiVec2& goal, std::vector<KXiVec2>& path, bool& found);
+    bool isKnownFailure(int threshold, const KXiVec2& start, const KXiVec2& goal) const;
+    void rememberFailure(int threshold, const KXiVec2& start, const KXiVec2& goal);
     CacheEntry& takeCacheEntry();
     bool search(const KXiVec2& start, const KXiVec2& goal);
     void expand(const PathNode& node, const KXiVec2& goal);
@@ -83,5 +93,9 @@ private:
     std::array<CacheEntry, kCacheSize> m_cache;
     int m_cacheFilled = 0;
     std::array<int, kCacheSize> m_cacheOrder{};
+    // Apart from the found paths, so that remembering failures never pushes a found path out of its cache.
+    std::array<FailedSearch, kCacheSize> m_failures{};
+    int m_failuresFilled = 0;
+    int m_nextFailure = 0;
     CacheStats m_stats;
 };

@@ -22,6 +22,8 @@ public:
     using KXBattleUnitView::getFirePoint;
     bool beginAnimationAttack(bool flying) override;
     void beginHitAnimation() override;
+    // An airborne unit about to pass a wall leaps over it, seen from where it is drawn.
+    void jumpOverWall() override;
     void moveTo(const KXVec2& position) override;
     void playAttackSoundWithDelay() override;
     void playAttackSound() override;
@@ -43,10 +45,6 @@ private:
     explicit KXBattleCharacterView(KXBattleCharacter& character);
     KXBattleCharacter& character() const;
     std::string animationName(int direction, KXCharacterAnimationType type) const;
-    // An airborne unit about to pass a wall leaps over it; the unit itself walks on as it would.
-    void jumpOverWall();
-    // The wall tile an airborne unit is heading for, or (-1, -1).
-    KXiVec2 wallAhead(const KXiVec2& own) const;
 
     const KXGameParameter::CharacterData* m_master;
     engine::Point m_offset;

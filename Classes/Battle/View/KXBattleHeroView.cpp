@@ -44,6 +44,10 @@ KXBattleHero& KXBattleHeroView::hero() const {
     return static_cast<KXBattleHero&>(*m_unit);
 }
 
+void KXBattleHeroView::jumpOverWall() {
+    jumpOverWallAhead(hero(), hero().getPosition());
+}
+
 std::string KXBattleHeroView::frameAnimationName(const KXHeroData& hero, KXCharacterAnimationType kind, int direction) {
     char name[128];
     KXUtil::getCharacterAnimationName(hero.Name.c_str(), hero.Image, direction, kind, name, sizeof name);

@@ -39,6 +39,9 @@ public:
     void createDummyAttackBullet();
     void createDummySkillBullet();
 
+    // The jump look at the end of the hero's own move, seen from the hero's position.
+    void jumpOverWall() override;
+
 private:
     explicit KXBattleHeroView(KXBattleHero& hero);
     KXBattleHero& hero() const;

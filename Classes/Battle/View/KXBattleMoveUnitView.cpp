@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "Battle/Sim/KXBattleBuilding.h"
+#include "Battle/Sim/KXBattleFieldProtocol.h"
 #include "Battle/Sim/KXBattleMoveUnit.h"
 #include "Battle/Sim/KXBattleState.h"
+#include "Battle/Sim/KXBattleUnitManager.h"
 #include "core/KXAudioEngine.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
@@ -222,4 +225,42 @@ void KXBattleMoveUnitView::beginStopEffect(bool on, int stopType) {
         icon->setPosition(Point(size.width * 0.5f, size.height * 0.5f));
         m_sprite->addChild(icon, 100, kStopIconTag);
     }
+}
+
+KXiVec2 KXBattleMoveUnitView::wallAhead(const KXBattleMoveUnit& unit, const KXiVec2& own) {
+    const KXBattleUnit::BattleUtil& util = unit.getBattleUtil();
+    const std::vector<KXiVec2>& path = unit.getPath();
+    if (path.size() >= 2) {
+        const KXiVec2 next = path.back();
+        return next == own ? path[path.size() - 2] : next;
+    }
+    if (path.size() != 1) return KXiVec2(-1, -1);
+    const KXVec2 heading =
+        (util.field->getPositionAt(path.front().x, path.front().y) - unit.getPosition()).normalized();
+    for (int i = 1; i <= 8; ++i) {
+        const KXVec2 probe = util.field->convertToTileCoordinate(
+            unit.getPosition() + heading * (unit.getMoveSpeed() * static_cast<float>(i)));
+        const KXiVec2 tile(static_cast<int>(probe.x), static_cast<int>(probe.y));
+        if (util.manager->getWall(tile.x, tile.y) != nullptr) return tile;
+    }
+    return KXiVec2(-1, -1);
+}
+
+void KXBattleMoveUnitView::jumpOverWallAhead(const KXBattleMoveUnit& unit, const KXVec2& drawn) {
+    static constexpr float kReach[9] = {72, 60, 96, 60, 0, 60, 96, 60, 72};
+    const KXBattleUnit::BattleUtil& util = unit.getBattleUtil();
+    if (!unit.hasState(KXBattleUnit::kStateAirborne) || m_sprite->getActionByTag(kJumpTag) != nullptr ||
+        util.field == nullptr || util.manager == nullptr || unit.getMoveSpeed() <= 0.0f) {
+        return;
+    }
+    const KXVec2 ownTile = util.field->convertToTileCoordinate(unit.getPosition());
+    const KXiVec2 own(static_cast<int>(ownTile.x), static_cast<int>(ownTile.y));
+    const KXiVec2 tile = wallAhead(unit, own);
+    const KXBattleBuilding* wall = util.manager->getWall(tile.x, tile.y);
+    const int k = (tile.x - own.x) + 4 + (tile.y - own.y) * 3;
+    if (wall == nullptr || k < 0 || k > 8) return;
+    const float reach = kReach[k];
+    const KXVec2 d = KXVec2(wall->getPosition().x, wall->getPosition().y + 36.0f) - drawn;
+    const float distance = d.length();
+    if (distance * distance <= reach * reach) jump((distance + reach * 0.75f) / (unit.getMoveSpeed() * 30.0f));
 }

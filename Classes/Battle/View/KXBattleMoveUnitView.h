@@ -8,6 +8,8 @@
 
 // The view of a unit that walks: sixteen facings drawn as three pictures and their mirrors, the walk and the
 // one-shot animations, tints, jumps and the stealth blink.
+class KXBattleMoveUnit;
+
 class KXBattleMoveUnitView : public KXBattleUnitView {
 public:
     static constexpr int kWalkTag = 780;
@@ -48,8 +50,8 @@ public:
 
     void changeDirection(const KXVec2& heading) override;
     void stopAllFrameAnimation() override;
-    void tryWalkAnimation();
-    void tryAttackAnimation();
+    void tryWalkAnimation() override;
+    void tryAttackAnimation() override;
     void moveBy(const KXVec2& delta);
     void moveTo(const KXVec2& position) override;
     bool playTintEffect(const engine::Color3B& colour, int tag);
@@ -57,6 +59,12 @@ public:
     int getDirectionIndex() const { return m_directionIndex; }
 
 protected:
+    // An airborne unit about to pass a wall leaps over it when drawn at `drawn` near enough; the unit itself walks
+    // on as it would.
+    void jumpOverWallAhead(const KXBattleMoveUnit& unit, const KXVec2& drawn);
+    // The wall tile an airborne unit is heading for, or (-1, -1).
+    static KXiVec2 wallAhead(const KXBattleMoveUnit& unit, const KXiVec2& own);
+
     using KXBattleUnitView::KXBattleUnitView;
     // Runs a cached frame animation on the sprite; false (nothing runs) when it is missing or its name unsafe.
     bool runFrameAnimation(const std::string& name, bool forever, int tag, bool thenWalk);

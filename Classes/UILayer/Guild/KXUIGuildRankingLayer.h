@@ -1,13 +1,13 @@
 #pragma once
 
-#include "shell/KXTabView.h"
+#include "UILayer/Guild/KXUIRankingLayer.h"
 
-// The guild ranking page.
-class KXUIGuildRankingLayer : public KXUITab {
+// The guild ranking; a row opens that guild's page.
+class KXUIGuildRankingLayer : public KXUIRankingLayer {
 public:
-    static constexpr int kTouchPriority = -110;
-
     static KXUIGuildRankingLayer* create() { return engine::createWithInit<KXUIGuildRankingLayer>(); }
 
-    KXUIGuildRankingLayer() : KXUITab(kTouchPriority) {}
+    void getRanking() override;
+    void tableCellTouched(engine::TableView* table, engine::TableViewCell* cell) override;
+    engine::TableViewCell* tableCellAtIndex(engine::TableView* table, unsigned int idx) override;
 };

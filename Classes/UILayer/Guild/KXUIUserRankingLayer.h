@@ -1,13 +1,13 @@
 #pragma once
 
-#include "shell/KXTabView.h"
+#include "UILayer/Guild/KXUIRankingLayer.h"
 
-// The player ranking page.
-class KXUIUserRankingLayer : public KXUITab {
+// The player ranking; another player's row offers a visit to that player's camp.
+class KXUIUserRankingLayer : public KXUIRankingLayer {
 public:
-    static constexpr int kTouchPriority = -110;
-
     static KXUIUserRankingLayer* create() { return engine::createWithInit<KXUIUserRankingLayer>(); }
 
-    KXUIUserRankingLayer() : KXUITab(kTouchPriority) {}
+    void tableCellTouched(engine::TableView* table, engine::TableViewCell* cell) override;
+    engine::TableViewCell* tableCellAtIndex(engine::TableView* table, unsigned int idx) override;
+    void touchPopupMenuAtIndex(int index) override;
 };

@@ -288,6 +288,7 @@ TEST(BattleFortress, WaitsUncountedWhileNoAttackerIsInsideTheEllipse) {
 }
 
 TEST(BattleRaidBoss, ScalesDamageByTheBossBonusAndRefusesCards) {
+    constexpr int kEverything = -1;
     const struct {
         int bonus;
         int damage;
@@ -299,6 +300,9 @@ TEST(BattleRaidBoss, ScalesDamageByTheBossBonusAndRefusesCards) {
         {0, 333, 0x1, 333, 0},
         {1500, 500, 0x10000, 0, 1},
         {1000, -100, 0x10000, 0, 0},
+        // A bonus so large that the scaled hit passes the int range still takes everything left.
+        {2000000000, 500, 0x1, kEverything, 0},
+        {2000000000, 5000, 0x1, kEverything, 0},
     };
     for (const auto& c : cases) {
         fieldtest::Field field(raid(3000, 1, c.bonus), kFixtures);
@@ -309,7 +313,8 @@ TEST(BattleRaidBoss, ScalesDamageByTheBossBonusAndRefusesCards) {
             engine::NotificationCounter::create(KXBattleRaidBoss::kRefusedCardNotification);
         alerts->retain();
         const int before = boss->getRecord().hitPoint;
-        EXPECT_EQ(c.removed, boss->onDamage(c.damage, c.mask, 1)) << c.bonus << " " << c.damage;
+        EXPECT_EQ(c.removed == kEverything ? before : c.removed, boss->onDamage(c.damage, c.mask, 1))
+            << c.bonus << " " << c.damage;
         EXPECT_EQ(c.refused, boss->getRefusedCardCount());
         EXPECT_EQ(c.refused, alerts->count());
         if (c.refused != 0) {

@@ -107,6 +107,26 @@ TEST_F(Simulated, GeneratedBattlesPlayTheSameTwiceAndTheirDocumentsAsLogs) {
     }
 }
 
+// A logged card whose type or level does not fit the input record is skipped live as the replay skips it, so the
+// document records what was played and its replay ends the same.
+TEST_F(Simulated, ALoggedCardOutOfRangeIsSkippedLiveAsInItsReplay) {
+    const KXBattleGenerator::Battle battle = KXBattleGenerator::make(7, {});
+    std::string log = battle.log;
+    const std::string card = R"("typeId": 1017)";
+    log.replace(log.find(card, log.find("card_data")), card.size(), R"("typeId": 66553)");
+    KXBattleSimulator live;
+    ASSERT_TRUE(live.run(battle.answer, KXBattleSimulator::kMatching, log)) << live.getError();
+    EXPECT_EQ(std::string::npos, live.getDocument().find("66553"));
+    EXPECT_EQ(std::string::npos, live.getDocument().find(R"("typeId":1017)"));
+    KXBattleSimulator replay;
+    ASSERT_TRUE(replay.run(replayAnswer(battle.answer, live.getDocument()), KXBattleSimulator::kReplay, ""));
+    const rapidjson::Document played = parse(live.getDocument());
+    const rapidjson::Document replayed = parse(replay.getDocument());
+    for (const char* key : {"end_turn", "destroy_rate", "star"}) {
+        EXPECT_EQ(played[key].GetInt(), replayed[key].GetInt()) << key;
+    }
+}
+
 struct BadInputCase {
     const char* name;
     std::string answer;
@@ -134,17 +154,34 @@ INSTANTIATE_TEST_SUITE_P(
                                    R"({"turn_data": 5})", "log"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Drops off the field or of units the army lacks are skipped; the battle still plays to its end.
+// A replay without its camp or its attacker fails to load as the live battle does, never playing an empty battle.
+TEST(SimulatorReplay, AnAnswerWithoutRivalOrUserFailsToLoad) {
+    fieldtest::MasterScope master;
+    for (const char* answer :
+         {"{}", R"({"user": {"lab": {}}, "end_turn": 10})", R"({"rival": {"buildings": []}, "end_turn": 10})"}) {
+        KXBattleSimulator simulator;
+        EXPECT_FALSE(simulator.run(answer, KXBattleSimulator::kReplay, "")) << answer;
+        EXPECT_NE(std::string::npos, simulator.getError().find("answer")) << answer;
+        EXPECT_TRUE(simulator.getDocument().empty()) << answer;
+    }
+}
+
+// Drops off the field, off the tiles a tap can drop on (3 to 47: the field's corners lie outside) or of units the
+// army lacks are skipped; the battle still plays to its end.
 TEST_F(Simulated, LoggedDropsOffTheFieldOrOutsideTheArmyAreSkipped) {
     const std::string log =
         R"({"turn_data": [{"turn": 1, "typeId": 10, "x": -5, "y": 100}, )"
         R"({"turn": 2, "typeId": 10, "x": 70000, "y": 100}, {"turn": 3, "typeId": 7, "x": 1728, "y": 2340}, )"
-        R"({"turn": 4, "typeId": 1003, "x": 1728, "y": 2340}, {"turn": 5, "typeId": 10, "x": 1728, "y": 2340}]})";
+        R"({"turn": 4, "typeId": 1003, "x": 1728, "y": 2340}, {"turn": 5, "typeId": 10, "x": 1728, "y": 2340}, )"
+        R"({"turn": 6, "typeId": 10, "x": 0, "y": 0}, {"turn": 7, "typeId": 10, "x": 0, "y": 3240}, )"
+        R"({"turn": 8, "typeId": 10, "x": 4560, "y": 1728}, {"turn": 9, "typeId": 10, "x": 1296, "y": 2592}, )"
+        R"({"turn": 10, "typeId": 10, "x": 4512, "y": 1764}]})";
     KXBattleSimulator simulator;
     ASSERT_TRUE(simulator.run(m_answer, KXBattleSimulator::kMatching, log));
     const rapidjson::Document document = parse(simulator.getDocument());
-    ASSERT_EQ(1u, document["turn_data"].Size());
+    ASSERT_EQ(2u, document["turn_data"].Size());
     EXPECT_EQ(5, document["turn_data"][0]["turn"].GetInt());
+    EXPECT_EQ(10, document["turn_data"][1]["turn"].GetInt()) << "tile (47, 3), the last a tap reaches";
 }
 
 }  // namespace
@@ -200,6 +237,17 @@ TEST(GeneratedCamp, HoldsEveryDefenceKindTheFortressAndOnRaidSeedsTheBoss) {
     }
 }
 
+// The seeded battles are the same under every compiler: seed 7's first hand-cast card, as drawn in one order.
+TEST(GeneratedCamp, DrawsTheHandCastCardsInOneOrderUnderEveryCompiler) {
+    fieldtest::MasterScope master;
+    const rapidjson::Document log = parse(KXBattleGenerator::make(7, {}).log);
+    const rapidjson::Value& card = log["card_data"][0];
+    EXPECT_EQ(1017, card["typeId"].GetInt());
+    EXPECT_EQ(1, card["level"].GetInt());
+    EXPECT_EQ(37, card["x"].GetInt());
+    EXPECT_EQ(33, card["y"].GetInt());
+}
+
 TEST(GeneratedCamp, ARaidBattleReplaysItsDocumentAsItsLogWithTheRaidId) {
     fieldtest::MasterScope master;
     for (const unsigned seed : {5u, 10u}) {
@@ -251,9 +299,6 @@ TEST(StoryBosses, EachBossShootsAndTheirStagePlaysTheSameTwice) {
 // Hostile camps the battle answers can bring: each loads and plays its first turns in bounded time and memory,
 // with no sanitizer report.
 TEST(SimulatedHostileAnswer, HugeCountsAndLootLoadAndPlayBounded) {
-    GTEST_SKIP() << "The battle holds under any input and at any size: the same battles under every compiler, "
-                    "hostile answers bounded, a live battle that its replay reproduces, and heavy battles within "
-                    "the speed goals";
     fieldtest::MasterScope master;
     using Mutation = void (*)(rapidjson::Document&);
     const std::pair<const char*, Mutation> cases[] = {

@@ -58,7 +58,7 @@ std::string text(const char* key) {
 std::string replayAnswer() {
     return R"({"id": "rp-3", "end_turn": 300, "rival": {"name": "Camp", "buildings": )" +
            fieldtest::list({fieldtest::building(2, 25, 25)}) +
-           R"(, "walls": []}, "user": {"units": [{"type_id": 1, "count": 3}]}, )"
+           R"(, "walls": []}, "user": {"lab": {}, "units": [{"type_id": 1, "count": 3}]}, )"
            R"("turn_data": [{"turn": 1, "type": 1, "x": 22, "y": 22}]})";
 }
 
@@ -139,6 +139,21 @@ TEST_F(ReplayRaidTest, TheReplayStartsTwoSecondsAfterTheScreenOpensAndEndsOnTheR
     EXPECT_EQ(nullptr, replay()->getChildByTag(KXBattleMenuLayer::kResultLayerTag));
     EXPECT_EQ(0, state->getTakenCoin() + state->getTakenPan());
     EXPECT_FALSE(replay()->getMenuItemByTag(KXBattleMenuLayerReplay::kSpeedButtonTag)->isVisible());
+}
+
+// A replay answer without its camp or its attacker takes the failure path: the error popup, never a battle.
+TEST_F(ReplayRaidTest, AReplayWithoutCampOrAttackerShowsTheErrorAndNeverStarts) {
+    for (const char* answer : {"{}", R"({"end_turn": 300, "rival": {"name": "Camp", "buildings": []}})"}) {
+        setReplay(answer);
+        openReplay();
+        KXUILayer* popup = replay()->getPanelManager().getTopUILayer();
+        ASSERT_NE(nullptr, popup) << answer;
+        EXPECT_EQ(KXBattleMenuLayer::kErrorPopupTag, popup->getTag()) << answer;
+        EXPECT_EQ(text("UI_ATTACKFIND_CONTENT_NORESULT"), static_cast<KXMessageLayer*>(popup)->getText()->getString());
+        EXPECT_EQ(nullptr, replay()->getMenuItemByTag(KXBattleMenuLayerReplay::kSpeedButtonTag)) << answer;
+        stepSeconds(2.5f);
+        EXPECT_EQ(KXBattleState::kPhaseBefore, replay()->getBattleState()->getPhase()) << answer;
+    }
 }
 
 // The answer of a replay: the camp's answer with the end turn and the inputs of a played battle's document.

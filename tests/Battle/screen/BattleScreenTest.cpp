@@ -11,6 +11,7 @@
 #include "Battle/Screens/KXBattleCutInLayer.h"
 #include "Battle/Screens/KXBattleMenuLayerMain.h"
 #include "Battle/Screens/KXBattleMenuLayerRaidBoss.h"
+#include "Battle/Screens/KXBattleResultLayer.h"
 #include "Battle/Screens/KXBattleTransitionLayer.h"
 #include "Battle/Screens/KXBattleTurnClock.h"
 #include "Battle/Sim/KXBattleEventScheduler.h"
@@ -32,6 +33,7 @@
 #include "engine/core/GLView.h"
 #include "engine/file/FileUtils.h"
 #include "engine/notify/NotificationCenter.h"
+#include "engine/resource/Texture2D.h"
 #include "engine/resource/TextureCache.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ProgressTimer.h"
@@ -468,6 +470,23 @@ TEST_F(BattleScreenTest, AnAnsweredResultHandsOnItsTrophiesBonusesAndHeroes) {
     EXPECT_NE(nullptr, screen()->getChildByTag(KXBattleMenuLayer::kResultLayerTag));
     screen()->pushResultMenu();
     EXPECT_NE(nullptr, screen()->getChildByTag(KXBattleMenuLayerMain::kBonusPopupTag));
+}
+
+// The result card's pictures load in full colour even in low-memory mode, which the default comes back to.
+TEST_F(BattleScreenTest, TheResultCardLoadsInFullColourAndTheLowMemoryDefaultComesBack) {
+    openBattle();
+    start();
+    engine::Texture2D::setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA4444);
+    server.queueResult(CannedResponse::ok(R"({"wonCup": "12"})"));
+    surrender();
+    ASSERT_TRUE(stepUntil(
+        [] { return screen() != nullptr && screen()->getChildByTag(KXBattleMenuLayer::kResultLayerTag) != nullptr; },
+        kWait));
+    auto* card = static_cast<KXBattleResultLayer*>(screen()->getChildByTag(KXBattleMenuLayer::kResultLayerTag));
+    ASSERT_NE(nullptr, card->getWinSprite()->getTexture());
+    EXPECT_EQ(engine::PixelFormat::RGBA8888, card->getWinSprite()->getTexture()->getPixelFormat());
+    EXPECT_EQ(engine::PixelFormat::RGBA4444, engine::Texture2D::defaultAlphaPixelFormat());
+    engine::Texture2D::setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA8888);
 }
 
 TEST_F(BattleScreenTest, TheHeroesExperienceCountsFromBeforeTheBattleAndClosesOnConfirm) {

@@ -62,15 +62,17 @@ TEST_P(SchedulerCatchUp, AdvancesTheTurnsTheElapsedTimeCoversAndCarriesTheRest) 
     const CatchUpCase& c = GetParam();
     stepAfter(c.milliseconds);
     EXPECT_EQ(c.turns, turn());
-    EXPECT_NEAR(c.carried, turnClock().getCarriedMilliseconds(), 1e-5);
+    EXPECT_FLOAT_EQ(c.carried, turnClock().getCarriedMilliseconds());
     EXPECT_EQ(1, m_battle.field.clearCalls);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, SchedulerCatchUp,
                          ::testing::Values(CatchUpCase{"After100ms", 100, 2, 33.333332f},
                                            CatchUpCase{"After10ms", 10, 1, -23.333334f},
-                                           CatchUpCase{"After67ms", 67, 2, 0.333333f},
-                                           CatchUpCase{"After1000ms", 1000, 29, 33.333332f},
+                                           // In single precision, as every device counts: not the 0.33333333
+                                           // of a count in double precision.
+                                           CatchUpCase{"After67ms", 67, 2, 0.33333459f},
+                                           CatchUpCase{"After1000ms", 1000, 30, 0.00021998088f},
                                            CatchUpCase{"AfterNothing", 0, 1, -33.333332f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -79,6 +81,17 @@ TEST_F(SchedulerTest, CarriedTimeCountsInTheNextStep) {
     stepAfter(60);
     EXPECT_EQ(2, turn());
     EXPECT_NEAR(3.333333f, turnClock().getCarriedMilliseconds(), 1e-5);
+}
+
+// The elapsed time is the clock difference in whole milliseconds: 100,999 us and then 110,500 us make a step of
+// 9 ms, where each reading in whole milliseconds would make 10.
+TEST_F(SchedulerTest, TheStepIsTheClockDifferenceInWholeMilliseconds) {
+    m_clock.advanceMicros(100999);
+    turnClock().updateTurn(0.0f);
+    m_clock.advanceMicros(110500 - 100999);
+    turnClock().updateTurn(0.0f);
+    EXPECT_EQ(3, turn());
+    EXPECT_NEAR(9.0f, turnClock().getCarriedMilliseconds(), 1e-5);
 }
 
 TEST_F(SchedulerTest, PausedStepAdvancesNothingAndLeavesTheClock) {

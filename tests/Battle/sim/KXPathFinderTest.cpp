@@ -110,6 +110,33 @@ TEST(PathFinder, CacheAnswersRepeatsUntilACostChanges) {
     EXPECT_EQ(1, finder.getCacheStats().hits);
 }
 
+// A goal off the usable tiles is never reached: the failure is answered from the cache until a cost changes, and
+// a failure neither pushes found paths out of their cache nor answers another request.
+TEST(PathFinder, FailedSearchIsRememberedUntilACostChanges) {
+    KXPathFinder finder(2, 47);
+    Tiles path;
+    ASSERT_TRUE(finder.findPath(10, 10, 14, 10, path, kWall));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(finder.findPath(5, 25, 48, 48, path, kWall));
+        EXPECT_TRUE(path.empty());
+    }
+    EXPECT_EQ(2, finder.getCacheStats().hits);
+    EXPECT_FALSE(finder.findPath(5, 25, 48, 48, path, kNeverCut));
+    EXPECT_EQ(2, finder.getCacheStats().hits);
+    for (int i = 0; i < KXPathFinder::kCacheSize + 2; ++i) {
+        EXPECT_FALSE(finder.findPath(5, 3 + i % 40, 48, 1 + i / 40, path, kWall));
+    }
+    EXPECT_TRUE(finder.findPath(10, 10, 14, 10, path, kWall));
+    EXPECT_EQ(3, finder.getCacheStats().hits) << "the found path is still cached";
+
+    finder.setCost(0, 0, 0);
+    const int64_t before = finder.getCacheStats().hits;
+    EXPECT_FALSE(finder.findPath(5, 25, 48, 48, path, kWall));
+    EXPECT_EQ(before, finder.getCacheStats().hits) << "a cost change drops the failures too";
+    EXPECT_FALSE(finder.findPath(5, 25, 48, 48, path, kWall));
+    EXPECT_EQ(before + 1, finder.getCacheStats().hits);
+}
+
 TEST(PathFinder, FullCacheStillAnswersEveryRequestRight) {
     KXPathFinder finder(2, 47);
     Tiles path;

@@ -22,6 +22,12 @@ TEST(Vec2, NormalizeGoesThroughTheRefinedInverseSquareRoot) {
     KXVec2 zero;
     zero.normalize();
     EXPECT_EQ(KXVec2(), zero);
+
+    // Only the zero vector is left alone: one whose squared length underflows to 0 is still scaled.
+    KXVec2 tiny(1e-30f, 0.0f);
+    tiny.normalize();
+    EXPECT_EQ(bitsOf(1e-30f * KXVec2::invSqrt(0.0f)), bitsOf(tiny.x));
+    EXPECT_EQ(0.0f, tiny.y);
 }
 
 TEST(Vec2, LengthIsTheSquareTimesTheInverseRoot) {

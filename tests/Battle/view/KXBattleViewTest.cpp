@@ -438,6 +438,20 @@ TEST_F(CharacterViews, AnimationNamesAndTheWalkAndOneShotTagsExcludeEachOther) {
     EXPECT_EQ(nullptr, sprite->getActionByTag(KXBattleMoveUnitView::kOneShotTag));
 }
 
+// The flyer's turns keep its view walking: a walk stopped by the view comes back on the next move.
+TEST_F(CharacterViews, AFlyerKeepsItsViewWalking) {
+    m_field.init();
+    m_field.start();
+    KXBattleCharacterView* view = drop(9);
+    ASSERT_NE(nullptr, view);
+    m_field.advance(3);
+    engine::Sprite* sprite = view->getIcon();
+    view->stopAllFrameAnimation();
+    ASSERT_EQ(nullptr, sprite->getActionByTag(KXBattleMoveUnitView::kWalkTag));
+    m_field.advance(1);
+    EXPECT_NE(nullptr, sprite->getActionByTag(KXBattleMoveUnitView::kWalkTag));
+}
+
 TEST_F(CharacterViews, StealthHidesFromTheOtherSideAndBlinksForItsOwn) {
     m_field.init();
     const struct {
@@ -604,6 +618,29 @@ TEST(BattleCharacterViews, AnAirborneUnitLeapsOverTheWallItPassesAndAWalkingOneN
         }
         EXPECT_EQ(c.leaps, leapt) << c.type;
     }
+}
+
+// An attacking hero in the air leaps over the wall it passes at the end of its own move, as a unit does.
+TEST(BattleHeroViews, AnAirborneHeroLeapsOverTheWallItPasses) {
+    ViewsOn views;
+    std::vector<std::string> walls;
+    for (int y = 20; y <= 36; ++y) walls.push_back(fieldtest::wall(25, y));
+    fieldtest::Field field(fieldtest::answer(R"("buildings": )" + fieldtest::list({fieldtest::building(2, 42, 28)}) +
+                                             R"(, "walls": )" + fieldtest::list(walls)));
+    field.init();
+    field.start();
+    auto* hero = static_cast<KXBattleHero*>(
+        field.map().addHeroUnit(2001, 1, 1, 1, false, field.map().getPositionAt(24, 28)));
+    ASSERT_NE(nullptr, hero);
+    auto* view = dynamic_cast<KXBattleHeroView*>(hero->getView());
+    ASSERT_NE(nullptr, view);
+    hero->jumpEffect(true);
+    bool leapt = false;
+    for (int turn = 0; turn < 600 && !leapt && hero->isAlive(); ++turn) {
+        field.advance(1);
+        leapt = view->getIcon()->getActionByTag(KXBattleMoveUnitView::kJumpTag) != nullptr;
+    }
+    EXPECT_TRUE(leapt);
 }
 
 // A trap shows itself when it arms, plays its effect on the unit it seizes, and leaves the field once used.

@@ -71,6 +71,8 @@ protected:
         KXGameParameter::destroy();
         KXSaveData::purgeSharedData();
         engine::UserDefault::getInstance()->setBoolForKey("isSocialVisit", false);
+        // The list orders a case chose are stored for the next start of the game, not for the next case.
+        engine::UserDefault::getInstance()->setStringForKey(Tovin::CardManager::kStoredSortTypeKey, "");
         engine::GLView* view = engine::GLView::create();
         view->setFrameSize(1280, 720);
         director()->setOpenGLView(view);

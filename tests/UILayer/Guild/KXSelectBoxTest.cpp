@@ -5,6 +5,7 @@
 
 #include "UILayer/Guild/KXSelectBox.h"
 #include "engine/file/FileUtils.h"
+#include "engine/node/Sprite.h"
 #include "engine/ui/Label.h"
 #include "shell/KXMenu.h"
 #include "support/EngineTest.h"
@@ -108,6 +109,26 @@ TEST_F(KXSelectBoxTest, ButtonsSitAtBothEndsAndFollowTheTouchSwitches) {
     EXPECT_FALSE(box->getMenu()->isEnabled());
     box->setTouchPrioriy(-42);
     EXPECT_EQ(box->getMenu()->getMenuPriority(), -42);
+}
+
+TEST_F(KXSelectBoxTest, ACupsBoxStartsInItsRangeOrAtZeroAndWrapsBetweenTheEnds) {
+    KXSelectBox* fresh = numberBox(3000, 0, 100, 4000);
+    EXPECT_EQ(fresh->getLabel()->getString(), "0") << "a fresh guild's 4000 lies outside the range";
+    fresh->stepDown();
+    EXPECT_EQ(fresh->getLabel()->getString(), "3000");
+    fresh->stepUp();
+    EXPECT_EQ(fresh->getLabel()->getString(), "0");
+    EXPECT_EQ(numberBox(3000, 0, 100, 1500)->getLabel()->getString(), "1500");
+}
+
+TEST_F(KXSelectBoxTest, AnImageBoxOutsideItsListDrawsNothingNew) {
+    KXSelectBox* box = KXSelectBox::create(KXSelectBox::kValueImage, Size(500, 75));
+    box->addImage("to_left.png");
+    const engine::Texture2D* shown = box->getImage()->getTexture();
+    ASSERT_NE(shown, nullptr) << "the first picture shows at once";
+    box->setCurrentPos(4);
+    EXPECT_EQ(box->getCString(), nullptr);
+    EXPECT_EQ(box->getImage()->getTexture(), shown);
 }
 
 }  // namespace

@@ -210,7 +210,8 @@ TEST_F(HomeChromeTest, EachTagOpensItsScreenAndAnyOtherTagNothing) {
         {KXMainGameLayer::kMenuRaidEvent, "raid tab view of 3 tabs",
          [](KXUILayer*) { return home()->getCurrentTabView() && home()->getCurrentTabView()->getTabCount() == 3; }},
         {KXMainGameLayer::kMenuBattleLog, "nothing before the log", [](KXUILayer* t) { return t == nullptr; }},
-        {KXMainGameLayer::kMenuGuildEvent, "nothing without event screens", [](KXUILayer* t) { return !t; }},
+        {KXMainGameLayer::kMenuGuildEvent, "event tab view of 4 tabs",
+         [](KXUILayer*) { return home()->getCurrentTabView() && home()->getCurrentTabView()->getTabCount() == 4; }},
         {4242, "nothing", [](KXUILayer* t) { return t == nullptr; }},
     };
     for (const Case& c : cases) {

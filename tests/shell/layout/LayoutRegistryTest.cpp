@@ -67,7 +67,7 @@ const std::vector<Registered> kRegistered = {
     {"KXLoadingLayer", "KXLoadingLayer", "KXLoadingLayerLoader", Base::Layer, true},
     {"EnhanceAnimationView", "EnhanceAnimationView", "EnhanceAnimationViewLoader", Base::Layer, true},
     {"KXWorldMapScrollable", "KXWorldMapScrollable", "KXWorldMapScrollableLoader", Base::Layer, true},
-    {"EventFrontView", "EventFrontView", "EventFrontViewLoader", Base::Layer, false},
+    {"EventFrontView", "EventFrontView", "EventFrontViewLoader", Base::Layer, true},
     {"LoginBonusView", "LoginBonusView", "LoginBonusViewLoader", Base::Layer, false},
     {"LoginBonusTreasure", "LoginBonusTreasure", "LoginBonusTreasureLoader", Base::Node, true},
     {"LoginRewardNode", "LoginRewardNode", "LoginRewardNodeLoader", Base::Node, false},

@@ -10,6 +10,7 @@ void addPlayerRoutes(PlayerStore& store) {
     addStoryRoutes(store);
     addQuestRoutes(store);
     addSnsRoutes(store);
+    addTutorialRoutes(store);
 }
 
 }  // namespace gameserver
