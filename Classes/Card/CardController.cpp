@@ -432,29 +432,18 @@ void CardController::setSelectSubView(int selectType) {
 void CardController::selectCard(int index) {
     CardData* card = m_cardManager.getCardDataAtIndex(index);
     engine::Log::info("card: chose %s at %d", card->id.c_str(), index);
-    switch (m_cardManager.getEditType()) {
-        case CardManager::kEditEnhanceBase:
-            m_cardStore.setBaseCard(card);
-            break;
-        case CardManager::kEditEnhanceMaterial:
-            m_cardStore.setToMaterial(card, materialLimit());
-            break;
-        case CardManager::kEditSell:
-            m_cardStore.setToMaterial(card, kMaxSaleCards);
-            break;
-        case CardManager::kEditAttackDeck:
-        case CardManager::kEditDefenceDeck:
-            m_cardStore.setSelectCard(card);
-            break;
-        default:
-            return;
-    }
-    updateView();
+    placeCard(card);
 }
 
 void CardController::dropCard() {
     CardData* card = m_cardStore.getSelectedCard();
     if (CardManager::EmptyComp()(card)) return;
+    placeCard(card);
+}
+
+// A chosen card goes where the edit in progress wants it: the enhance base, the materials, the cards to sell, or
+// the deck slot being filled.
+void CardController::placeCard(CardData* card) {
     switch (m_cardManager.getEditType()) {
         case CardManager::kEditEnhanceBase:
             m_cardStore.setBaseCard(card);

@@ -136,6 +136,7 @@ protected:
     static KXMainGameLayer* home();
 
 private:
+    void placeCard(CardData* card);
     void onLibraryClosed(engine::Node* container);
     void switchToPendingTab(engine::Ref* sender);
     void clearPopups();

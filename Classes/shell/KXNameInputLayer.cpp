@@ -10,19 +10,6 @@
 #include "shell/KXRootScene.h"
 #include "shell/KXUtil.h"
 
-namespace {
-
-// Counted as the player sees them: every byte that does not continue a UTF-8 sequence starts a character.
-int countCharacters(const std::string& text) {
-    int count = 0;
-    for (const unsigned char byte : text) {
-        if ((byte & 0xC0) != 0x80) ++count;
-    }
-    return count;
-}
-
-}  // namespace
-
 KXNameInputLayer* KXNameInputLayer::create() {
     return engine::createWithInit<KXNameInputLayer>();
 }
@@ -55,7 +42,7 @@ bool KXNameInputLayer::init() {
 
 void KXNameInputLayer::onDone(engine::Ref*) {
     const std::string& name = m_editBox->getText();
-    if (countCharacters(name) == 0) {
+    if (KXLocalizedString::characterCount(name) == 0) {
         if (KXRootScene* scene = KXRootScene::of(this)) {
             scene->alertMessage(KXLocalizedString::get("UI_INPUTNAME_CONTENT_TOOSHORT"));
         }

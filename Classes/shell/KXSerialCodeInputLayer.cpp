@@ -26,14 +26,6 @@ using engine::Size;
 
 namespace {
 
-int countCharacters(const std::string& text) {
-    int count = 0;
-    for (const unsigned char byte : text) {
-        if ((byte & 0xC0) != 0x80) ++count;
-    }
-    return count;
-}
-
 engine::LabelTTF* blackLabel(float fontSize) {
     engine::LabelTTF* label = engine::LabelTTF::create("", KXUtil::kGameFont, fontSize);
     label->setColor(Color3B::BLACK);
@@ -180,7 +172,7 @@ void KXSerialCodeInputLayer::takeUseAnswer(const KXApi::ResponseData& response) 
 void KXSerialCodeInputLayer::finishNameInput(engine::Ref*) {
     if (m_sending) return;
     const std::string code = m_editBox->getText();
-    if (countCharacters(code) == 0) {
+    if (KXLocalizedString::characterCount(code) == 0) {
         toast(KXLocalizedString::get("UI_SERIALCODE_ALERT_TOO_SHORT"), Color3B::RED);
         return;
     }
