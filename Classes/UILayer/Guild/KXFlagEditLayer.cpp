@@ -52,7 +52,7 @@ bool KXFlagEditLayer::init() {
     addChild(frame, 1, kFrameTag);
     KXMenu* menu = KXMenu::create(kTouchPriority - 1);
     menu->setPosition(Point::ZERO);
-    frame->addChild(menu);
+    frame->addChild(menu, 1, kMenuTag);
     for (int i = 0; i < kFlagCount; ++i) {
         engine::Sprite* selected = KXGuildUtil::getFlagSprite(i + 1);
         selected->setScale(1.1f);

@@ -10,6 +10,7 @@ public:
     static constexpr int kFlagCount = 30;
     static constexpr int kColumns = 6;
     static constexpr int kFrameTag = 1;
+    static constexpr int kMenuTag = 2;
 
     static KXFlagEditLayer* create();
 

@@ -50,6 +50,18 @@ int ownRole() {
     return KXUserStatus::sharedStatus()->getGuildData().role;
 }
 
+// The guild answer's record; what it leaves out, or gives as no number, keeps a fresh record's value, so a missing
+// requirement does not open the guild to anyone nor a missing flag show none.
+KXApiGuild::GuildData guildRecordOf(const std::string& body, const engine::Dictionary* answer) {
+    KXApiGuild::GuildData guild = KXJson::parseJsonToGuildData(body);
+    const KXApiGuild::GuildData fresh;
+    int64_t number = 0;
+    if (!KXJson::integerFor(answer, "condition", number)) guild.condition = fresh.condition;
+    if (!KXJson::integerFor(answer, "cup", number)) guild.cup = fresh.cup;
+    if (!KXJson::integerFor(answer, "iconId", number)) guild.iconId = fresh.iconId;
+    return guild;
+}
+
 }  // namespace
 
 KXUIGuildDetailLayer* KXUIGuildDetailLayer::create(const std::string& guildId) {
@@ -76,6 +88,8 @@ bool KXUIGuildDetailLayer::init() {
     m_table->setVerticalFillOrder(engine::TableView::VerticalFillOrder::TopDown);
     m_table->setTouchPriority(kTouchPriority);
     m_table->setPosition(Point(kTableX, kTableY));
+    if (KXScrollViewItem* item = KXScrollViewItem::create(m_table)) item->setTableDelegate(this);
+    addChild(m_table);
     return true;
 }
 
@@ -134,11 +148,13 @@ void KXUIGuildDetailLayer::showLoadFailure() {
 
 void KXUIGuildDetailLayer::receiveSResponseForGetGuildData(KXNetwork*, KXApi::ResponseData* response) {
     // A body that is no object is no guild, even with a 200.
-    if (response->status != 200 || !KXJson::parseJsonToDictionary(response->body)) {
+    const engine::Dictionary* answer =
+        response->status == 200 ? KXJson::parseJsonToDictionary(response->body) : nullptr;
+    if (!answer) {
         showLoadFailure();
         return;
     }
-    KXApiGuild::GuildData guild = KXJson::parseJsonToGuildData(response->body);
+    KXApiGuild::GuildData guild = guildRecordOf(response->body, answer);
     KXUserStatus* status = KXUserStatus::sharedStatus();
     if (!guild.id.empty() && guild.id == KXUserStatus::getGuildID()) {
         guild.role = status->getGuildData().role;
@@ -212,10 +228,6 @@ void KXUIGuildDetailLayer::buildView() {
         }
     }
     addPlateButtons();
-    if (!m_table->getParent()) {
-        addChild(m_table);
-        if (KXScrollViewItem* item = KXScrollViewItem::create(m_table)) item->setTableDelegate(this);
-    }
 }
 
 void KXUIGuildDetailLayer::layoutTable() {
