@@ -12,6 +12,7 @@
 #include "PlayerStore.h"
 #include "UILayer/Guild/KXFlagEditLayer.h"
 #include "UILayer/Guild/KXGuildBaseCell.h"
+#include "UILayer/Guild/KXGuildMembers.h"
 #include "UILayer/Guild/KXSelectBox.h"
 #include "UILayer/Guild/KXUIGuildCreateLayer.h"
 #include "UILayer/Guild/KXUIGuildDetailLayer.h"
@@ -594,6 +595,59 @@ TEST_F(GuildPagesTest, RefusedMembershipActionsSayWhyAndChangeNothing) {
         EXPECT_EQ(status()->getGuildData().id.empty(), c.cleared);
         home()->getUIManager()->clearUI(false);
     }
+}
+
+TEST_F(GuildPagesTest, TheServerDecidesWhatARoleAllowsAndThePagesShowItsRoles) {
+    // Offered by a page that takes the player for the leader, a kick by a plain member is refused by the server.
+    setOwnRole(Role::kRoleLeader);
+    KXUIGuildDetailLayer* page = openGuild("guild-7");
+    page->tableCellTouched(page->getTable(), rowOf(page, "rival-5"));
+    page->touchPopupMenuAtIndex(KXUIGuildDetailLayer::kItemKickOut);
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_NE(popup()->getText()->getString().find("Brom"), std::string::npos) << "the member's name in the question";
+    popup()->onOK(nullptr);
+    ASSERT_TRUE(answered());
+    EXPECT_TRUE(toastSays("ERR-"));
+    home()->getUIManager()->clearUI(false);
+
+    // The fixture's leader makes the player elder, then leader; the leader becomes elder.
+    for (const char* role : {"2", "3"}) {
+        gameserver::RouteRequest promote;
+        promote.method = "PUT";
+        promote.path = "/guild/guild-7/member/u1";
+        promote.body = std::string("{\"role\": ") + role + "}";
+        promote.userId = "rival-3";
+        gameserver::FixtureAnswer answer;
+        ASSERT_TRUE(store().answer("rival-3", promote, answer));
+        ASSERT_EQ(answer.status, 200) << role << ": " << answer.body;
+    }
+    page = openGuild("guild-7");
+    EXPECT_EQ(KXGuildMembers::roleOf(dynamic_cast<const engine::Dictionary*>(page->getMembers()->items()[0])),
+              Role::kRoleElder)
+        << "the former leader";
+    // As leader now, the player demotes an elder through the popup and its confirmation.
+    page->tableCellTouched(page->getTable(), rowOf(page, "rival-4"));
+    ASSERT_TRUE(page->getPopup()->itemAt(KXUIGuildDetailLayer::kItemDemote)->isVisible());
+    page->touchPopupMenuAtIndex(KXUIGuildDetailLayer::kItemDemote);
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_EQ(popup()->getTitle()->getString(), text("UI_DEMOTE_TITLE_DEMOTE"));
+    popup()->onOK(nullptr);
+    ASSERT_TRUE(answered());
+    EXPECT_TRUE(toastSays(text("UI_NOTICECLAN_CONTENT_DEMOTE_DONE")));
+    page = openGuild("guild-7");
+    auto* demoted = dynamic_cast<KXUserCellInGuild*>(rowOf(page, "rival-4"));
+    ASSERT_NE(demoted, nullptr);
+    EXPECT_EQ(demoted->getSecondLineLabel()->getString(), text("UI_CLAN_CONTENT_ROLEMEMBER"));
+
+    // Handing the guild over makes the player elder in the player's own record.
+    page->tableCellTouched(page->getTable(), rowOf(page, "rival-3"));
+    page->touchPopupMenuAtIndex(KXUIGuildDetailLayer::kItemPromote);
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_EQ(popup()->getTitle()->getString(), text("UI_PROMOTE_TITLE_PROMOTELEADER"));
+    popup()->onOK(nullptr);
+    ASSERT_TRUE(answered());
+    EXPECT_TRUE(toastSays(text("UI_NOTICECLAN_CONTENT_PROMOTE_DONE")));
+    EXPECT_EQ(status()->getGuildData().role, Role::kRoleElder);
 }
 
 // ---- Whole roads through the server's guilds -------------------------------------------------------------------
