@@ -18,6 +18,7 @@
 #include "UILayer/Guild/KXUIGuildDetailLayer.h"
 #include "UILayer/Guild/KXUIGuildEditLayer.h"
 #include "UILayer/Guild/KXUIGuildSearchLayer.h"
+#include "camp/KXFortress.h"
 #include "core/KXBackButton.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXResourceData.h"
@@ -332,6 +333,27 @@ TEST_F(GuildPagesTest, APageLeftWithItsRequestOutNeverHearsTheAnswer) {
     EXPECT_EQ(page->getMembers(), nullptr) << "the discarded answer filled nothing";
     EXPECT_EQ(requestsTo(*m_game, "GET", "/guild/guild-r3/member"), 0) << "nor led to the members request";
     page->release();
+}
+
+TEST_F(GuildPagesTest, TheFortressGuildEntryOpensTheOwnGuildOrTheFormThatFoundsOne) {
+    auto* fortress = dynamic_cast<KXFortress*>(status()->getFortress());
+    ASSERT_NE(fortress, nullptr);
+    fortress->menuEventHandler(KXStaticObject::kMenuOwnSecond);
+    KXTabView* tabs = home()->getCurrentTabView();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->getTabCount(), 1);
+    auto* own = dynamic_cast<KXUIGuildDetailLayer*>(tabs->getTab(0));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->getGuildId(), "guild-7");
+    home()->getUIManager()->clearUI(false);
+    step();
+
+    status()->setGuildData(KXApiGuild::GuildData());
+    fortress->menuEventHandler(KXStaticObject::kMenuOwnSecond);
+    tabs = home()->getCurrentTabView();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_NE(dynamic_cast<KXUIGuildCreateLayer*>(tabs->getTab(0)), nullptr);
+    EXPECT_EQ(top(), tabs->getTab(0)) << "shown at once";
 }
 
 // ---- Forms -----------------------------------------------------------------------------------------------------
