@@ -528,6 +528,7 @@ FixtureAnswer GameServer::playerAnswer(Poco::Net::HTTPServerRequest& request, co
     if (m_answers.nextChosen(method, path, answer)) return answer;
     FixtureAnswer fixture;
     RouteRequest routed = routeRequest;
+    routed.userId = userId;
     if (m_answers.next(method, path, fixture)) routed.fixture = &fixture;
     if (m_store.answer(userId, routed, answer)) return answer;
     return routed.fixture != nullptr ? fixture : refusal(404, "NotFound");

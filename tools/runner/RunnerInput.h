@@ -2,6 +2,7 @@
 
 #include <jni.h>
 
+#include <string>
 #include <vector>
 
 #include "RunnerOptions.h"
@@ -37,7 +38,11 @@ private:
     // Taps the centre of the home screen's button with the tag, where it is on the screen now.
     void tapHomeButton(int tag) const;
 
+    // Types into the text field being edited, if there is one.
+    void typeIntoOpenField() const;
+
     std::vector<ScriptedTap> m_pending;  // in time order
+    std::string m_typed;
     bool m_waitingForTitle;
     float m_width;
     float m_height;

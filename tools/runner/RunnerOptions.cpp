@@ -112,6 +112,8 @@ bool parseOptions(int argc, char** argv, RunnerOptions& options, std::string& er
                 return fail("--tap-button needs SECONDS@BUTTON, BUTTON a home button's role or tag (see --help)");
         } else if (arg == "--back") {
             if (!value(text) || !parseBack(text, options)) return fail("--back needs SECONDS");
+        } else if (arg == "--type") {
+            if (!value(options.typed) || options.typed.empty()) return fail("--type needs a text");
         } else if (arg == "--tap-when-ready") {
             options.tapWhenReady = true;
         } else if (arg == "--battle") {
@@ -154,6 +156,8 @@ std::string usage() {
            "  --tap-button S@BUTTON  tap a home button at S seconds, BUTTON its role or tag (below); may repeat\n"
            "  --back S             press the phone's back key at S seconds of game time; may repeat\n"
            "  --tap-when-ready     tap the title once as soon as it takes touches (default off)\n"
+           "  --type TEXT          type TEXT into each text field that opens, then press return (default: type\n"
+           "                       nothing)\n"
            "  --picture FILE       write a PNG of the last frame; with --battle a PNG of the battle under way,\n"
            "                       and one of the result card beside it (the trace names both)\n"
            "  --battle             play a matched battle from the home screen through scripted taps (attack button,\n"
