@@ -1,6 +1,8 @@
 // The card library's answers (enhance, decks, sale, the three draws, the lottery campaign) as its answer handler
-// reads them, with a few owned cards, a chosen base, materials and cards for sale in place.
+// and the lottery tabs' carousels read them, with a few owned cards, a chosen base, materials and cards for sale in
+// place.
 #include "Card/CardController.h"
+#include "Card/View/LotteryListView.h"
 #include "FuzzSupport.h"
 #include "core/KXApi.h"
 #include "core/KXGameParameter.h"
@@ -56,5 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     answer.status = 200;
     answer.body = fuzzsupport::text(data + 1, size - 1);
     controller.receiveSResponseForCardRequest(nullptr, &answer);
+    // Both lottery tabs build their carousels from what the campaign answer left.
+    for (bool premium : {true, false}) {
+        LotteryListView* tab = LotteryListView::create();
+        tab->setPremium(premium);
+        tab->setCampaignInfo(controller.getCampaigns(), controller.getRecommendedCards());
+        for (unsigned int cell = 0; cell < tab->getCellCount(); ++cell) (void)tab->entryOfCell(cell);
+    }
     return 0;
 }

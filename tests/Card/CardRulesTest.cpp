@@ -182,12 +182,14 @@ TEST_F(CardRules, ATwoEffectCardFillsOneRecordForEachOfItsTypes) {
 
     // The rows hear of a two-effect card only; either may be missing.
     ParamaterNode* rows[] = {ParamaterNode::create(), ParamaterNode::create()};
+    rows[0]->setVisible(false);
+    rows[1]->setVisible(false);
     CardUtil::updateDoubleMagicParamater(&single, 1, rows[0], rows[1]);
-    EXPECT_TRUE(rows[0]->isVisible());
+    EXPECT_FALSE(rows[0]->isVisible()) << "a single-effect card leaves the rows alone";
     CardUtil::updateDoubleMagicParamater(&both, 1, rows[0], nullptr);
-    EXPECT_FALSE(rows[0]->isVisible()) << "the row took the card's status";
+    EXPECT_TRUE(rows[0]->isVisible()) << "the row took the first effect";
     CardUtil::updateDoubleMagicParamater(&both, 1, nullptr, rows[1]);
-    EXPECT_FALSE(rows[1]->isVisible());
+    EXPECT_TRUE(rows[1]->isVisible());
 }
 
 TEST_F(CardRules, RarityBadgesAndLabels) {

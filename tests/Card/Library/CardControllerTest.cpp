@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Card/CardUtil.h"
+#include "Card/View/AnimationView.h"
 #include "Card/View/CardDetailsView.h"
 #include "Card/View/CardSelectView.h"
 #include "Card/View/CardSetView.h"
@@ -21,6 +22,7 @@
 #include "engine/file/FileUtils.h"
 #include "engine/ui/Menu.h"
 #include "shell/KXMenu.h"
+#include "shell/KXRootScene.h"
 
 namespace {
 
@@ -501,8 +503,10 @@ TEST_F(CardControllerTest, TheElevenResultsAreOrderedByRarityAndListed) {
     controller().startSequenceLottery(nullptr);
     pressOk();
     ASSERT_TRUE(idle());
+    auto* animation = dynamic_cast<AnimationView*>(top());
+    ASSERT_NE(animation, nullptr) << "the draw plays first";
+    ASSERT_TRUE(stepUntil([] { return dynamic_cast<CardSelectView*>(top()) != nullptr; }, 15.0));
     auto* results = dynamic_cast<CardSelectView*>(top());
-    ASSERT_NE(results, nullptr);
     EXPECT_EQ(results->getSelectType(), CardSelectView::kElevenResults);
     const CardController::CardList& list = controller().getLotteryResults();
     ASSERT_EQ(list.size(), 3u);
@@ -512,6 +516,30 @@ TEST_F(CardControllerTest, TheElevenResultsAreOrderedByRarityAndListed) {
     ASSERT_NE(decks, nullptr);
     EXPECT_EQ(decks->getNewCardCount(true), 2);
     EXPECT_EQ(decks->getNewCardCount(false), 1);
+}
+
+TEST_F(CardControllerTest, AOneCardDrawShowsItsCaptionAndKeepsTheDetailsUntilClosed) {
+    KXUserStatus::sharedStatus()->setGem(100000);
+    open(1);
+    answer("POST /gacha/50001", CannedResponse::ok(R"({"cards":[{"card_id":"p1","type_id":1005}]})"));
+    controller().startLottery(nullptr);
+    pressOk();
+    ASSERT_TRUE(idle());
+    auto* animation = dynamic_cast<AnimationView*>(top());
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->getGachaType(), AnimationView::kPremiumGacha);
+    KXRootScene* root = KXRootScene::of(animation);
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root->getAppFlag(), 0) << "the back key waits";
+    ASSERT_TRUE(stepUntil([&] { return animation->getNextIndex() == 1; }, 10.0));
+    EXPECT_TRUE(animation->getRareCaptionSprite()->isVisible()) << "rarity 5 shows its caption";
+    ASSERT_TRUE(stepUntil([&] { return animation->getCardDetailsView()->isVisible(); }, 10.0));
+    for (int i = 0; i < 60; ++i) stepFrame(0.05f);
+    EXPECT_EQ(top(), animation) << "the details stay until closed";
+    controller().backLayer(nullptr);
+    EXPECT_NE(top(), animation);
+    EXPECT_EQ(root->getAppFlag(), 0);
+    EXPECT_TRUE(library()->isTouchEnabled());
 }
 
 // ---- Answers -----------------------------------------------------------------------------------------------
