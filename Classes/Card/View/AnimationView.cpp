@@ -11,6 +11,7 @@
 #include "engine/layout/LayoutAnimationManager.h"
 #include "engine/node/Sprite.h"
 #include "engine/resource/Animation.h"
+#include "engine/ui/MenuItem.h"
 #include "shell/EffectManager.h"
 #include "shell/KXRootScene.h"
 #include "shell/KXStringBuffer.h"
@@ -43,8 +44,9 @@ bool AnimationView::onAssignMember(engine::Ref* target, const std::string& membe
         {"circleLightSprite", &m_circleLightSprite},         {"backgroundSprite", &m_backgroundSprite},
         {"backgroundCoverSprite", &m_backgroundCoverSprite},
     };
+    const KXLayoutMember<engine::MenuItemImage> items[] = {{"closeMenu", &m_closeMenu}};
     return KX_BIND_LAYOUT_TABLE(cards, memberName, node) || KX_BIND_LAYOUT_TABLE(details, memberName, node) ||
-           KX_BIND_LAYOUT_TABLE(sprites, memberName, node);
+           KX_BIND_LAYOUT_TABLE(sprites, memberName, node) || KX_BIND_LAYOUT_TABLE(items, memberName, node);
 }
 
 engine::SEL_CallFuncN AnimationView::onResolveCallFuncSelector(engine::Ref* target, const std::string& name) {

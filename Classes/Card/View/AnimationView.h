@@ -9,6 +9,7 @@
 
 namespace engine {
 class Animation;
+class MenuItemImage;
 class Sprite;
 }  // namespace engine
 
@@ -53,6 +54,8 @@ public:
     engine::Sprite* getRareCaptionSprite() const { return m_rareCaptionSprite; }
     CardView* getCardView() const { return m_cardView; }
     CardDetailsView* getCardDetailsView() const { return m_cardDetailsView; }
+    // Shown with a single card's details; it closes the view through the controller.
+    engine::MenuItemImage* getCloseMenu() const { return m_closeMenu; }
 
 private:
     bool isPremiumLook() const { return m_gachaType == kPremiumGacha || m_gachaType == kElevenGacha; }
@@ -66,6 +69,7 @@ private:
     engine::Sprite* m_circleLightSprite = nullptr;
     engine::Sprite* m_backgroundSprite = nullptr;
     engine::Sprite* m_backgroundCoverSprite = nullptr;
+    engine::MenuItemImage* m_closeMenu = nullptr;
     int m_gachaType = kNormalGacha;
     int m_apiType = 0;
     const std::vector<Tovin::CardManager::CardData*>* m_cards = nullptr;

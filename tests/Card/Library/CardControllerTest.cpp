@@ -21,6 +21,7 @@
 #include "core/KXNetwork.h"
 #include "engine/file/FileUtils.h"
 #include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
 #include "shell/KXMenu.h"
 #include "shell/KXRootScene.h"
 
@@ -536,7 +537,9 @@ TEST_F(CardControllerTest, AOneCardDrawShowsItsCaptionAndKeepsTheDetailsUntilClo
     ASSERT_TRUE(stepUntil([&] { return animation->getCardDetailsView()->isVisible(); }, 10.0));
     for (int i = 0; i < 60; ++i) stepFrame(0.05f);
     EXPECT_EQ(top(), animation) << "the details stay until closed";
-    controller().backLayer(nullptr);
+    ASSERT_NE(animation->getCloseMenu(), nullptr);
+    EXPECT_TRUE(animation->getCloseMenu()->isVisible());
+    animation->getCloseMenu()->activate();
     EXPECT_NE(top(), animation);
     EXPECT_EQ(root->getAppFlag(), 0);
     EXPECT_TRUE(library()->isTouchEnabled());

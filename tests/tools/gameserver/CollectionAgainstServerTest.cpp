@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Card/CardController.h"
+#include "Card/View/AnimationView.h"
 #include "Card/View/KXMessageView.h"
 #include "Card/View/LayerSwitchView.h"
 #include "HomeServerFixture.h"
@@ -19,6 +20,7 @@
 #include "core/KXSaveData.h"
 #include "engine/base/Values.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/MenuItem.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -125,6 +127,10 @@ TEST_F(CollectionAgainstServerTest, DecksSalesAndADrawReachTheServerAndASecondLo
     ASSERT_TRUE(answered());
     EXPECT_TRUE(owns("drawn-1"));
     EXPECT_EQ(status()->getLotteryPoint(), souls - 200);
+    auto* drawing = dynamic_cast<AnimationView*>(top());
+    ASSERT_NE(drawing, nullptr) << "the draw plays its animation";
+    ASSERT_TRUE(stepUntil([&] { return drawing->getCloseMenu()->isVisible(); })) << "the card's details stay";
+    drawing->getCloseMenu()->activate();
     EXPECT_EQ(top(), cards().getTabContainer()->getTab(1)) << "the draw's animation handed back to the library";
     EXPECT_TRUE(cards().getTabContainer()->isTouchEnabled());
 
