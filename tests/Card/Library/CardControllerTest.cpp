@@ -16,6 +16,7 @@
 #include "Card/View/CardDetailsView.h"
 #include "Card/View/CardSelectView.h"
 #include "Card/View/CardSetView.h"
+#include "Card/View/EnhanceAnimationView.h"
 #include "Card/View/LayerSwitchView.h"
 #include "CardLibraryFixture.h"
 #include "core/KXNetwork.h"
@@ -326,7 +327,11 @@ TEST_F(CardControllerTest, EnhancingSendsTheBaseAndMaterialsOrRefusesWithoutSend
     EXPECT_EQ(card("a2")->level, 3);
     EXPECT_EQ(card("m1")->typeId, 0) << "the materials are spent";
     EXPECT_EQ(KXUserStatus::sharedStatus()->getPan(), 250);
-    EXPECT_NE(dynamic_cast<CardDetailsView*>(top()), nullptr) << "the animation handed over to the details";
+    auto* animation = dynamic_cast<EnhanceAnimationView*>(top());
+    ASSERT_NE(animation, nullptr) << "the enhance plays";
+    ASSERT_TRUE(stepUntil([&] { return animation->getResultLayer()->isVisible(); }, 15.0)) << "two levels gained";
+    animation->getReturnButton()->activate();
+    ASSERT_NE(dynamic_cast<CardDetailsView*>(top()), nullptr) << "the animation handed over to the details";
     EXPECT_EQ(dynamic_cast<CardDetailsView*>(top())->getCardData(), card("a2"));
 }
 
