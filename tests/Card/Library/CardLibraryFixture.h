@@ -143,7 +143,6 @@ protected:
         }
         return count;
     }
-    // Every request of the library answered.
     // No request of any screen is left: an answer arriving later (the home layer's own campaign request at login)
     // reloads the open tab and restarts what the case is timing.
     bool idle() {
