@@ -41,6 +41,12 @@ TEST_F(CardRules, ProgressInsideALevelStopsAtTheCap) {
     CardUtil::getCurrentAndNextXp(&data, current, span);
     EXPECT_EQ(current, 82);
     EXPECT_EQ(span, 189);
+    data.xp = 0;
+    CardUtil::getCurrentAndNextXp(&data, current, span);
+    EXPECT_EQ(current, 0) << "below what the level asks";
+    data.xp = 5000;
+    CardUtil::getCurrentAndNextXp(&data, current, span);
+    EXPECT_EQ(current, 189) << "past the next level";
     data.level = 10;
     CardUtil::getCurrentAndNextXp(&data, current, span);
     EXPECT_EQ(current, 0);
