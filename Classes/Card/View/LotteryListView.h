@@ -73,6 +73,7 @@ public:
     engine::LabelTTF* getPremiumPriceLabel() const { return m_premiumPrice; }
     engine::LabelTTF* getSequencePriceLabel() const { return m_seqPremiumPrice; }
     engine::Node* getPremiumGem() const { return m_premiumGem; }
+    engine::Node* getCampaignWindow() const { return m_campainWindow; }
 
     engine::Size cellSizeForTable(engine::TableView*) override { return m_cellSize; }
     engine::TableViewCell* tableCellAtIndex(engine::TableView* table, unsigned int idx) override;

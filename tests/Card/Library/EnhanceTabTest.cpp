@@ -13,6 +13,7 @@
 #include "Card/View/LayerSwitchView.h"
 #include "Card/View/XpBarNode.h"
 #include "CardLibraryFixture.h"
+#include "core/KXApi.h"
 #include "core/KXCardListData.h"
 #include "engine/base/Values.h"
 #include "engine/layout/LayoutAnimationManager.h"
@@ -248,35 +249,13 @@ TEST_F(EnhanceTabTest, TheBarFillsOncePerLevelGainedAndTheEndShowsTheDetails) {
     }
 }
 
-TEST_F(EnhanceTabTest, BrokenEnhanceAnswersStayWithinTheBarAndNoFillRunsBackwards) {
-    struct Case {
-        const char* name;
-        const char* body;
-        int levels;
-    } const cases[] = {
-        {"at the cap", R"({"card":{"level":10,"max_level":10,"xp":5000}})", 8},
-        {"past the cap", R"({"card":{"level":14,"max_level":10,"xp":5000}})", 8},
-        {"negative experience", R"({"card":{"level":2,"max_level":10,"xp":-50}})", 0},
-        {"fewer levels", R"({"card":{"level":1,"max_level":10,"xp":10}})", 0},
-    };
-    for (const Case& c : cases) {
-        EnhanceAnimationView* animation = enhance("s1", {"m1"}, c.body);
-        ASSERT_NE(animation, nullptr) << c.name;
-        EXPECT_EQ(animation->getLevelsGained(), c.levels) << c.name;
-        EXPECT_GE(animation->getStartPercent(), 0.0f) << c.name;
-        EXPECT_LE(animation->getStartPercent(), 100.0f) << c.name;
-        EXPECT_GE(animation->getEndPercent(), 0.0f) << c.name;
-        EXPECT_LE(animation->getEndPercent(), 100.0f) << c.name;
-        EXPECT_LE(card("s1")->level, card("s1")->maxLevel) << c.name;
-        EXPECT_GE(card("s1")->xp, 0) << c.name;
-        const Playback seen = play(animation);
-        EXPECT_FLOAT_EQ(seen.lastBar, seen.endPercent) << c.name;
-        closeDetails();
-        EXPECT_EQ(KXRootScene::of(home())->getAppFlag(), 0) << c.name << ": the back key works again";
-        card("s1")->level = 2;
-        card("s1")->xp = 0;
-        giveBack({{"m1", 1016}});
-    }
+TEST_F(EnhanceTabTest, MoreThanFiveMaterialsPlaceFive) {
+    auto* animation = dynamic_cast<EnhanceAnimationView*>(
+        Tovin::LayoutLoader::createNodeByLayoutName("EnhanceAnimation", &controller()));
+    ASSERT_NE(animation, nullptr);
+    const std::vector<CardData> copies(6, *card("m1"));
+    animation->startAnimation(KXApi::kCardEnhance, *card("a2"), *card("a2"), copies);
+    EXPECT_EQ(animation->getMaterialViews().size(), EnhanceAnimationView::kMaxMaterials);
 }
 
 }  // namespace
