@@ -161,6 +161,7 @@ void AnimationView::finishFlashTimelineCallback(engine::Node*) {
     if (effect) {
         effect->setPosition(kScreenCentre);
         addChild(effect);
+        m_flashEffect = effect;
     }
     ++m_nextIndex;
 }

@@ -56,6 +56,8 @@ public:
     CardDetailsView* getCardDetailsView() const { return m_cardDetailsView; }
     // Shown with a single card's details; it closes the view through the controller.
     engine::MenuItemImage* getCloseMenu() const { return m_closeMenu; }
+    // The flash of the latest cut-in, a child of the view; null before the first.
+    engine::Node* getFlashEffect() const { return m_flashEffect; }
 
 private:
     bool isPremiumLook() const { return m_gachaType == kPremiumGacha || m_gachaType == kElevenGacha; }
@@ -70,6 +72,7 @@ private:
     engine::Sprite* m_backgroundSprite = nullptr;
     engine::Sprite* m_backgroundCoverSprite = nullptr;
     engine::MenuItemImage* m_closeMenu = nullptr;
+    engine::Node* m_flashEffect = nullptr;
     int m_gachaType = kNormalGacha;
     int m_apiType = 0;
     const std::vector<Tovin::CardManager::CardData*>* m_cards = nullptr;
