@@ -88,6 +88,39 @@ protected:
     testsupport::TempDir m_files;
 };
 
+// The same camp with a campaign of exactly five promoted cards and a normal draw that holds a card of a type the
+// master data lacks.
+class CollectionScenariosAgainstServerTest : public CollectionAgainstServerTest {
+protected:
+    CollectionScenariosAgainstServerTest() {
+        for (const char* file : {"campaign-five.json", "unknown-card-draw.json"}) {
+            m_answerFiles.push_back(std::string(EMBERFALL_GAMESERVER_FIXTURES) + "/../scenarios/" + file);
+        }
+    }
+};
+
+TEST_F(CollectionScenariosAgainstServerTest, FivePromotedCardsNeverWrapAndAnUnknownDrawnCardIsLeftOut) {
+    enterCamp();
+    home()->sendPushMenu(KXMainGameLayer::kMenuCardLottery);
+    cards().getTabContainer()->changeTab(Tovin::CardController::kPremiumLotteryView);
+    auto* lottery = dynamic_cast<LotteryListView*>(top());
+    ASSERT_NE(lottery, nullptr);
+    EXPECT_EQ(lottery->getCellCount(), 5u) << "five cards fit without the extra cells";
+    EXPECT_FALSE(lottery->getCampaignText().empty());
+
+    cards().getTabContainer()->changeTab(Tovin::CardController::kNormalLotteryView);
+    cards().startLottery(nullptr);
+    ASSERT_TRUE(answered());
+    EXPECT_TRUE(owns("known-1"));
+    EXPECT_FALSE(owns("unknown-1"));
+    auto* drawing = dynamic_cast<AnimationView*>(top());
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(cards().getLotteryResults().size(), 1u) << "only the known card plays";
+    ASSERT_TRUE(stepUntil([&] { return drawing->getCloseMenu()->isVisible(); }));
+    drawing->getCloseMenu()->activate();
+    EXPECT_EQ(top(), cards().getTabContainer()->getTab(1));
+}
+
 TEST_F(CollectionAgainstServerTest, DecksSalesAndADrawReachTheServerAndASecondLoginShowsThem) {
     enterCamp();
     ASSERT_TRUE(served("GET /gacha/recommend 200")) << "the chain's end asks for the campaign";
