@@ -1,5 +1,7 @@
 #include "core/KXNetworkCache.h"
 
+#include <algorithm>
+
 #include "core/KXGameParameter.h"
 #include "core/KXJson.h"
 #include "core/KXTimeStamp.h"
@@ -21,8 +23,10 @@ int forumFilterOf(int typeId) {
     return s_forumFilter ? s_forumFilter(typeId) : 0;
 }
 
+// Read with 64 bits and clamped: a time past 2038 must not wrap into the past.
 int intOf(const engine::Dictionary* entry, const char* key) {
-    return entry ? entry->valueForKey(key)->intValue() : 0;
+    if (!entry) return 0;
+    return static_cast<int>(std::clamp<int64_t>(entry->valueForKey(key)->int64Value(), INT32_MIN, INT32_MAX));
 }
 
 const engine::Dictionary* dictionaryAt(engine::Array* entries, std::size_t index) {

@@ -118,5 +118,7 @@ void addQuestRoutes(PlayerStore& store);
 void addSnsRoutes(PlayerStore& store);
 // The new-player tutorial's progress, and its end, which later logins report.
 void addTutorialRoutes(PlayerStore& store);
+// The raid event's help calls, which the raid info and the raid log report (routes/RaidBossRoutes.cpp).
+void addRaidBossRoutes(PlayerStore& store);
 
 }  // namespace gameserver
