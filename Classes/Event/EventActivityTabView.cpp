@@ -12,6 +12,8 @@
 #include "shell/KXTableView.h"
 #include "shell/LayoutLoader.h"
 
+using engine::Point;
+
 bool EventActivityTabView::onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) {
     if (target != this || name != "tableView") return false;
     return KX_BIND_LAYOUT_MEMBER(m_layoutScroll, node);
@@ -78,7 +80,11 @@ void EventActivityTabView::receiveSResponseForGetBossSupport(KXNetwork*, KXApi::
 
 void EventActivityTabView::reloadView() {
     m_rowCount = static_cast<unsigned int>(m_entries.size());
-    if (m_tableView) m_tableView->reloadData();
+    if (!m_tableView) return;
+    m_tableView->reloadData();
+    // The newest entry at the top of the view, however long the list has become.
+    m_tableView->setContentOffset(
+        Point(0.0f, m_tableView->getViewSize().height - m_tableView->getContainer()->getContentSize().height));
 }
 
 engine::Size EventActivityTabView::cellSizeForTable(engine::TableView*) {

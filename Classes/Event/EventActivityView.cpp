@@ -177,7 +177,11 @@ void EventActivityView::reloadView() {
         setShown(m_bossNode, false);
     }
     engine::Log::info("raid activity: %u rows", m_rowCount);
-    if (m_tableView) m_tableView->reloadData();
+    if (!m_tableView) return;
+    m_tableView->reloadData();
+    // The newest entry at the top of the view, however long the list has become.
+    m_tableView->setContentOffset(
+        Point(0.0f, m_tableView->getViewSize().height - m_tableView->getContainer()->getContentSize().height));
 }
 
 // ---- The table -------------------------------------------------------------------------------------------------
