@@ -289,7 +289,7 @@ void RaidEventFrontView::receiveSResponseForSendHelp(KXNetwork*, KXApi::Response
     KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer();
     if (response->status == 200) {
         networkCache()->setRaidBossSos("");
-        engine::Log::info("raid: help called");
+        engine::Log::info("raid: help called, toast \"%s\"", text("UI_RAID_SEND_HELP_CONTENT_SUCCESS").c_str());
         if (home) home->showMessage(text("UI_RAID_SEND_HELP_CONTENT_SUCCESS"));
         reloadView();
         return;
