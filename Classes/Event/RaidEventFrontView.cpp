@@ -392,11 +392,14 @@ void RaidEventFrontView::showBoss() {
                                             KXTimeStamp::formatTimeWithAbsoluteTime(secondsLeft() * 1000, 3)));
     show(m_bossDefeatRatio,
          KXLocalizedString::replaceWithNumber(text("UI_RAID_LABEL_DESTROYED"), static_cast<int>(m_data.destroyRate)));
-    if (m_bossSprite && !m_bossSprite->isVisible()) {
-        engine::Sprite* icon = Tovin::EventUtil::raidBossIcon(m_data.bossTypeId, m_data.bossLevel);
-        if (icon && icon->displayFrame()) m_bossSprite->setDisplayFrame(icon->displayFrame());
+    if (m_bossSprite) {
+        if (!m_bossSprite->isVisible()) {
+            engine::Sprite* icon = Tovin::EventUtil::raidBossIcon(m_data.bossTypeId, m_data.bossLevel);
+            if (icon && icon->displayFrame()) m_bossSprite->setDisplayFrame(icon->displayFrame());
+            m_bossSprite->setVisible(true);
+        }
+        // A boss found after the search shows in its colours, not as the search's silhouette.
         m_bossSprite->setColor(engine::Color3B::WHITE);
-        m_bossSprite->setVisible(true);
     }
     setShown(m_infoNode, true);
     setShown(m_attackInMenuNode, true);
