@@ -86,6 +86,7 @@ const KXGameParameter::BuildingData* bossData(const RaidData& data) {
 
 bool RaidEventFrontView::onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) {
     if (target != this) return false;
+    m_members[name] = node;
     const KXLayoutMember<engine::LabelTTF> labels[] = {
         {"eventTitle", &m_eventTitle},
         {"eventDesc", &m_eventDesc},
@@ -166,48 +167,13 @@ void RaidEventFrontView::onExit() {
     KXUILayer::onExit();
 }
 
-engine::LabelTTF* RaidEventFrontView::getLabel(const std::string& name) const {
-    const std::pair<const char*, engine::LabelTTF*> labels[] = {
-        {"eventTitle", m_eventTitle},
-        {"eventDesc", m_eventDesc},
-        {"eventDate", m_eventDate},
-        {"bossName", m_bossName},
-        {"bossLv", m_bossLv},
-        {"timeLimit", m_timeLimit},
-        {"eventPoint", m_eventPoint},
-        {"teamEventPoint", m_teamEventPoint},
-        {"bossHpLabel", m_bossHpLabel},
-        {"bossDefeatRatio", m_bossDefeatRatio},
-        {"currentRank", m_currentRank},
-        {"currentTeamRank", m_currentTeamRank},
-        {"stageRewardLabel", m_stageRewardLabel},
-        {"battleCostLabel", m_battleCostLabel},
-        {"helpLabel", m_helpLabel},
-    };
-    for (const auto& [key, label] : labels) {
-        if (name == key) return label;
-    }
-    return nullptr;
+engine::Node* RaidEventFrontView::getMember(const std::string& name) const {
+    const auto found = m_members.find(name);
+    return found == m_members.end() ? nullptr : found->second;
 }
 
-engine::Node* RaidEventFrontView::getMember(const std::string& name) const {
-    const std::pair<const char*, engine::Node*> nodes[] = {
-        {"bossSprite", m_bossSprite},
-        {"infoNode", m_infoNode},
-        {"baseLayer", m_baseLayer},
-        {"suspendedNode", m_suspendedNode},
-        {"attackInMenuNode", m_attackInMenuNode},
-        {"suspendInMenuNode", m_suspendInMenuNode},
-        {"helpInMenuNode", m_helpInMenuNode},
-        {"hpBarNode", m_hpBarNode},
-        {"defeatMenu", m_defeatMenu},
-        {"helpMenu", m_helpMenu},
-        {"stageRewardMenu", m_stageRewardMenu},
-    };
-    for (const auto& [key, node] : nodes) {
-        if (name == key) return node;
-    }
-    return getLabel(name);
+engine::LabelTTF* RaidEventFrontView::getLabel(const std::string& name) const {
+    return dynamic_cast<engine::LabelTTF*>(getMember(name));
 }
 
 // ---- Requests and answers --------------------------------------------------------------------------------------

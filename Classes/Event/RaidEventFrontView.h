@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "Event/RaidData.h"
@@ -62,8 +63,9 @@ public:
     bool isEventOpen() const { return m_eventOpen; }
     bool isUpdating() const { return m_updating; }
     bool isRequestPending() const { return m_sequence != 0; }
-    engine::LabelTTF* getLabel(const std::string& memberName) const;
+    // A member of the layout by its name; null when the layout has none of that name.
     engine::Node* getMember(const std::string& memberName) const;
+    engine::LabelTTF* getLabel(const std::string& memberName) const;
     engine::ProgressTimer* getHpBar() const { return m_hpBar; }
 
 private:
@@ -107,6 +109,7 @@ private:
     engine::LabelTTF* m_helpLabel = nullptr;
     engine::ControlButton* m_stageRewardMenu = nullptr;
 
+    std::map<std::string, engine::Node*> m_members;  // every member bound, by name; not retained
     RaidData m_data;
     bool m_eventOpen = false;
     engine::ProgressTimer* m_hpBar = nullptr;

@@ -164,14 +164,13 @@ bool KXNetworkCache::isAbleDonate(const std::string& userId, int count, int requ
     DonateRequest* request = findDonateRequest(userId);
     if (!request) {
         m_donateRequests.push_back({userId, requestTime, 0});
-        return true;
-    }
-    if (request->time < requestTime) {
+        request = &m_donateRequests.back();
+    } else if (request->time < requestTime) {
         request->time = requestTime;
         request->count = 0;
-        return true;
     }
-    return request->count + count <= KXGameParameter::sharedParameter()->getGuildSentUnit();
+    // A new or renewed request still holds the limit: no more than the limit goes to one request in one step.
+    return static_cast<int64_t>(request->count) + count <= KXGameParameter::sharedParameter()->getGuildSentUnit();
 }
 
 void KXNetworkCache::addDonateCount(const std::string& userId, int count) {
