@@ -275,7 +275,7 @@ TEST_F(RaidScreenTest, HelpIsCalledOnceAndTheServerRemembersItForTheNextVisit) {
     tabs = openRaidScreen();
     ASSERT_NE(tabs, nullptr);
     page = front(tabs);
-    // Kept as specified: the server's "canCallForHelp" false shows the sent label on a new visit.
+    // Kept as the raid screen always had it: the server's "canCallForHelp" false shows the sent label on a new visit.
     EXPECT_FALSE(shown(page, "helpMenu"));
     EXPECT_EQ(label(page, "helpLabel"), text("UI_RAID_TOP_LABEL_ALREADY_SEND_HELP"));
     page->tapHelpToFriend(nullptr);
