@@ -249,6 +249,8 @@ void KXMainGameLayer::receiveAPIResponse(KXNetwork*, KXApi::ResponseData* respon
 }
 
 void KXMainGameLayer::onRaidLog(KXApi::ResponseData* response) {
+    // A refused log has nothing to report.
+    if (response->status != 200) return;
     engine::Dictionary* data = KXJson::parseJsonToDictionary(response->body);
     auto* view = readLayout<EventActivityView>("RaidBossActivityView");
     if (view && view->setEventData(data) && m_fromOpening) hold(m_raidActivity, view);

@@ -1,5 +1,7 @@
 #include "core/KXNetworkCache.h"
 
+#include <algorithm>
+
 #include "core/KXGameParameter.h"
 #include "core/KXJson.h"
 #include "core/KXTimeStamp.h"
@@ -21,8 +23,10 @@ int forumFilterOf(int typeId) {
     return s_forumFilter ? s_forumFilter(typeId) : 0;
 }
 
+// Read with 64 bits and clamped: a time past 2038 must not wrap into the past.
 int intOf(const engine::Dictionary* entry, const char* key) {
-    return entry ? entry->valueForKey(key)->intValue() : 0;
+    if (!entry) return 0;
+    return static_cast<int>(std::clamp<int64_t>(entry->valueForKey(key)->int64Value(), INT32_MIN, INT32_MAX));
 }
 
 const engine::Dictionary* dictionaryAt(engine::Array* entries, std::size_t index) {
@@ -160,14 +164,13 @@ bool KXNetworkCache::isAbleDonate(const std::string& userId, int count, int requ
     DonateRequest* request = findDonateRequest(userId);
     if (!request) {
         m_donateRequests.push_back({userId, requestTime, 0});
-        return true;
-    }
-    if (request->time < requestTime) {
+        request = &m_donateRequests.back();
+    } else if (request->time < requestTime) {
         request->time = requestTime;
         request->count = 0;
-        return true;
     }
-    return request->count + count <= KXGameParameter::sharedParameter()->getGuildSentUnit();
+    // A new or renewed request still holds the limit: no more than the limit goes to one request in one step.
+    return static_cast<int64_t>(request->count) + count <= KXGameParameter::sharedParameter()->getGuildSentUnit();
 }
 
 void KXNetworkCache::addDonateCount(const std::string& userId, int count) {

@@ -126,5 +126,7 @@ void addSnsRoutes(PlayerStore& store);
 void addTutorialRoutes(PlayerStore& store);
 // The guilds every player shares: records, members and roles, joins, leaves, kicks and the search.
 void addGuildRoutes(PlayerStore& store);
+// The raid event's help calls, which the raid info and the raid log report (routes/RaidBossRoutes.cpp).
+void addRaidBossRoutes(PlayerStore& store);
 
 }  // namespace gameserver

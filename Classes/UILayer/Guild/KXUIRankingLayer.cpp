@@ -157,7 +157,7 @@ engine::Array* KXUIRankingLayer::rowsOf(const engine::Dictionary* answer, const 
     if (!top) return nullptr;
     engine::Array* rows = engine::Array::create();
     appendDictionaries(rows, top);
-    engine::Ref* second = answer->objectForKey(secondList);
+    engine::Ref* second = secondList ? answer->objectForKey(secondList) : nullptr;
     if (!second) return rows;
     const auto* more = dynamic_cast<const engine::Array*>(second);
     // A second list of another kind says the answer is not what the tab asked for.
@@ -186,8 +186,8 @@ const engine::Dictionary* KXUIRankingLayer::subject(const engine::Dictionary* en
     return entry ? dynamic_cast<const engine::Dictionary*>(entry->objectForKey(key)) : nullptr;
 }
 
-int KXUIRankingLayer::rankChange(const engine::Dictionary* entry) {
-    const int32_t older = KXGuildUtil::intForKey(entry, "olderRank");
+int KXUIRankingLayer::rankChange(const engine::Dictionary* entry, const char* olderKey) {
+    const int32_t older = KXGuildUtil::intForKey(entry, olderKey);
     if (older == -1) return KXGuildBaseCell::kNoPreviousRank;
     const int64_t change = static_cast<int64_t>(older) - KXGuildUtil::intForKey(entry, "rank");
     // The largest int means "no previous rank": a real change stays below it.
@@ -197,7 +197,8 @@ int KXUIRankingLayer::rankChange(const engine::Dictionary* entry) {
 KXApiGuild::GuildData KXUIRankingLayer::guildRecordOf(const engine::Dictionary* guild, int32_t points) {
     KXApiGuild::GuildData record = KXGuildUtil::guildDataFromDictionary(guild);
     record.maxMemberCount = static_cast<uint16_t>(KXGameParameter::sharedParameter()->getMaxGuildMember());
-    record.eventPoint = points;
+    // Points below 0 are a server's slip; they show as none.
+    record.eventPoint = std::max(0, points);
     return record;
 }
 

@@ -76,13 +76,13 @@ protected:
     // Shows the list: global for the global request types, else local.
     void showList(engine::Array* list, bool global);
     // The rows of a list answer: the dictionaries of "top", then, when there is a second list, the separator and
-    // its dictionaries. Null when "top" is no array.
+    // its dictionaries. Null when "top" is no array. A null secondList reads "top" alone.
     static engine::Array* rowsOf(const engine::Dictionary* answer, const char* secondList);
     // A ranked or recommended guild as a record: "name", "condition", "memberCount", "iconId" of "guild", the
     // member limit of the master data and the points given.
     static KXApiGuild::GuildData guildRecordOf(const engine::Dictionary* guild, int32_t points);
-    // olderRank - rank, or the largest int when there was no previous rank.
-    static int rankChange(const engine::Dictionary* entry);
+    // The previous rank (olderKey) - rank, or the largest int when there was no previous rank.
+    static int rankChange(const engine::Dictionary* entry, const char* olderKey = "olderRank");
     // The entry's member object, or null.
     static const engine::Dictionary* subject(const engine::Dictionary* entry, const char* key);
     // Opens the guild of the entry's "guild" when it has an id.

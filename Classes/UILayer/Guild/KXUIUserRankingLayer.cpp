@@ -29,7 +29,7 @@ engine::TableViewCell* KXUIUserRankingLayer::tableCellAtIndex(engine::TableView*
     if (!user) return cell;
     const engine::Dictionary* entry = entryAt(idx);
     cell->updateWithFlag(textOf(user, "name"), KXGuildUtil::intForKey(user, "level"), textOf(user, "guildName"),
-                         KXGuildUtil::intForKey(entry, "score"), KXGuildUtil::intForKey(entry, "rank"),
+                         std::max(0, KXGuildUtil::intForKey(entry, "score")), KXGuildUtil::intForKey(entry, "rank"),
                          rankChange(entry), KXGuildUtil::intForKey(user, "guildIconId"));
     cell->setIsSelf(textOf(user, "id") == KXNetwork::sharedNetrork()->getUserID());
     return cell;

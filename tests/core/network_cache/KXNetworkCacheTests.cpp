@@ -169,6 +169,10 @@ TEST_F(NetworkCacheTest, DonationsPerRequestStopAtTheGuildLimit) {
     EXPECT_TRUE(m_cache.isAbleDonate("u2", 1));  // other members have their own count
     m_cache.addDonateCount("nobody", 3);
     EXPECT_EQ(m_cache.getDonateRequests().size(), 2u);
+    // A record just made, or renewed by a newer request, still holds the limit.
+    EXPECT_FALSE(m_cache.isAbleDonate("unknown", 6));
+    EXPECT_FALSE(m_cache.isAbleDonate("u1", 6, 3000));
+    EXPECT_TRUE(m_cache.isAbleDonate("u1", 5));
 }
 
 TEST_F(NetworkCacheTest, RaidHelpAndLotteryCampaignMarks) {

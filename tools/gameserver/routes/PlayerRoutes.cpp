@@ -12,6 +12,7 @@ void addPlayerRoutes(PlayerStore& store) {
     addSnsRoutes(store);
     addTutorialRoutes(store);
     addGuildRoutes(store);
+    addRaidBossRoutes(store);
 }
 
 }  // namespace gameserver
