@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "camp/KXBaseCampMap.h"
 #include "camp/KXMainGameLayer.h"
+#include "camp/KXMercenaryCenter.h"
+#include "camp/KXTileMenuView.h"
 #include "core/KXApiTutorial.h"
 #include "core/KXApiUser.h"
 #include "core/KXAudioEngine.h"
@@ -25,6 +28,7 @@
 #include "shell/OpeningScene.h"
 #include "story/KXStoryLayer.h"
 #include "story/TutorialIntroLayer.h"
+#include "story/TutorialTrainingLayer.h"
 
 namespace {
 
@@ -122,6 +126,21 @@ bool KXTutorial::acceptsEvent(int event, const StateData& step, int subState) {
         default:
             return event >= kEventRefresh && event <= kEventTargetSelected;
     }
+}
+
+std::vector<KXText::TextSource> KXTutorial::stepTexts(int state, int part, int image) {
+    std::vector<KXText::TextSource> sources;
+    const std::string& name = KXUserStatus::sharedStatus()->getName();
+    for (int n = 1;; ++n) {
+        const std::string key = textKey(state, part, n);
+        if (!KXLocalizedString::hasLocalizeKey(key)) break;
+        KXText::TextSource source;
+        source.text = KXLocalizedString::get(key);
+        if (!name.empty()) source.text = KXLocalizedString::replaceTextWithTag(source.text, "<name>", name);
+        source.faceImageId = image;
+        sources.push_back(std::move(source));
+    }
+    return sources;
 }
 
 void KXTutorial::notify(int event) {
@@ -234,8 +253,14 @@ void KXTutorial::handleEvent(int event) {
     switch (event) {
         case kEventNextState:
         case kEventFinishNow:
-        case kEventTrainingClosed:
             nextState();
+            break;
+        case kEventTrainingClosed:
+            closeBuildingMenu();
+            nextState();
+            break;
+        case kEventOpenTraining:
+            openTraining();
             break;
         case kEventBattleEnded:
             KXAudioEngine::sharedEngine()->playBGM("BGM_CITY", true);
@@ -260,6 +285,38 @@ void KXTutorial::handleEvent(int event) {
     resetView();
     update();
     updateView();
+}
+
+KXMainGameLayer* KXTutorial::homeView() const {
+    for (engine::Node* child : getChildren()) {
+        if (auto* view = dynamic_cast<KXMainGameLayer*>(child)) return view;
+    }
+    return nullptr;
+}
+
+KXTileMenuView* KXTutorial::buildingMenu() const {
+    KXMainGameLayer* view = homeView();
+    if (!view) return nullptr;
+    for (engine::Node* child : view->getChildren()) {
+        if (auto* menu = dynamic_cast<KXTileMenuView*>(child)) return menu;
+    }
+    return nullptr;
+}
+
+void KXTutorial::openTraining() {
+    KXTileMenuView* menu = buildingMenu();
+    if (!menu || getStep().tutorialType != kTypeTraining) return;
+    auto* building = dynamic_cast<KXMercenaryCenter*>(menu->getBuilding());
+    TutorialTrainingSwitchLayer* panel = building ? TutorialTrainingSwitchLayer::create(building) : nullptr;
+    if (!panel) return;
+    homeView()->getUIManager()->pushUILayer(panel, true);
+    panel->setTutorial(this);
+}
+
+void KXTutorial::closeBuildingMenu() {
+    if (KXTileMenuView* menu = buildingMenu()) menu->closeMenu();
+    KXMainGameLayer* view = homeView();
+    if (KXBaseCampMap* camp = view ? view->getBaseCampMap() : nullptr) camp->setDefaultMode();
 }
 
 void KXTutorial::nextState() {
@@ -434,17 +491,7 @@ void KXTutorial::update() {
         return;
     }
     if (!m_textPending) return;
-    std::vector<KXText::TextSource> sources;
-    const std::string& name = KXUserStatus::sharedStatus()->getName();
-    for (int n = 1;; ++n) {
-        const std::string key = textKey(step.tutorialState, m_subState, n);
-        if (!KXLocalizedString::hasLocalizeKey(key)) break;
-        KXText::TextSource source;
-        source.text = KXLocalizedString::get(key);
-        if (!name.empty()) source.text = KXLocalizedString::replaceTextWithTag(source.text, "<name>", name);
-        source.faceImageId = step.tutorialImage;
-        sources.push_back(std::move(source));
-    }
+    std::vector<KXText::TextSource> sources = stepTexts(step.tutorialState, m_subState, step.tutorialImage);
     m_textPending = false;
     if (sources.empty()) {
         showTextEnded(nullptr);

@@ -8,6 +8,8 @@
 #include "story/KXText.h"
 
 class KXIndicator;
+class KXMainGameLayer;
+class KXTileMenuView;
 
 // The new-player tutorial: a scene running the steps of "tutorial.json". Each step shows its numbered texts in
 // the speech box, points with an arrow and waits for the events the tutorial screens send; the reached step is
@@ -83,6 +85,9 @@ public:
     static Arrow arrowFor(const StateData& step, int subState);
     // Whether the event acts in the step at the sub-step; a refused event changes nothing.
     static bool acceptsEvent(int event, const StateData& step, int subState);
+    // The texts "TUTORIAL_<state>_<part><n>" for n = 1, 2, ... while they exist, "<name>" taking the player's
+    // name once there is one, each shown with the speaker's picture.
+    static std::vector<KXText::TextSource> stepTexts(int state, int part, int image);
 
     // Hands a screen's event to the live tutorial's steps.
     static void notify(int event);
@@ -145,6 +150,14 @@ private:
     void onRetryName(engine::Node* popup);
     void onRetryEnd(engine::Node* popup);
     void onForbiddenName(engine::Node* popup);
+    // The home view in the scene, null while it is off it.
+    KXMainGameLayer* homeView() const;
+    // The home view's building menu, null without one.
+    KXTileMenuView* buildingMenu() const;
+    // The training panel for the building whose menu is open, in a training step.
+    void openTraining();
+    // The building menu closes and the camp leaves its selection.
+    void closeBuildingMenu();
 
     std::vector<StateData> m_steps;
     int m_index = 0;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+#include "../../camp/HomeTestSupport.h"
+#include "../StoryLayerFixture.h"
+#include "camp/KXBaseCampMap.h"
+#include "camp/KXMainGameLayer.h"
+#include "camp/KXStaticObject.h"
+#include "camp/KXTileCreator.h"
+#include "core/KXUserStatus.h"
+#include "engine/storage/UserDefault.h"
+#include "story/KXTutorial.h"
+
+namespace tutorialtest {
+
+inline std::string stepRow(int state, int type, int target, int x = 0, int y = 0) {
+    return "{\"TutorialState\":" + std::to_string(state) + ",\"TutorialType\":" + std::to_string(type) +
+           ",\"TargetBuilding\":" + std::to_string(target) + ",\"PositionX\":" + std::to_string(x) +
+           ",\"PositionY\":" + std::to_string(y) + "}";
+}
+
+// The tutorial scene at a saved step over the packaged master data, with a home layer standing in for its home
+// view so that the screens it opens have their panel stack and camp.
+class TutorialScreenTest : public storytest::StoryLayerTest {
+protected:
+    static KXUserStatus* status() { return KXUserStatus::sharedStatus(); }
+    void writeSteps(const std::string& rows) const {
+        m_env.write(KXTutorial::kStepFile, "{\"tutorial\":[" + rows + "]}");
+    }
+    // Starts the scene at the saved step.
+    KXTutorial* start(int saved) {
+        engine::UserDefault::getInstance()->setIntegerForKey(KXTutorial::kStateKey, saved);
+        m_tutorial = dynamic_cast<KXTutorial*>(KXTutorial::createScene());
+        if (!m_tutorial) return nullptr;
+        m_home = hometest::createOfflineHome();
+        m_tutorial->addChild(m_home);
+        runScene(m_tutorial);
+        return m_tutorial;
+    }
+    template <typename Kind = KXStaticObject>
+    Kind* place(int type, int grade, int x, int y, const std::string& id) {
+        KXStaticObject* building =
+            KXTileCreator::createStaticObject(KXUserStatus::createTileData(x, y, type, grade, id));
+        m_home->getBaseCampMap()->addStaticObject(building, x, y);
+        status()->registerObservedTile(building);
+        return dynamic_cast<Kind*>(building);
+    }
+    int state() const { return m_tutorial->getStep().tutorialState; }
+
+    KXTutorial* m_tutorial = nullptr;
+    KXMainGameLayer* m_home = nullptr;
+};
+
+}  // namespace tutorialtest
