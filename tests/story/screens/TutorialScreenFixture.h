@@ -11,6 +11,7 @@
 #include "core/KXUserStatus.h"
 #include "engine/storage/UserDefault.h"
 #include "story/KXTutorial.h"
+#include "story/TutorialView.h"
 
 namespace tutorialtest {
 
@@ -20,8 +21,8 @@ inline std::string stepRow(int state, int type, int target, int x = 0, int y = 0
            ",\"PositionY\":" + std::to_string(y) + "}";
 }
 
-// The tutorial scene at a saved step over the packaged master data, with a home layer standing in for its home
-// view so that the screens it opens have their panel stack and camp.
+// The tutorial scene at a saved step over the packaged master data; the screens it opens stand on its home view's
+// panel stack and camp.
 class TutorialScreenTest : public storytest::StoryLayerTest {
 protected:
     static KXUserStatus* status() { return KXUserStatus::sharedStatus(); }
@@ -33,8 +34,7 @@ protected:
         engine::UserDefault::getInstance()->setIntegerForKey(KXTutorial::kStateKey, saved);
         m_tutorial = dynamic_cast<KXTutorial*>(KXTutorial::createScene());
         if (!m_tutorial) return nullptr;
-        m_home = hometest::createOfflineHome();
-        m_tutorial->addChild(m_home);
+        m_home = m_tutorial->getView();
         runScene(m_tutorial);
         return m_tutorial;
     }

@@ -40,8 +40,7 @@ protected:
         status()->setPan(1000);
         place(1, 1, 20, 20, "camp");
         m_centre = place<KXMercenaryCenter>(7, 1, 10, 10, "centre");
-        m_menu = KXTileMenuView::create();
-        m_home->addChild(m_menu);
+        m_menu = m_home->getTileMenuView();
     }
     TutorialTrainingSwitchLayer* openPanel() {
         m_menu->openMenu(m_centre, 0);
