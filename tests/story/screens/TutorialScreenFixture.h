@@ -10,6 +10,7 @@
 #include "camp/KXTileCreator.h"
 #include "core/KXUserStatus.h"
 #include "engine/storage/UserDefault.h"
+#include "shell/LayoutLoader.h"
 #include "story/KXTutorial.h"
 
 namespace tutorialtest {
@@ -24,6 +25,7 @@ inline std::string stepRow(int state, int type, int target, int x = 0, int y = 0
 // view so that the screens it opens have their panel stack and camp.
 class TutorialScreenTest : public storytest::StoryLayerTest {
 protected:
+    TutorialScreenTest() { Tovin::LayoutLoader::registerAllCustomClassLoaders(); }
     static KXUserStatus* status() { return KXUserStatus::sharedStatus(); }
     void writeSteps(const std::string& rows) const {
         m_env.write(KXTutorial::kStepFile, "{\"tutorial\":[" + rows + "]}");
