@@ -10,6 +10,7 @@
 #include "camp/KXTileCreator.h"
 #include "core/KXUserStatus.h"
 #include "engine/storage/UserDefault.h"
+#include "shell/LayoutLoader.h"
 #include "story/KXTutorial.h"
 #include "story/TutorialView.h"
 
@@ -25,6 +26,7 @@ inline std::string stepRow(int state, int type, int target, int x = 0, int y = 0
 // panel stack and camp.
 class TutorialScreenTest : public storytest::StoryLayerTest {
 protected:
+    TutorialScreenTest() { Tovin::LayoutLoader::registerAllCustomClassLoaders(); }
     static KXUserStatus* status() { return KXUserStatus::sharedStatus(); }
     void writeSteps(const std::string& rows) const {
         m_env.write(KXTutorial::kStepFile, "{\"tutorial\":[" + rows + "]}");
