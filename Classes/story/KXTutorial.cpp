@@ -42,6 +42,7 @@
 #include "story/TutorialQuest.h"
 #include "story/TutorialTrainingLayer.h"
 #include "story/TutorialView.h"
+#include "story/TutorialWorldMap.h"
 
 namespace {
 
@@ -366,6 +367,9 @@ void KXTutorial::handleEvent(int event) {
         case kEventOpenQuest:
             openQuest();
             break;
+        case kEventOpenWorldMap:
+            openWorldMap();
+            break;
         case kEventStartPlacing:
             startSettingMode(getTargetBuilding(), stepTile());
             break;
@@ -479,6 +483,16 @@ void KXTutorial::placeTarget() {
 void KXTutorial::selectStepBuilding() {
     const KXTileCoord tile = stepTile();
     getCamp()->setMovingMode(tile.x, tile.y, false);
+}
+
+void KXTutorial::openWorldMap() {
+    TutorialWorldMap* map = TutorialWorldMap::create();
+    if (!map) return;
+    closeBuildingMenu();
+    // The view keeps the camp for the way back; m_view holds it meanwhile.
+    m_view->removeFromParentAndCleanup(false);
+    addChild(map, kWorldMapZOrder, kWorldMapTag);
+    map->setTutorial(this);
 }
 
 void KXTutorial::showHomeView() {

@@ -165,6 +165,7 @@ private:
     void openShop(int shopType);
     void openQuest();
     void openUpgrade();
+    void openWorldMap();
     void placeTarget();
     void showCheckHint();
     void showHomeView();

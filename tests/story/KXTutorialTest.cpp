@@ -80,22 +80,22 @@ TEST_F(KXTutorialTest, TheDefaultCampHasTheStartingBuildingsAndResources) {
 }
 
 TEST_F(KXTutorialTest, ResumingReplaysThePassedStepsSilently) {
+    // A cannon that costs, the default camp's army camp upgraded, then the step resumed at.
+    constexpr int kCannon = 9;
+    writeSteps("[" + stepRow(10, 1, kCannon, kHutX, kHutY) + "," + stepRow(20, 2, 1, 32, 21) + "," +
+               stepRow(30, 3, 7, 26, 30) + "," + stepRow(40, 0, 0) + "]");
     save(30);
-    const int gems = [] {
-        KXGameParameter* master = KXGameParameter::sharedParameter();
-        return master->getStartingGem();
-    }();
     VqSoundTest_ClearLog();
     ASSERT_NE(start(), nullptr);
     EXPECT_EQ(state(), 30);
-    KXStaticObject* hut = buildingAt(kHutX, kHutY);
-    ASSERT_NE(hut, nullptr) << "step 10's hut is built again";
-    EXPECT_EQ(hut->getType(), 16);
-    const auto* record = KXGameParameter::sharedParameter()->getBuildingData(16, 1);
+    KXStaticObject* cannon = buildingAt(kHutX, kHutY);
+    ASSERT_NE(cannon, nullptr) << "step 10's building is built again";
+    EXPECT_EQ(cannon->getType(), kCannon);
+    KXGameParameter* master = KXGameParameter::sharedParameter();
+    const auto* record = master->getBuildingData(kCannon, 1);
     ASSERT_NE(record, nullptr);
-    KXUserStatus* status = KXUserStatus::sharedStatus();
-    const int paid = record->BuildingCostType == KXResourceData::kGem ? gems - status->getGem() : record->BuildingCost;
-    EXPECT_EQ(paid, record->BuildingCost) << "and paid for";
+    ASSERT_EQ(record->BuildingCostType, KXResourceData::kCoin);
+    EXPECT_EQ(KXUserStatus::sharedStatus()->getCoin(), master->getStartingCoin() - record->BuildingCost) << "and paid";
     EXPECT_EQ(buildingAt(32, 21)->getGrade(), 2) << "step 20's upgrade is applied";
     EXPECT_EQ(VqSoundTest::callsOf("SoundCtrl_Start").size(), 0u) << "without a sound";
     EXPECT_TRUE(KXAudioEngine::sharedEngine()->isEnableEffect());
