@@ -106,6 +106,20 @@ TEST_F(TutorialTrainingTest, ThePageKeepsOneQueuedUnitWhateverElseIsTapped) {
     EXPECT_FALSE(page->getArrow()->isVisible()) << "the unit arrow goes with the queued unit";
 }
 
+TEST_F(TutorialTrainingTest, OnlyThePageOfTheMenusBuildingIsTheTutorialsOtherCentresGetOrdinaryPages) {
+    place<KXMercenaryCenter>(7, 1, 14, 10, "second");
+    TutorialTrainingSwitchLayer* panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_GE(panel->getPages().size(), 2u);
+    EXPECT_EQ(panel->getPages().front(), panel->getTutorialPage());
+    EXPECT_EQ(panel->getTutorialPage()->getBuilding(), m_centre);
+    for (std::size_t i = 1; i < panel->getPages().size(); ++i) {
+        EXPECT_EQ(dynamic_cast<TutorialTrainingLayer*>(panel->getPages()[i]), nullptr) << i;
+        EXPECT_EQ(panel->getPages()[i]->getPosition(), engine::Point(-1280, 0)) << i;
+    }
+    EXPECT_NE(panel->getMenuItemByTag(KXUITrainingSwitchLayer::kNextTag), nullptr);
+}
+
 TEST_F(TutorialTrainingTest, OpeningTheTrainingPanelNeedsATrainingStepAndATrainingBuildingsMenu) {
     KXTutorial::notify(KXTutorial::kEventOpenTraining);
     EXPECT_EQ(m_home->getUIManager()->size(), 0u) << "no building menu open";
