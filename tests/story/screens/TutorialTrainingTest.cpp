@@ -65,6 +65,7 @@ TEST_F(TutorialTrainingTest, TheTrainingStepsPanelClosesOnlyOnceTheTenthFootmanI
     EXPECT_EQ(status()->getCharacterCount(kFootman), 9);
     EXPECT_EQ(page->getPart(), 2);
     EXPECT_NE(page->getSpeechBox(), nullptr);
+    EXPECT_TRUE(pointsAt(page->getArrow(), page->getUnitGrid()->getMenuSprite(0))) << "at the footman";
 
     panel->quitLayer();
     EXPECT_EQ(m_home->getUIManager()->getTopUILayer(), panel) << "no way out with nine";
@@ -75,8 +76,7 @@ TEST_F(TutorialTrainingTest, TheTrainingStepsPanelClosesOnlyOnceTheTenthFootmanI
     EXPECT_EQ(page->getPart(), 3) << "the texts about finishing";
     ASSERT_NE(page->getSpeechBox(), nullptr);
     page->showTextEnded(page->getSpeechBox());
-    ASSERT_NE(page->getArrow(), nullptr);
-    EXPECT_EQ(page->getArrow()->getPosition(), engine::Point(1030, 300)) << "at the finish button";
+    EXPECT_TRUE(pointsAt(page->getArrow(), page->getFinishItem())) << "at the finish button";
     EXPECT_EQ(page->getSpeechBox(), nullptr);
 
     const int gems = status()->getGem();
