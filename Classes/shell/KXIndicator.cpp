@@ -66,11 +66,11 @@ void KXIndicator::run() {
     runAction(RepeatForever::create(Sequence::create({move, DelayTime::create(0.1f), move->reverse()})));
 }
 
-void KXIndicator::placeBeside(const Node* target) {
-    if (!target || !getParent()) return;
+Point KXIndicator::placeBeside(const Node* target) {
+    if (!target || !getParent()) return Point::ZERO;
     const Size size = target->getContentSize();
-    const Point centre =
-        getParent()->convertToNodeSpace(target->convertToWorldSpace(Point(size.width / 2.0f, size.height / 2.0f)));
+    const Point middle = target->convertToWorldSpace(Point(size.width / 2.0f, size.height / 2.0f));
+    const Point centre = getParent()->convertToNodeSpace(middle);
     const float reach = std::max(getContentSize().width, getContentSize().height) / 2.0f;
     switch (m_direction) {
         case kUp:
@@ -86,4 +86,5 @@ void KXIndicator::placeBeside(const Node* target) {
             setPosition(centre + Point(0.0f, size.height / 2.0f + reach));
             break;
     }
+    return middle;
 }

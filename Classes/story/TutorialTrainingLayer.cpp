@@ -72,10 +72,10 @@ void TutorialTrainingLayer::pointAt(const engine::Node* target) {
     arrow->setVisible(target != nullptr);
     if (!target) return;
     arrow->setDirection(KXIndicator::kDown);
-    arrow->placeBeside(target);
+    const engine::Point touch = arrow->placeBeside(target);
     arrow->run();
-    engine::Log::info("tutorial: arrow at %d,%d", static_cast<int>(arrow->getPositionX()),
-                      static_cast<int>(arrow->getPositionY()));
+    // The trace names where a finger would touch what the arrow points at.
+    engine::Log::info("tutorial: arrow at %d,%d", static_cast<int>(touch.x), static_cast<int>(touch.y));
 }
 
 const engine::Node* TutorialTrainingLayer::getUnitCell() const {

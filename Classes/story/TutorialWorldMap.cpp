@@ -121,10 +121,10 @@ void TutorialWorldMap::pointAt(const engine::Node* target, int direction) {
     if (!arrow) return;
     addChild(arrow, kArrowZOrder, kArrowTag);
     arrow->setDirection(direction);
-    arrow->placeBeside(target);
+    const engine::Point touch = arrow->placeBeside(target);
     arrow->run();
-    engine::Log::info("tutorial: arrow at %d,%d", static_cast<int>(arrow->getPositionX()),
-                      static_cast<int>(arrow->getPositionY()));
+    // The trace names where a finger would touch what the arrow points at.
+    engine::Log::info("tutorial: arrow at %d,%d", static_cast<int>(touch.x), static_cast<int>(touch.y));
 }
 
 const engine::Node* TutorialWorldMap::getStageMarker() const {
