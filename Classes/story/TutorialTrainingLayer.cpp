@@ -1,5 +1,6 @@
 #include "story/TutorialTrainingLayer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "camp/KXMainGameLayer.h"
@@ -129,8 +130,10 @@ bool TutorialTrainingLayer::isAffordable(int type) const {
 
 bool TutorialTrainingLayer::queueOnce(int type) {
     if (m_queued || !isAffordable(type)) return false;
-    m_queued = true;
     addTraining(type);
+    if (getBuilding()->isQueueEmpty()) return false;
+    m_queued = true;
+    updateCampCapacity();
     if (KXIndicator* arrow = getArrow()) arrow->setVisible(false);
     engine::Log::info("tutorial: unit %d queued", type);
     if (m_part >= kSpeechBoxPart) updateText();
