@@ -723,7 +723,9 @@ void KXTutorial::showTextEnded(KXText* /*speechBox*/) {
     } else if (step.tutorialType == kTypeUpgrade && m_subState == 1) {
         pointAtTarget();
         return;
-    } else if ((step.tutorialType == kTypeWorldMap || step.tutorialType == kTypeBattle) && m_subState == 2) {
+    } else if (((step.tutorialType == kTypeWorldMap || step.tutorialType == kTypeBattle) && m_subState == 2) ||
+               (step.tutorialType == kTypeBattle && m_subState == 1)) {
+        // No screen sends the second battle step's own event: its texts are all it has, and their end leaves it.
         nextState();
         notify(kEventRefresh);
         return;

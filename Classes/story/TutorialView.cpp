@@ -116,18 +116,28 @@ void TutorialView::pushBackButton() {
         m_uiManager.popUILayer(true);
         return;
     }
+    engine::Log::info("tutorial: quit popup");
     KXMessageLayer* popup = KXMessageLayer::create(text("UI_FINISH_MAIN_TITLE").c_str(),
                                                    text("UI_FINISH_MAIN_CONTENT").c_str(), "message_base.png");
     if (!popup) return;
     popup->setTag(kQuitPopupTag);
     popup->setOKCancelCallback(this, callfuncN_selector(TutorialView::restartGame), nullptr);
     popup->setFinishCallback(this, callfuncN_selector(TutorialView::onQuitClosed));
-    if (KXText* box = m_tutorial->getSpeechBox()) box->setVisible(false);
+    showSpeechBox(false);
     m_uiManager.pushUILayer(popup, true);
 }
 
 void TutorialView::onQuitClosed(engine::Node*) {
-    if (KXText* box = m_tutorial->getSpeechBox()) box->setVisible(true);
+    engine::Log::info("tutorial: quit popup closed");
+    showSpeechBox(true);
+}
+
+void TutorialView::showSpeechBox(bool shown) {
+    KXText* box = m_tutorial->getSpeechBox();
+    if (!box) return;
+    // The box takes every touch before anything else: hidden, it must not take the popup's.
+    box->setVisible(shown);
+    box->setTouchEnabled(shown);
 }
 
 engine::Point TutorialView::pushedOutward(const engine::Point& point) const {

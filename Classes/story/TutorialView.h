@@ -44,6 +44,7 @@ private:
     explicit TutorialView(KXTutorial* tutorial);
     bool init() override;
     void onQuitClosed(engine::Node* popup);
+    void showSpeechBox(bool shown);
     bool makeArrow();
     void showArrow(engine::Node* parent, const engine::Point& point, int direction);
 

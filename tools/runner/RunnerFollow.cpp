@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Battle/Screens/KXBattleMenuLayerTutorial.h"
+#include "Battle/Screens/KXBattleResultLayer.h"
 #include "RunnerInput.h"
 #include "RunnerTrace.h"
 #include "engine/core/Director.h"
@@ -20,11 +21,13 @@
 #include "story/KXText.h"
 #include "story/KXTutorial.h"
 #include "story/TutorialIntroLayer.h"
+#include "story/TutorialView.h"
 
 namespace runner {
 
 namespace {
 
+constexpr int kQuitPopupTag = TutorialView::kQuitPopupTag;
 // Where the guided battle's finger points.
 const engine::Point kDropSpot(1152.0f, 360.0f);
 
@@ -162,6 +165,8 @@ bool TutorialFollower::act(const engine::Node& scene) {
         return true;
     }
     if (KXMessageLayer* popup = findShown<KXMessageLayer>(scene)) {
+        // A player following the tutorial does not quit it: the quit popups wait for the script.
+        if (popup->getTag() == kQuitPopupTag) return true;
         if (engine::Node* ok = popup->getMenuItem(KXMessageLayer::kOKTag)) {
             tapNode(*ok, "popup OK");
             return true;
@@ -180,6 +185,16 @@ bool TutorialFollower::act(const engine::Node& scene) {
         traceLine("frame %llu: follow: arrow's target at %.0f,%.0f\n", currentFrame(), x, y);
         tapScreen(x, y);
         return true;
+    }
+    // The result card's button leads back out of the battle.
+    if (KXBattleResultLayer* result = findShown<KXBattleResultLayer>(scene)) {
+        for (engine::MenuItem* item : allBelow<engine::MenuItem>(*result)) {
+            const engine::Size box = item->getContentSize();
+            if (!item->isEnabled() || !isShown(*item) || std::min(box.width, box.height) < kSmallestButton) continue;
+            tapNode(*item, "result button");
+            return true;
+        }
+        return false;
     }
     // The guided battle points its finger at where the army lands; each tap there drops the next unit.
     if (KXBattleMenuLayerTutorial* battle = findShown<KXBattleMenuLayerTutorial>(scene)) {

@@ -203,6 +203,7 @@ TEST_F(TutorialHomeTest, ArrowsOnTheViewMoveOutwardByTheLetterboxAndOnTheCampSta
 TEST_F(TutorialHomeTest, TheWorldMapStandsInForTheViewUntilTheBattleEnds) {
     writeSteps(stepRow(60, KXTutorial::kTypeWorldMap, 0) + "," + stepRow(65, KXTutorial::kTypeBattle, 0) + "," +
                stepRow(70, KXTutorial::kTypeEnd, 0));
+    m_env.writeTexts("TUTORIAL_65_11,Back home\n");
     ASSERT_NE(start(60), nullptr);
     view()->sendPushMenu(KXMainGameLayer::kMenuAttack);
     EXPECT_EQ(view()->getParent(), nullptr);
