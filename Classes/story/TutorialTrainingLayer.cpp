@@ -1,5 +1,6 @@
 #include "story/TutorialTrainingLayer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "camp/KXMainGameLayer.h"
@@ -14,13 +15,9 @@
 #include "shell/KXUtil.h"
 #include "story/KXTutorial.h"
 
-using engine::Point;
-
 namespace {
 
 constexpr const char* kArrowImage = "tutorial_arrow_1_big.png";
-const Point kUnitArrowPoint(295.0f, 620.0f);
-const Point kFinishArrowPoint(1030.0f, 300.0f);
 constexpr int kSpeechBoxPart = 2;
 constexpr int kQueuedPart = 3;
 
@@ -57,7 +54,7 @@ bool TutorialTrainingLayer::hasTrainedEnough() {
 bool TutorialTrainingLayer::init() {
     if (!KXUITrainingLayer::init()) return false;
     for (int i = 0; i < kGivenUnits; ++i) status()->addCharacter(kUnitType);
-    pointAt(kUnitArrowPoint);
+    pointAt(getUnitCell());
     return true;
 }
 
@@ -65,18 +62,28 @@ KXIndicator* TutorialTrainingLayer::getArrow() const {
     return dynamic_cast<KXIndicator*>(getChildByTag(kArrowTag));
 }
 
-void TutorialTrainingLayer::pointAt(const Point& point) {
+// Beside what it points at, wherever the page's layout puts that.
+void TutorialTrainingLayer::pointAt(const engine::Node* target) {
     KXIndicator* arrow = getArrow();
     if (!arrow) {
         arrow = KXIndicator::createWithFileName(kArrowImage, KXIndicator::kDown);
         if (!arrow) return;
         addChild(arrow, kArrowZOrder, kArrowTag);
     }
-    arrow->setVisible(true);
-    arrow->setPosition(point);
+    arrow->setVisible(target != nullptr);
+    if (!target) return;
     arrow->setDirection(KXIndicator::kDown);
+    const engine::Point touch = arrow->placeBeside(target);
     arrow->run();
-    engine::Log::info("tutorial: arrow at %d,%d", static_cast<int>(point.x), static_cast<int>(point.y));
+    // The trace names where a finger would touch what the arrow points at.
+    engine::Log::info("tutorial: arrow at %d,%d", static_cast<int>(touch.x), static_cast<int>(touch.y));
+}
+
+const engine::Node* TutorialTrainingLayer::getUnitCell() const {
+    for (int index = 0; index < getUnitGrid()->getIconCount(); ++index) {
+        if (getUnitTypeByMenuIndex(index) == kUnitType) return getUnitGrid()->getMenuSprite(index);
+    }
+    return nullptr;
 }
 
 void TutorialTrainingLayer::setTutorial(KXTutorial* tutorial) {
@@ -84,7 +91,7 @@ void TutorialTrainingLayer::setTutorial(KXTutorial* tutorial) {
     m_state = tutorial->getStep().tutorialState;
     m_image = tutorial->getStep().tutorialImage;
     m_part = 1;
-    pointAt(kUnitArrowPoint);
+    pointAt(getUnitCell());
     updateText();
 }
 
@@ -110,7 +117,7 @@ void TutorialTrainingLayer::removeSpeechBox() {
 
 void TutorialTrainingLayer::showTextEnded(KXText* /*speechBox*/) {
     removeSpeechBox();
-    if (m_part == kQueuedPart) pointAt(kFinishArrowPoint);
+    if (m_part == kQueuedPart) pointAt(getFinishItem());
 }
 
 bool TutorialTrainingLayer::isAffordable(int type) const {
@@ -123,8 +130,10 @@ bool TutorialTrainingLayer::isAffordable(int type) const {
 
 bool TutorialTrainingLayer::queueOnce(int type) {
     if (m_queued || !isAffordable(type)) return false;
-    m_queued = true;
     addTraining(type);
+    if (getBuilding()->isQueueEmpty()) return false;
+    m_queued = true;
+    updateCampCapacity();
     if (KXIndicator* arrow = getArrow()) arrow->setVisible(false);
     engine::Log::info("tutorial: unit %d queued", type);
     if (m_part >= kSpeechBoxPart) updateText();

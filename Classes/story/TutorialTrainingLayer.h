@@ -50,7 +50,9 @@ private:
     // The texts of the next part, in place of the shown ones.
     void updateText();
     void removeSpeechBox();
-    void pointAt(const engine::Point& point);
+    void pointAt(const engine::Node* target);
+    // The footman's cell of the unit grid.
+    const engine::Node* getUnitCell() const;
     void closeWhenTrained();
 
     int m_state = 0;

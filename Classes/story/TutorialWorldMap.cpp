@@ -1,7 +1,5 @@
 #include "story/TutorialWorldMap.h"
 
-#include <algorithm>
-
 #include "Battle/Screens/KXBattleMenuLayer.h"
 #include "WorldMap/KXWMConstants.h"
 #include "WorldMap/KXWorldMapScrollable.h"
@@ -15,8 +13,6 @@
 #include "shell/KXRootScene.h"
 #include "shell/NotificationManager.h"
 #include "story/KXTutorial.h"
-
-using engine::Point;
 
 namespace {
 
@@ -117,22 +113,18 @@ void TutorialWorldMap::showTextEnded(KXText* /*speechBox*/) {
     if (!getBattle()) pointAt(getStageMarker(), KXIndicator::kLeft);
 }
 
-// The arrow stands beside its target, pointing at it, wherever this map's layout puts the target.
+// The arrow stands beside its target, wherever this map's layout puts the target.
 void TutorialWorldMap::pointAt(const engine::Node* target, int direction) {
     removeChildByTag(kArrowTag, true);
     if (!target) return;
     KXIndicator* arrow = KXIndicator::createWithFileName(kArrowImage, KXIndicator::kDown);
     if (!arrow) return;
-    const engine::Size size = target->getContentSize();
-    const Point centre = convertToNodeSpace(target->convertToWorldSpace(Point(size.width / 2.0f, size.height / 2.0f)));
-    const float reach = std::max(arrow->getContentSize().width, arrow->getContentSize().height) / 2.0f;
-    const Point point = direction == KXIndicator::kLeft ? centre + Point(size.width / 2.0f + reach, 0.0f)
-                                                        : centre + Point(0.0f, size.height / 2.0f + reach);
-    arrow->setPosition(point);
-    arrow->setDirection(direction);
-    arrow->run();
     addChild(arrow, kArrowZOrder, kArrowTag);
-    engine::Log::info("tutorial: arrow at %d,%d", static_cast<int>(point.x), static_cast<int>(point.y));
+    arrow->setDirection(direction);
+    const engine::Point touch = arrow->placeBeside(target);
+    arrow->run();
+    // The trace names where a finger would touch what the arrow points at.
+    engine::Log::info("tutorial: arrow at %d,%d", static_cast<int>(touch.x), static_cast<int>(touch.y));
 }
 
 const engine::Node* TutorialWorldMap::getStageMarker() const {

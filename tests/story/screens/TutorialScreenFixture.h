@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "../../camp/HomeTestSupport.h"
@@ -10,6 +11,7 @@
 #include "camp/KXTileCreator.h"
 #include "core/KXUserStatus.h"
 #include "engine/storage/UserDefault.h"
+#include "shell/KXIndicator.h"
 #include "shell/LayoutLoader.h"
 #include "story/KXTutorial.h"
 #include "story/TutorialView.h"
@@ -20,6 +22,19 @@ inline std::string stepRow(int state, int type, int target, int x = 0, int y = 0
     return "{\"TutorialState\":" + std::to_string(state) + ",\"TutorialType\":" + std::to_string(type) +
            ",\"TargetBuilding\":" + std::to_string(target) + ",\"PositionX\":" + std::to_string(x) +
            ",\"PositionY\":" + std::to_string(y) + "}";
+}
+
+// Whether a step from the arrow along its heading, as far as the arrow is long, lands on the target.
+inline bool pointsAt(const KXIndicator* arrow, const engine::Node* target) {
+    if (!arrow || !target || !arrow->getParent()) return false;
+    const engine::Size size = arrow->getContentSize();
+    const float reach = std::max(size.width, size.height);
+    const engine::Point steps[] = {{0, 0}, {0, reach}, {reach, 0}, {-reach, 0}, {0, -reach}};
+    const engine::Point tip =
+        arrow->getParent()->convertToWorldSpace(arrow->getPosition() + steps[arrow->getDirection()]);
+    const engine::Point local = target->convertToNodeSpace(tip);
+    return local.x >= 0 && local.y >= 0 && local.x <= target->getContentSize().width &&
+           local.y <= target->getContentSize().height;
 }
 
 // The tutorial scene at a saved step over the packaged master data; the screens it opens stand on its home view's

@@ -65,6 +65,7 @@ TEST_F(TutorialTrainingTest, TheTrainingStepsPanelClosesOnlyOnceTheTenthFootmanI
     EXPECT_EQ(status()->getCharacterCount(kFootman), 9);
     EXPECT_EQ(page->getPart(), 2);
     EXPECT_NE(page->getSpeechBox(), nullptr);
+    EXPECT_TRUE(pointsAt(page->getArrow(), page->getUnitGrid()->getMenuSprite(0))) << "at the footman";
 
     panel->quitLayer();
     EXPECT_EQ(m_home->getUIManager()->getTopUILayer(), panel) << "no way out with nine";
@@ -75,8 +76,7 @@ TEST_F(TutorialTrainingTest, TheTrainingStepsPanelClosesOnlyOnceTheTenthFootmanI
     EXPECT_EQ(page->getPart(), 3) << "the texts about finishing";
     ASSERT_NE(page->getSpeechBox(), nullptr);
     page->showTextEnded(page->getSpeechBox());
-    ASSERT_NE(page->getArrow(), nullptr);
-    EXPECT_EQ(page->getArrow()->getPosition(), engine::Point(1030, 300)) << "at the finish button";
+    EXPECT_TRUE(pointsAt(page->getArrow(), page->getFinishItem())) << "at the finish button";
     EXPECT_EQ(page->getSpeechBox(), nullptr);
 
     const int gems = status()->getGem();
@@ -104,6 +104,20 @@ TEST_F(TutorialTrainingTest, ThePageKeepsOneQueuedUnitWhateverElseIsTapped) {
     EXPECT_EQ(queueOf(m_centre), (Queue{{kFootman, 1}}));
     EXPECT_EQ(page->getCapacityLabel()->getString(), "10 / 10");
     EXPECT_FALSE(page->getArrow()->isVisible()) << "the unit arrow goes with the queued unit";
+}
+
+TEST_F(TutorialTrainingTest, OnlyThePageOfTheMenusBuildingIsTheTutorialsOtherCentresGetOrdinaryPages) {
+    place<KXMercenaryCenter>(7, 1, 14, 10, "second");
+    TutorialTrainingSwitchLayer* panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_GE(panel->getPages().size(), 2u);
+    EXPECT_EQ(panel->getPages().front(), panel->getTutorialPage());
+    EXPECT_EQ(panel->getTutorialPage()->getBuilding(), m_centre);
+    for (std::size_t i = 1; i < panel->getPages().size(); ++i) {
+        EXPECT_EQ(dynamic_cast<TutorialTrainingLayer*>(panel->getPages()[i]), nullptr) << i;
+        EXPECT_EQ(panel->getPages()[i]->getPosition(), engine::Point(-1280, 0)) << i;
+    }
+    EXPECT_NE(panel->getMenuItemByTag(KXUITrainingSwitchLayer::kNextTag), nullptr);
 }
 
 TEST_F(TutorialTrainingTest, OpeningTheTrainingPanelNeedsATrainingStepAndATrainingBuildingsMenu) {

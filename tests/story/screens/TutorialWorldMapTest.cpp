@@ -2,8 +2,6 @@
 // button, and the back key.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "TutorialScreenFixture.h"
 #include "WorldMap/KXStageInfoLayer.h"
 #include "WorldMap/KXWorldMapScrollable.h"
@@ -49,19 +47,6 @@ protected:
     static KXIndicator* arrowOf(TutorialWorldMap* map) {
         return dynamic_cast<KXIndicator*>(map->getChildByTag(TutorialWorldMap::kArrowTag));
     }
-    // Whether a step from the arrow along its heading, as far as the arrow is long, lands on the target.
-    static bool pointsAt(const KXIndicator* arrow, const engine::Node* target) {
-        if (!arrow || !target) return false;
-        const engine::Size size = arrow->getContentSize();
-        const float reach = std::max(size.width, size.height);
-        const engine::Point steps[] = {{0, 0}, {0, reach}, {0, 0}, {-reach, 0}, {0, -reach}};
-        const engine::Point tip =
-            arrow->getParent()->convertToWorldSpace(arrow->getPosition() + steps[arrow->getDirection()]);
-        const engine::Point local = target->convertToNodeSpace(tip);
-        return local.x >= 0 && local.y >= 0 && local.x <= target->getContentSize().width &&
-               local.y <= target->getContentSize().height;
-    }
-
     bool m_requested = false;
 };
 
