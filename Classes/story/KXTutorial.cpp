@@ -444,7 +444,8 @@ void KXTutorial::startSettingMode(int type, KXTileCoord tile) {
         m_view->alertMessage(KXLocalizedString::get("UI_PURCHASEITEM_CONTENT_UPGRADETH_BUILD"));
         return;
     }
-    camp->stopActionByTag(KXBaseCampMap::kMoveActionTag);
+    // The opening zoom would carry the camp off the tile the arrow shows.
+    camp->stopAllActions();
     camp->setScale(1.0f);
     camp->setPosition(engine::Point(640.0f, 360.0f) - camp->getPositionAt(tile.x, tile.y));
     camp->setSettingMode(type, tile);
@@ -722,7 +723,9 @@ void KXTutorial::showTextEnded(KXText* /*speechBox*/) {
     } else if (step.tutorialType == kTypeUpgrade && m_subState == 1) {
         pointAtTarget();
         return;
-    } else if ((step.tutorialType == kTypeWorldMap || step.tutorialType == kTypeBattle) && m_subState == 2) {
+    } else if (((step.tutorialType == kTypeWorldMap || step.tutorialType == kTypeBattle) && m_subState == 2) ||
+               (step.tutorialType == kTypeBattle && m_subState == 1)) {
+        // No screen sends the second battle step's own event: its texts are all it has, and their end leaves it.
         nextState();
         notify(kEventRefresh);
         return;
@@ -745,6 +748,14 @@ void KXTutorial::updateView() {
 }
 
 void KXTutorial::setIndicator(const Arrow& arrow) {
+    // The builders' and the quest buttons stand elsewhere on this home screen than the table's points assume:
+    // those arrows head for the buttons themselves.
+    const StateData& step = getStep();
+    if (step.tutorialType == kTypeBuild && step.targetBuilding == kBuilderHut && m_subState == 1 &&
+        m_view->pointAtButton(KXMainGameLayer::kMenuBuilder, arrow.direction))
+        return;
+    if (step.tutorialType == kTypeQuest && m_view->pointAtButton(KXMainGameLayer::kMenuQuest, KXIndicator::kRight))
+        return;
     engine::Point point = arrow.point;
     // The camp row points at the middle of the screen, wherever the camp has scrolled to.
     if (arrow.onCamp) point = point - getCamp()->getPosition();

@@ -1,5 +1,7 @@
 #include "story/TutorialView.h"
 
+#include <algorithm>
+
 #include "camp/KXStaticObject.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXNetwork.h"
@@ -114,18 +116,28 @@ void TutorialView::pushBackButton() {
         m_uiManager.popUILayer(true);
         return;
     }
+    engine::Log::info("tutorial: quit popup");
     KXMessageLayer* popup = KXMessageLayer::create(text("UI_FINISH_MAIN_TITLE").c_str(),
                                                    text("UI_FINISH_MAIN_CONTENT").c_str(), "message_base.png");
     if (!popup) return;
     popup->setTag(kQuitPopupTag);
     popup->setOKCancelCallback(this, callfuncN_selector(TutorialView::restartGame), nullptr);
     popup->setFinishCallback(this, callfuncN_selector(TutorialView::onQuitClosed));
-    if (KXText* box = m_tutorial->getSpeechBox()) box->setVisible(false);
+    showSpeechBox(false);
     m_uiManager.pushUILayer(popup, true);
 }
 
 void TutorialView::onQuitClosed(engine::Node*) {
-    if (KXText* box = m_tutorial->getSpeechBox()) box->setVisible(true);
+    engine::Log::info("tutorial: quit popup closed");
+    showSpeechBox(true);
+}
+
+void TutorialView::showSpeechBox(bool shown) {
+    KXText* box = m_tutorial->getSpeechBox();
+    if (!box) return;
+    // The box takes every touch before anything else: hidden, it must not take the popup's.
+    box->setVisible(shown);
+    box->setTouchEnabled(shown);
 }
 
 engine::Point TutorialView::pushedOutward(const engine::Point& point) const {
@@ -139,25 +151,47 @@ engine::Point TutorialView::pushedOutward(const engine::Point& point) const {
     return moved;
 }
 
+bool TutorialView::makeArrow() {
+    if (m_arrow) return true;
+    m_arrow = KXIndicator::createWithFileName(kArrowImage, kArrowImageDirection);
+    if (!m_arrow) return false;
+    m_arrow->retain();
+    return true;
+}
+
 void TutorialView::setIndicator(const engine::Point& point, int direction, bool onCamp) {
-    if (!m_arrow) {
-        m_arrow = KXIndicator::createWithFileName(kArrowImage, kArrowImageDirection);
-        if (!m_arrow) return;
-        m_arrow->retain();
-    }
+    if (!makeArrow()) return;
     if (direction == 0) {
         m_arrow->setPosition(kParked);
         return;
     }
-    engine::Node* parent = onCamp ? static_cast<engine::Node*>(m_campMap) : this;
+    if (onCamp) {
+        showArrow(m_campMap, point, direction);
+    } else {
+        showArrow(this, pushedOutward(point), direction);
+    }
+}
+
+bool TutorialView::pointAtButton(int tag, int direction) {
+    engine::Node* button = getMenuItemByTag(tag);
+    if (!button || !button->getParent() || !makeArrow()) return false;
+    const engine::Point centre = convertToNodeSpace(button->getParent()->convertToWorldSpace(button->getPosition()));
+    const engine::Size size = m_arrow->getContentSize();
+    const float reach = std::max(size.width, size.height);
+    const engine::Point back[] = {{0, 0}, {0, -reach}, {-reach, 0}, {reach, 0}, {0, reach}};
+    showArrow(this, centre + back[direction >= 1 && direction <= 4 ? direction : 0], direction);
+    return true;
+}
+
+void TutorialView::showArrow(engine::Node* parent, const engine::Point& point, int direction) {
     if (m_arrow->getParent() != parent) {
         m_arrow->removeFromParentAndCleanup(false);
         parent->addChild(m_arrow, kArrowZOrder);
     }
-    m_arrow->setPosition(onCamp ? point : pushedOutward(point));
+    m_arrow->setPosition(point);
     m_arrow->setDirection(direction);
     m_arrow->run();
     // The trace names the point on the design screen, where a finger would touch it.
-    const engine::Point shown = onCamp ? m_campMap->convertToWorldSpace(point) : point;
+    const engine::Point shown = parent->convertToWorldSpace(point);
     engine::Log::info("tutorial: arrow at %d,%d", static_cast<int>(shown.x), static_cast<int>(shown.y));
 }

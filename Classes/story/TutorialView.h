@@ -30,6 +30,8 @@ public:
     void setIndicator(const engine::Point& point, int direction, bool onCamp);
     // The point on the view's own design space the arrow's point ends at.
     engine::Point pushedOutward(const engine::Point& point) const;
+    // The arrow heading for the home button with the tag from one arrow's length away; false without the button.
+    bool pointAtButton(int tag, int direction);
 
     void onEnter() override;
     void onEnterForeground() override {}
@@ -42,6 +44,9 @@ private:
     explicit TutorialView(KXTutorial* tutorial);
     bool init() override;
     void onQuitClosed(engine::Node* popup);
+    void showSpeechBox(bool shown);
+    bool makeArrow();
+    void showArrow(engine::Node* parent, const engine::Point& point, int direction);
 
     KXTutorial* m_tutorial;
     KXIndicator* m_arrow = nullptr;  // retained: it moves between the view and the camp

@@ -101,6 +101,17 @@ TEST_F(KXTutorialTest, ResumingReplaysThePassedStepsSilently) {
     EXPECT_TRUE(KXAudioEngine::sharedEngine()->isEnableEffect());
 }
 
+TEST_F(KXTutorialTest, TheSecondBattleStepEndsWithItsTexts) {
+    writeSteps("[" + stepRow(60, 4, 0) + "," + stepRow(65, 6, 0) + "," + stepRow(70, 4, 0) + "," + stepRow(80, 0, 0) +
+               "]");
+    m_env.writeTexts("TUTORIAL_65_11,Well done\n");
+    save(65);
+    ASSERT_NE(start(), nullptr);
+    ASSERT_NE(m_tutorial->getSpeechBox(), nullptr);
+    m_tutorial->showTextEnded(m_tutorial->getSpeechBox());
+    EXPECT_EQ(state(), 70) << "no screen sends its own event";
+}
+
 TEST_F(KXTutorialTest, PlacingTheTargetBuildsItAtTheStepsTile) {
     ASSERT_NE(start(), nullptr);
     const int builders = KXUserStatus::sharedStatus()->getMaxConstructor();

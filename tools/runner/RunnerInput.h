@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "RunnerFollow.h"
 #include "RunnerOptions.h"
 
 namespace engine {
@@ -38,6 +39,8 @@ private:
     void tapHomeButton(int tag) const;
 
     std::vector<ScriptedTap> m_pending;  // in time order
+    bool m_following;
+    TutorialFollower m_follower;
     bool m_waitingForTitle;
     float m_width;
     float m_height;

@@ -114,6 +114,8 @@ bool parseOptions(int argc, char** argv, RunnerOptions& options, std::string& er
             if (!value(text) || !parseBack(text, options)) return fail("--back needs SECONDS");
         } else if (arg == "--tap-when-ready") {
             options.tapWhenReady = true;
+        } else if (arg == "--follow-arrows") {
+            options.followArrows = true;
         } else if (arg == "--battle") {
             options.battle = true;
         } else if (arg == "--picture") {
@@ -154,6 +156,8 @@ std::string usage() {
            "  --tap-button S@BUTTON  tap a home button at S seconds, BUTTON its role or tag (below); may repeat\n"
            "  --back S             press the phone's back key at S seconds of game time; may repeat\n"
            "  --tap-when-ready     tap the title once as soon as it takes touches (default off)\n"
+           "  --follow-arrows      in the new-player tutorial, tap where each arrow points, read the texts and\n"
+           "                       stories through, answer the popups and give a name (default off)\n"
            "  --picture FILE       write a PNG of the last frame; with --battle a PNG of the battle under way,\n"
            "                       and one of the result card beside it (the trace names both)\n"
            "  --battle             play a matched battle from the home screen through scripted taps (attack button,\n"

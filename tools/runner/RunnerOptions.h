@@ -35,6 +35,8 @@ struct RunnerOptions {
     // Scripted input: taps and back-key presses at game times, and one tap as soon as the title takes touches.
     std::vector<ScriptedTap> taps;
     bool tapWhenReady = false;
+    // In the new-player tutorial, taps where each arrow points and reads its texts through.
+    bool followArrows = false;
     // A PNG of the last frame; with --battle one of the battle under way, and the result card's beside it.
     std::string picture;
     // Plays a matched battle from the home screen to its result card; the run lasts at least kBattleSeconds.

@@ -17,6 +17,7 @@
 #include "story/TutorialGradeUp.h"
 #include "story/TutorialMarketView.h"
 #include "story/TutorialTileMenu.h"
+#include "story/TutorialWorldMap.h"
 
 namespace tutorialtest {
 namespace {
@@ -197,6 +198,50 @@ TEST_F(TutorialHomeTest, ArrowsOnTheViewMoveOutwardByTheLetterboxAndOnTheCampSta
     EXPECT_EQ(view()->getArrow()->getPosition(), engine::Point(100, 200));
     view()->setIndicator(engine::Point(100, 200), 0, false);
     EXPECT_EQ(view()->getArrow()->getPosition(), engine::Point(-1000, -1000));
+}
+
+TEST_F(TutorialHomeTest, TheWorldMapStandsInForTheViewUntilTheBattleEnds) {
+    writeSteps(stepRow(60, KXTutorial::kTypeWorldMap, 0) + "," + stepRow(65, KXTutorial::kTypeBattle, 0) + "," +
+               stepRow(70, KXTutorial::kTypeEnd, 0));
+    m_env.writeTexts("TUTORIAL_65_11,Back home\n");
+    ASSERT_NE(start(60), nullptr);
+    view()->sendPushMenu(KXMainGameLayer::kMenuAttack);
+    EXPECT_EQ(view()->getParent(), nullptr);
+    EXPECT_EQ(view()->retainCount() > 0, true) << "kept for the way back";
+    EXPECT_NE(dynamic_cast<TutorialWorldMap*>(m_tutorial->getChildByTag(KXTutorial::kWorldMapTag)), nullptr);
+    KXTutorial::notify(KXTutorial::kEventBattleEnded);
+    EXPECT_EQ(view()->getParent(), m_tutorial);
+    EXPECT_EQ(m_tutorial->getChildByTag(KXTutorial::kWorldMapTag), nullptr);
+    EXPECT_EQ(state(), 65);
+}
+
+TEST_F(TutorialHomeTest, TheBuildersAndQuestArrowsHeadForTheirButtons) {
+    writeSteps(stepRow(10, KXTutorial::kTypeBuild, kHut, 36, 30) + "," + stepRow(50, KXTutorial::kTypeQuest, 0) + "," +
+               stepRow(60, KXTutorial::kTypeEnd, 0));
+    ASSERT_NE(start(50), nullptr);
+    const struct {
+        int state;
+        int button;
+        int direction;
+    } cases[] = {{10, KXMainGameLayer::kMenuBuilder, KXIndicator::kUp},
+                 {50, KXMainGameLayer::kMenuQuest, KXIndicator::kRight}};
+    for (const auto& c : cases) {
+        ASSERT_NE(start(c.state), nullptr);
+        for (int i = 0; i < 8 && m_tutorial->getSpeechBox(); ++i) endTexts();
+        m_tutorial->updateView();
+        KXIndicator* arrow = view()->getArrow();
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_EQ(arrow->getDirection(), c.direction) << c.state;
+        engine::Node* button = view()->getMenuItemByTag(c.button);
+        ASSERT_NE(button, nullptr);
+        const engine::Point from = arrow->getParent()->convertToWorldSpace(arrow->getPosition());
+        const engine::Point to = button->getParent()->convertToWorldSpace(button->getPosition());
+        const float reach = std::max(arrow->getContentSize().width, arrow->getContentSize().height);
+        const engine::Point expected =
+            c.direction == KXIndicator::kUp ? engine::Point(0, reach) : engine::Point(reach, 0);
+        EXPECT_NEAR(to.x - from.x, expected.x, 1.0f) << c.state;
+        EXPECT_NEAR(to.y - from.y, expected.y, 1.0f) << c.state;
+    }
 }
 
 }  // namespace

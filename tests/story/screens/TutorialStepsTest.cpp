@@ -28,7 +28,9 @@ protected:
                    stepRow(40, KXTutorial::kTypeTraining, kTrainingCentre, 26, 30) + "," +
                    stepRow(50, KXTutorial::kTypeQuest, 0) + "," + stepRow(60, KXTutorial::kTypeWorldMap, 0) + "," +
                    stepRow(65, KXTutorial::kTypeBattle, 0) + "," + stepRow(70, KXTutorial::kTypeEnd, 0));
-        m_env.writeTexts("TUTORIAL_40_11,Train\nTUTORIAL_50_11,Quests\nTUTORIAL_60_11,Map\nTUTORIAL_60_21,Stage\n");
+        m_env.writeTexts(
+            "TUTORIAL_40_11,Train\nTUTORIAL_50_11,Quests\nTUTORIAL_60_11,Map\nTUTORIAL_60_21,Stage\nTUTORIAL_65_11,"
+            "Home\n");
     }
     TutorialView* view() const { return m_tutorial->getView(); }
     KXUILayer* top() const { return view()->getUIManager()->getTopUILayer(); }
