@@ -85,7 +85,7 @@ bool KXBaseCampMap::init() {
     m_defaultResponder = new KXBaseCampTouchResponder(this);
     m_responder = m_defaultResponder;
     m_editedTile = KXEditedTile::create(this);
-    m_settingTile = KXSettingTile::create(this);
+    m_settingTile = createSettingTile();
     m_selectedTile = KXSelectedTile::create(this);
     m_wallEditedTile = KXWallEditedTile::create(this);
     if (!m_editedTile || !m_settingTile || !m_selectedTile || !m_wallEditedTile) return false;
@@ -110,6 +110,10 @@ bool KXBaseCampMap::init() {
     m_scheduler->setVisible(false);
     addChild(m_scheduler, -1);
     return true;
+}
+
+KXSettingTile* KXBaseCampMap::createSettingTile() {
+    return KXSettingTile::create(this);
 }
 
 void KXBaseCampMap::onEnter() {

@@ -119,9 +119,13 @@ public:
     void onEnter() override;
     void onExit() override;
 
-private:
+protected:
     KXBaseCampMap();
     bool init() override;
+    // The placing overlay; a camp with its own placing rules makes its own.
+    virtual KXSettingTile* createSettingTile();
+
+private:
     static bool hasTerritory(const KXStaticObject* building);
     void closeBuildingMenu() const;
     void applyDestroyedList(engine::Dictionary* answer, std::vector<std::string>& destroyed) const;
@@ -129,6 +133,7 @@ private:
     void applyWeeds(engine::Array* entries);
     void resumeBuildingTime(KXStaticObject* building, engine::Dictionary* entry);
 
+protected:
     int m_mode = kModeDefault;
     bool m_menuOnly = false;
     KXTileMap* m_tileMap = nullptr;               // a child

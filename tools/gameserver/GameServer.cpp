@@ -484,7 +484,10 @@ FixtureAnswer GameServer::registration(const std::string& body) {
     if (answer.status != 200) return answer;
     Player& player = m_players[uuid];
     player.userId = "u" + std::to_string(m_nextUserId++);
-    answer.body = textOf(withPlayer(answer, player.userId));
+    rapidjson::Document document = withPlayer(answer, player.userId);
+    // A new player has the tutorial ahead, as a real server says; which road the game takes is the login's to say.
+    if (!document.HasMember("isTutorialEnd")) setMember(document, "isTutorialEnd", rapidjson::Value(false));
+    answer.body = textOf(document);
     answer.headers.emplace_back("Set-Cookie", "session=" + issueSession(player) + "; Path=/");
     return answer;
 }

@@ -57,6 +57,7 @@ void pressBackKey(JNIEnv* env) {
 ScriptedInput::ScriptedInput(const RunnerOptions& options, JNIEnv* env)
     : m_pending(options.taps),
       m_typed(options.typed),
+      m_following(options.followArrows),
       m_waitingForTitle(options.tapWhenReady),
       m_width(static_cast<float>(options.width)),
       m_height(static_cast<float>(options.height)),
@@ -72,6 +73,7 @@ const engine::Node* ScriptedInput::readyTitle() {
 
 void ScriptedInput::afterFrame(double seconds) {
     typeIntoOpenField();
+    if (m_following) m_follower.afterFrame();
     if (m_waitingForTitle && readyTitle()) {
         m_waitingForTitle = false;
         traceLine("frame %llu: tap on the title\n", currentFrame());

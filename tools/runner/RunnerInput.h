@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "RunnerFollow.h"
 #include "RunnerOptions.h"
 
 namespace engine {
@@ -43,6 +44,8 @@ private:
 
     std::vector<ScriptedTap> m_pending;  // in time order
     std::string m_typed;
+    bool m_following;
+    TutorialFollower m_follower;
     bool m_waitingForTitle;
     float m_width;
     float m_height;

@@ -116,6 +116,8 @@ bool parseOptions(int argc, char** argv, RunnerOptions& options, std::string& er
             if (!value(options.typed) || options.typed.empty()) return fail("--type needs a text");
         } else if (arg == "--tap-when-ready") {
             options.tapWhenReady = true;
+        } else if (arg == "--follow-arrows") {
+            options.followArrows = true;
         } else if (arg == "--battle") {
             options.battle = true;
         } else if (arg == "--picture") {
@@ -158,6 +160,8 @@ std::string usage() {
            "  --tap-when-ready     tap the title once as soon as it takes touches (default off)\n"
            "  --type TEXT          type TEXT into each text field that opens, then press return (default: type\n"
            "                       nothing)\n"
+           "  --follow-arrows      in the new-player tutorial, tap where each arrow points, read the texts and\n"
+           "                       stories through, answer the popups and give a name (default off)\n"
            "  --picture FILE       write a PNG of the last frame; with --battle a PNG of the battle under way,\n"
            "                       and one of the result card beside it (the trace names both)\n"
            "  --battle             play a matched battle from the home screen through scripted taps (attack button,\n"

@@ -37,6 +37,8 @@ struct RunnerOptions {
     bool tapWhenReady = false;
     // What the phone's keyboard types into each text field that opens, before it presses return; empty: nothing.
     std::string typed;
+    // In the new-player tutorial, taps where each arrow points and reads its texts through.
+    bool followArrows = false;
     // A PNG of the last frame; with --battle one of the battle under way, and the result card's beside it.
     std::string picture;
     // Plays a matched battle from the home screen to its result card; the run lasts at least kBattleSeconds.
