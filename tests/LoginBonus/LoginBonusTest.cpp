@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "HeroTutorialSeen.h"
 #include "HomeServerFixture.h"
 #include "LoginBonus/LoginBonusManager.h"
 #include "LoginBonus/LoginBonusTreasure.h"
@@ -133,6 +134,7 @@ protected:
     }
     void SetUp() override {
         HomeServerFixture::SetUp();
+        servertest::markHeroTutorialSeen();
         engine::Random::seed(5);
         // The title hands the login answer over; this install logged in through the road itself.
         setLogin(m_answers->bodies.back());
