@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "HeroTutorialSeen.h"
+#include "InGameTutorialsSeen.h"
 #include "HomeServerFixture.h"
 #include "LoginBonus/LoginBonusManager.h"
 #include "LoginBonus/LoginBonusTreasure.h"
@@ -134,7 +134,7 @@ protected:
     }
     void SetUp() override {
         HomeServerFixture::SetUp();
-        servertest::markHeroTutorialSeen();
+        servertest::markInGameTutorialsSeen();
         engine::Random::seed(5);
         // The title hands the login answer over; this install logged in through the road itself.
         setLogin(m_answers->bodies.back());

@@ -19,8 +19,12 @@
 #include "HomeServerFixture.h"
 #include "camp/KXBaseCampMap.h"
 #include "camp/KXSettingTile.h"
+#include "camp/KXStaticObject.h"
+#include "core/KXBuildingType.h"
+#include "core/KXGameParameter.h"
 #include "core/KXSaveData.h"
 #include "engine/file/FileUtils.h"
+#include "engine/notify/NotificationCenter.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItem.h"
 #include "shell/KXMenu.h"
@@ -189,6 +193,39 @@ TEST_F(HeroTutorialTest, RunsItsNineStepsFromTheFreeDrawToThePlacedCampAndOpensT
     }
 }
 
+// Before the hero shop stands the tutorial only waits (its introduction story missing here); the placed shop's
+// "SetBuilding" then opens the hero screen as a standing shop does at once.
+TEST_F(HeroTutorialTest, WithoutAHeroShopThePlacedShopStartsTheSteps) {
+    enterHomeAtChainEnd();
+    KXGameParameter* master = KXGameParameter::sharedParameter();
+    master->minusDoneBuild(KXBuildingType::kHeroShop);
+    EXPECT_FALSE(home()->checkStory()) << "the introduction story is missing";
+    ASSERT_TRUE(controller().isHeroTutorial());
+    EXPECT_EQ(controller().getTutorialStep(), HeroController::kTutorialStory);
+    EXPECT_FALSE(controller().isExistHeroView());
+
+    auto placed = [](int type) {
+        for (const auto& [index, building] : home()->getBaseCampMap()->getBuildings()) {
+            if (building->getType() == type) {
+                engine::NotificationCenter::getInstance()->postNotification(KXSettingTile::kSetBuildingNotification,
+                                                                            building);
+                return true;
+            }
+        }
+        return false;
+    };
+    master->plusDoneBuild(KXBuildingType::kHeroShop);
+    ASSERT_TRUE(placed(KXBuildingType::kHeroShop));
+    ASSERT_TRUE(controller().isExistHeroView());
+    EXPECT_EQ(controller().getViewType(), HeroController::kPremiumLotteryView);
+    EXPECT_EQ(controller().getTutorialStep(), HeroController::kTutorialDraw) << "story 2 missing: the arrow shows";
+    EXPECT_NE(controller().getTutorialNode(), nullptr);
+
+    // Another building placed meanwhile moves nothing on.
+    ASSERT_TRUE(placed(KXBuildingType::kCastle));
+    EXPECT_EQ(controller().getTutorialStep(), HeroController::kTutorialDraw);
+}
+
 class HeroTutorialStoriesTest : public HeroTutorialTest {
 protected:
     void SetUp() override {
@@ -274,7 +311,8 @@ TEST_F(HeroTutorialDrawAnswersTest, AnOwnedTypeCountsAsTheDrawAnUnknownOneFailsA
                  {"owned type", true, 1, HeroController::kTutorialDraw},
                  {"nothing to list", true, 0, HeroController::kTutorialList}};
     for (const auto& c : cases) {
-        KXSaveData::sharedData()->resetOnGameTutorial(kHeroTutorial);
+        // The save file marks a tutorial by its key alone: only clearing the flags forgets the last case's mark.
+        KXSaveData::sharedData()->clearStoryFlag();
         controller().sendApiRequest(KXApi::kHeroTutorialLot);
         ASSERT_TRUE(stepUntil([] { return !controller().isRequestPending(); })) << c.what;
         step();
