@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "InGameTutorialsSeen.h"
 #include "HomeServerFixture.h"
+#include "InGameTutorialsSeen.h"
 #include "LoginBonus/LoginBonusManager.h"
 #include "LoginBonus/LoginBonusTreasure.h"
 #include "LoginBonus/LoginBonusView.h"
