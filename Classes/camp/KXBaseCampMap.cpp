@@ -167,12 +167,13 @@ void KXBaseCampMap::setDefaultMode() {
     resetTrackedTouches();
 }
 
-void KXBaseCampMap::setMovingMode(int x, int y, bool menuOnly) {
+void KXBaseCampMap::setMovingMode(int x, int y, int menuEntry) {
+    const bool menuOnly = menuEntry != 0;
     int index = 0;
     KXStaticObject* building = getStaticObjectFromTileCoordinate(x, y, &index);
     if (!building || !building->enableToOpenMenu()) return;
     m_menuOnly = menuOnly;
-    if (KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer()) home->openMenu(building, menuOnly ? 1 : 0);
+    if (KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer()) home->openMenu(building, menuEntry);
     const bool weeds = building->getType() == KXStaticObject::kWeedsType;
     KXEditedTile* overlay = weeds ? m_selectedTile : m_editedTile;
     overlay->setTarget(building, static_cast<unsigned int>(index), index % KXTileMap::kColumns,

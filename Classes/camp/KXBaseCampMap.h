@@ -55,7 +55,9 @@ public:
     void setDefaultMode();
     virtual void setSettingMode(int type, KXTileCoord tile);
     virtual void setHeroSettingMode(int type, KXTileCoord tile, const std::string& heroId);
-    virtual void setMovingMode(int x, int y, bool menuOnly);
+    // menuEntry 0 picks the building up to move it, with its menu. Any other opens only its menu, pointing the
+    // player at that entry (a menu bit) and holding the camp still.
+    virtual void setMovingMode(int x, int y, int menuEntry);
     virtual void setWallEditMode(KXStaticObject* endPlus, KXStaticObject* endMinus, KXStaticObject* wall);
     void rotateWall();
     void moveToTargetTile();

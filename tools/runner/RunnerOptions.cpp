@@ -114,6 +114,12 @@ bool parseOptions(int argc, char** argv, RunnerOptions& options, std::string& er
             if (!value(text) || !parseBack(text, options)) return fail("--back needs SECONDS");
         } else if (arg == "--type") {
             if (!value(options.typed) || options.typed.empty()) return fail("--type needs a text");
+        } else if (arg == "--tutorial-seen") {
+            int step = 0;
+            char tail = 0;
+            if (!value(text) || std::sscanf(text.c_str(), "%d%c", &step, &tail) != 1 || step < 0 || step > 9)
+                return fail("--tutorial-seen needs an in-game tutorial from 0 to 9");
+            options.seenTutorials.push_back(step);
         } else if (arg == "--tap-when-ready") {
             options.tapWhenReady = true;
         } else if (arg == "--follow-arrows") {
@@ -162,6 +168,8 @@ std::string usage() {
            "                       nothing)\n"
            "  --follow-arrows      in the new-player tutorial, tap where each arrow points, read the texts and\n"
            "                       stories through, answer the popups and give a name (default off)\n"
+           "  --tutorial-seen N    mark in-game tutorial N (0 to 9) as seen in the save file as the home screen first\n"
+           "                       shows, as on a device that played it; may repeat\n"
            "  --picture FILE       write a PNG of the last frame; with --battle a PNG of the battle under way,\n"
            "                       and one of the result card beside it (the trace names both)\n"
            "  --battle             play a matched battle from the home screen through scripted taps (attack button,\n"

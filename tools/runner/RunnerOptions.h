@@ -41,6 +41,8 @@ struct RunnerOptions {
     bool followArrows = false;
     // A PNG of the last frame; with --battle one of the battle under way, and the result card's beside it.
     std::string picture;
+    // In-game tutorials the save file marks as seen once the home screen shows, as on a device that played them.
+    std::vector<int> seenTutorials;
     // Plays a matched battle from the home screen to its result card; the run lasts at least kBattleSeconds.
     bool battle = false;
     static constexpr double kBattleSeconds = 240.0;

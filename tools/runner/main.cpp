@@ -15,8 +15,10 @@
 #include "RunnerOptions.h"
 #include "RunnerPicture.h"
 #include "RunnerTrace.h"
+#include "camp/KXMainGameLayer.h"
 #include "core/KXApi.h"
 #include "core/KXNetwork.h"
+#include "core/KXSaveData.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -68,6 +70,14 @@ void writeLogLine(engine::LogLevel level, const std::string& message) {
     std::fprintf(stderr, "%s%s\n", message.c_str(), role.empty() ? "" : (" (" + role + ")").c_str());
 }
 
+// The save file of a device that played these tutorials, marked as the home screen first shows: a new install's
+// registration starts the save file over before that.
+void markSeenTutorials(const runner::RunnerOptions& options, bool& marked) {
+    if (marked || !KXMainGameLayer::sharedMainGameLayer()) return;
+    marked = true;
+    for (const int step : options.seenTutorials) KXSaveData::sharedData()->setOnGameTutorial(step);
+}
+
 // Frames as the renderer delivers them: 60 a second in real time, or back to back on a manual clock that each
 // frame moves on by one interval.
 void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace, runner::ScriptedInput& input,
@@ -77,6 +87,7 @@ void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace,
     if (options.fast) manualClock = std::make_unique<engine::ScopedManualClock>(engine::SystemClock().nowMicros());
     auto deadline = std::chrono::steady_clock::now();
     long long ran = 0;
+    bool tutorialsMarked = false;
     while (ran < frames && !(battle != nullptr && battle->isDone())) {
         if (manualClock) {
             waitForExchange();
@@ -88,6 +99,7 @@ void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace,
         engine::EngineHostEntries::drawFrame();
         ++ran;
         const double seconds = static_cast<double>(ran) / 60.0;
+        markSeenTutorials(options, tutorialsMarked);
         trace.afterFrame();
         phone.afterFrame(seconds);
         input.afterFrame(seconds);
