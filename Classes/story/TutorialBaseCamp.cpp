@@ -51,7 +51,7 @@ void TutorialBaseCamp::onTouchesBegan(engine::Set* touches) {
     KXBaseCampMap::onTouchesBegan(touches);
 }
 
-void TutorialBaseCamp::setMovingMode(int x, int y, bool /*menuOnly*/) {
+void TutorialBaseCamp::setMovingMode(int x, int y, int /*menuEntry*/) {
     const bool upgradeStep = m_tutorial->getStep().tutorialType == KXTutorial::kTypeUpgrade;
     if (m_mode == kModeMoving || (m_mode == kModeSetting && !upgradeStep)) return;
     int index = 0;

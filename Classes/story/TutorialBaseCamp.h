@@ -14,7 +14,7 @@ public:
 
     KXTutorial* getTutorial() const { return m_tutorial; }
 
-    void setMovingMode(int x, int y, bool menuOnly) override;
+    void setMovingMode(int x, int y, int menuEntry) override;
     void setSettingMode(int type, KXTileCoord tile) override;
     // The new building under construction, null when there is no free builder (the popup says so) or no room.
     KXStaticObject* constructionBuilding(int type, KXTileCoord tile);
