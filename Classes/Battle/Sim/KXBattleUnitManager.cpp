@@ -175,7 +175,9 @@ void KXBattleUnitManager::addCharacterUnit(KXBattleMoveUnit* unit) {
     if (unit == nullptr) {
         return;
     }
-    (unit->getUnitType() < kFirstHeroType ? m_characters : m_heroes).push_back(unit);
+    const bool hero = unit->getUnitType() >= kFirstHeroType;
+    (hero ? m_heroes : m_characters).push_back(unit);
+    m_grid.add(*unit, hero);
 }
 
 void KXBattleUnitManager::removeCharacterUnit(KXBattleMoveUnit* unit) {
@@ -184,6 +186,7 @@ void KXBattleUnitManager::removeCharacterUnit(KXBattleMoveUnit* unit) {
     }
     auto& list = unit->getUnitType() < kFirstHeroType ? m_characters : m_heroes;
     list.erase(std::remove(list.begin(), list.end(), unit), list.end());
+    m_grid.remove(*unit);
 }
 
 void KXBattleUnitManager::createWallCluster() {
@@ -225,19 +228,24 @@ KXBattleUnit* KXBattleUnitManager::getClosestUnitWithChecker(const Checker& chec
             }
         }
     }
-    const auto searchList = [&](const std::vector<KXBattleMoveUnit*>& list) {
-        for (KXBattleMoveUnit* unit : list) {
-            const float d = unit->getPosition().distanceSq(centre);
-            if (search.improves(d) && meetsFilter(*unit, self, mask, exclusion) && checker(*unit)) {
-                search.take(unit, d);
+    // The grid visits the units in no particular order: on an equal distance the unit earlier in the lists wins,
+    // and one of them never displaces a building or wall found first.
+    const bool characters = (mask & kCharacterSearchMask) != 0;
+    const bool heroes = (mask & kHeroSearchMask) != 0;
+    if (characters || heroes) {
+        uint32_t takenOrder = 0;
+        m_grid.forEachWithin(centre, search.best, [&](const KXBattleUnitGrid::Entry& entry) {
+            if (entry.hero ? !heroes : !characters) {
+                return;
             }
-        }
-    };
-    if ((mask & kCharacterSearchMask) != 0) {
-        searchList(m_characters);
-    }
-    if ((mask & kHeroSearchMask) != 0) {
-        searchList(m_heroes);
+            KXBattleUnit& unit = *entry.unit;
+            const float d = entry.position.distanceSq(centre);
+            if (search.lower < d && (d < search.best || (d == search.best && entry.order < takenOrder)) &&
+                meetsFilter(unit, self, mask, exclusion) && checker(unit)) {
+                search.take(&unit, d);
+                takenOrder = entry.order;
+            }
+        });
     }
     return search.unit;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Battle/Sim/KXBattleUnitGrid.h"
 #include "Battle/Sim/KXBattleWallCluster.h"
 #include "core/KXVec2.h"
 
@@ -131,6 +132,8 @@ private:
     TileMap m_traps;
     std::vector<KXBattleMoveUnit*> m_characters;
     std::vector<KXBattleMoveUnit*> m_heroes;
+    // The units of both lists by where they stand, for the closest look-ups.
+    KXBattleUnitGrid m_grid;
     // Ordered by serial, so that revealing every hidden building runs in creation order on every device.
     std::set<KXBattleBuilding*, SerialOrder> m_hidden;
     int m_countedBuildings = 0;

@@ -19,8 +19,9 @@ bool insideGrid(int x, int y) {
 
 }  // namespace
 
-KXPathFinder::KXPathFinder(int lowest, int highest) : m_lowest(lowest), m_highest(highest) {
-    m_open.reserve(kGridSize * kGridSize * 8);
+// The usable range lies inside the grid: the search reads and writes the cells of every tile it reaches.
+KXPathFinder::KXPathFinder(int lowest, int highest)
+    : m_lowest(std::max(lowest, 0)), m_highest(std::min(highest, kGridSize - 1)) {
     m_touched.reserve(kGridSize * kGridSize);
     for (CacheEntry& entry : m_cache) {
         entry.path.reserve(kPathRoom);
@@ -138,12 +139,9 @@ KXPathFinder::CacheEntry& KXPathFinder::takeCacheEntry() {
 
 bool KXPathFinder::search(const KXiVec2& start, const KXiVec2& goal) {
     m_open.clear();
-    m_open.push_back({start.x, start.y, 0});
-    const CostCompare compare;
+    m_open.push({start.x, start.y, 0});
     while (!m_open.empty()) {
-        std::pop_heap(m_open.begin(), m_open.end(), compare);
-        const PathNode node = m_open.back();
-        m_open.pop_back();
+        const PathNode node = m_open.pop();
         if (node.x == goal.x && node.y == goal.y) {
             return true;
         }
@@ -160,24 +158,31 @@ bool KXPathFinder::search(const KXiVec2& start, const KXiVec2& goal) {
 // The distance term is added at every step, so it accumulates along the path; this steers the search
 // strongly toward the goal at the price of slightly longer paths, which is how units are meant to walk.
 void KXPathFinder::expand(const PathNode& node, const KXiVec2& goal) {
-    const CostCompare compare;
+    const int nodeX = node.x;
+    const int nodeY = node.y;
+    const int goalX = goal.x;
+    const int goalY = goal.y;
+    const int lowest = m_lowest;
+    const int highest = m_highest;
+    // Most nodes lie inside the usable range with all their neighbours.
+    const bool inside = nodeX > lowest && nodeX < highest && nodeY > lowest && nodeY < highest;
     for (const Step& step : kSteps) {
-        const int x = node.x + step.dx;
-        const int y = node.y + step.dy;
-        if (x < m_lowest || x > m_highest || y < m_lowest || y > m_highest) {
+        const int x = nodeX + step.dx;
+        const int y = nodeY + step.dy;
+        if (!inside && (x < lowest || x > highest || y < lowest || y > highest)) {
             continue;
         }
-        const int score = node.score + getCost(x, y) + (std::abs(x - goal.x) + std::abs(y - goal.y)) * step.weight;
         Cell& cell = m_cells[cellIndex(x, y)];
-        if (cell.bestScore == 0) {
-            m_touched.emplace_back(x, y);
-        }
-        if (cell.bestScore == 0 || score < cell.bestScore) {
+        const int score = node.score + cell.cost + (std::abs(x - goalX) + std::abs(y - goalY)) * step.weight;
+        const int best = cell.bestScore;
+        if (best == 0 || score < best) {
+            if (best == 0) {
+                m_touched.emplace_back(x, y);
+            }
             cell.bestScore = score;
             cell.parentX = node.x;
             cell.parentY = node.y;
-            m_open.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y), score});
-            std::push_heap(m_open.begin(), m_open.end(), compare);
+            m_open.push({static_cast<int16_t>(x), static_cast<int16_t>(y), score});
         }
     }
 }
@@ -191,7 +196,7 @@ bool KXPathFinder::collectPath(const KXiVec2& start, const KXiVec2& goal, int th
     KXiVec2 tile = goal;
     // Parents always lead back to the start; the bound only guards against a grid changed mid-search.
     for (int steps = 0; tile != start && steps < kGridSize * kGridSize; ++steps) {
-        const int cost = getCost(tile.x, tile.y);
+        const int cost = costAt(tile.x, tile.y);
         if (cost < threshold || (tile == goal && cost == threshold)) {
             path.push_back(tile);
             entry.path.push_back(tile);
@@ -214,4 +219,63 @@ void KXPathFinder::resetTouched() {
         cell.bestScore = 0;
     }
     m_touched.clear();
+}
+
+KXPathFinder::OpenList::OpenList() {
+    m_heap.reserve(kGridSize * kGridSize * 8);
+}
+
+uint64_t KXPathFinder::OpenList::keyOf(const PathNode& node) {
+    const uint64_t score = static_cast<uint64_t>(static_cast<int64_t>(node.score) - INT32_MIN);
+    return score << 12 | static_cast<uint64_t>(node.x) << 6 | static_cast<uint64_t>(node.y);
+}
+
+KXPathFinder::PathNode KXPathFinder::OpenList::nodeOf(uint64_t key) {
+    PathNode node;
+    node.x = static_cast<int16_t>(key >> 6 & 63);
+    node.y = static_cast<int16_t>(key & 63);
+    node.score = static_cast<int32_t>(static_cast<int64_t>(key >> 12) + INT32_MIN);
+    return node;
+}
+
+void KXPathFinder::OpenList::push(const PathNode& node) {
+    const uint64_t key = keyOf(node);
+    std::size_t at = m_heap.size();
+    m_heap.push_back(key);
+    while (at > 0) {
+        const std::size_t parent = (at - 1) / 4;
+        if (m_heap[parent] <= key) {
+            break;
+        }
+        m_heap[at] = m_heap[parent];
+        at = parent;
+    }
+    m_heap[at] = key;
+}
+
+KXPathFinder::PathNode KXPathFinder::OpenList::pop() {
+    const uint64_t top = m_heap.front();
+    const uint64_t last = m_heap.back();
+    m_heap.pop_back();
+    const std::size_t size = m_heap.size();
+    if (size == 0) {
+        return nodeOf(top);
+    }
+    std::size_t at = 0;
+    for (std::size_t child = 1; child < size; child = 4 * at + 1) {
+        std::size_t lowest = child;
+        const std::size_t end = std::min(child + 4, size);
+        for (std::size_t other = child + 1; other < end; ++other) {
+            if (m_heap[other] < m_heap[lowest]) {
+                lowest = other;
+            }
+        }
+        if (m_heap[lowest] >= last) {
+            break;
+        }
+        m_heap[at] = m_heap[lowest];
+        at = lowest;
+    }
+    m_heap[at] = last;
+    return nodeOf(top);
 }

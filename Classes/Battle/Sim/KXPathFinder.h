@@ -74,7 +74,26 @@ private:
         KXiVec2 goal;
     };
 
+    // The open list: a four-way heap of nodes packed into one integer each, so that ordering two is a single
+    // comparison and every level of the heap holds four times the nodes of the one above.
+    class OpenList {
+    public:
+        OpenList();
+        bool empty() const { return m_heap.empty(); }
+        void clear() { m_heap.clear(); }
+        void push(const PathNode& node);
+        PathNode pop();
+
+    private:
+        // Ascending keys order nodes as CostCompare does: score, then x, then y.
+        static uint64_t keyOf(const PathNode& node);
+        static PathNode nodeOf(uint64_t key);
+
+        std::vector<uint64_t> m_heap;
+    };
+
     static int cellIndex(int x, int y) { return x + kGridSize * y; }
+    int costAt(int x, int y) const { return m_cells[cellIndex(x, y)].cost; }
     bool lookUpCache(int threshold, const KXiVec2& start, const KXiVec2& goal, std::vector<KXiVec2>& path, bool& found);
     bool isKnownFailure(int threshold, const KXiVec2& start, const KXiVec2& goal) const;
     void rememberFailure(int threshold, const KXiVec2& start, const KXiVec2& goal);
@@ -87,7 +106,7 @@ private:
 
     int m_lowest;
     int m_highest;
-    std::vector<PathNode> m_open;
+    OpenList m_open;
     std::vector<KXiVec2> m_touched;
     std::array<Cell, kGridSize * kGridSize> m_cells{};
     std::array<CacheEntry, kCacheSize> m_cache;
