@@ -74,21 +74,40 @@ private:
         KXiVec2 goal;
     };
 
-    // The open list: a four-way heap of nodes packed into one integer each, so that ordering two is a single
-    // comparison and every level of the heap holds four times the nodes of the one above.
+    // The open list. Scores only grow along a search, and each node queued scores at most a wall's cost and the
+    // longest distance term above the node that queued it, so nearly every node waits in a ring of buckets, one
+    // per score over the next kWindow scores, found through a bit per bucket; of the nodes of one score the lowest
+    // x, then the lowest y, comes out first. A node beyond the window waits in a four-way heap of keys; each pop
+    // takes the lower of the two, so the order is CostCompare's whatever the costs.
     class OpenList {
     public:
         OpenList();
-        bool empty() const { return m_heap.empty(); }
-        void clear() { m_heap.clear(); }
+        bool empty() const { return m_queued == 0 && m_heap.empty(); }
+        void clear();
         void push(const PathNode& node);
         PathNode pop();
 
     private:
+        static constexpr int kWindow = 8192;
+        static constexpr int kEnd = -1;
+        struct Queued {
+            int16_t x;
+            int16_t y;
+            int next;
+        };
+
         // Ascending keys order nodes as CostCompare does: score, then x, then y.
         static uint64_t keyOf(const PathNode& node);
         static PathNode nodeOf(uint64_t key);
+        void pushToHeap(uint64_t key);
+        uint64_t popFromHeap();
+        int firstFilledBucket() const;
 
+        int m_base = 0;
+        int m_queued = 0;
+        std::vector<Queued> m_nodes;
+        std::array<int, kWindow> m_buckets;
+        std::array<uint64_t, kWindow / 64> m_filled{};
         std::vector<uint64_t> m_heap;
     };
 

@@ -211,8 +211,9 @@ private:
     std::array<int, 2500> m_costs{};
 };
 
-// Open ground, scattered walls of growing density and walled rings; requests between any tiles, next to each other
-// or far apart, with either threshold, and walls that fall or rise between them.
+// Open ground, scattered walls of growing density and walled rings, on some grids with costs far above a wall's;
+// requests between any tiles, next to each other or far apart, with either threshold, and walls that fall or rise
+// between them.
 TEST(PathFinder, EverySearchFindsThePathOfTheDesignedSearch) {
     std::mt19937 random(45);
     const auto draw = [&random](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
@@ -227,7 +228,7 @@ TEST(PathFinder, EverySearchFindsThePathOfTheDesignedSearch) {
         for (int y = 0; y < 50; ++y) {
             for (int x = 0; x < 50; ++x) {
                 if (draw(100) < grid % 5 * 10) {
-                    place(kWall, x, y);
+                    place(grid % 3 == 2 ? 1 + draw(40000) : kWall, x, y);
                 }
             }
         }
