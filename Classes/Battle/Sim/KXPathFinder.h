@@ -103,8 +103,10 @@ private:
         uint64_t popFromHeap();
         int firstFilledBucket() const;
 
+        // The score last taken from the buckets: they hold the scores from it to kWindow - 1 above it.
         int m_base = 0;
         int m_queued = 0;
+        // The queued nodes, each bucket a list through them.
         std::vector<Queued> m_nodes;
         std::array<int, kWindow> m_buckets;
         std::array<uint64_t, kWindow / 64> m_filled{};
