@@ -102,6 +102,7 @@ void KXBattleUnitManager::addBuilding(KXBattleBuilding* building) {
     }
     if (&map == &m_buildings) {
         ++m_countedBuildings;
+        m_buildingKinds |= building->getKind();
     }
 }
 
@@ -211,7 +212,7 @@ KXBattleUnit* KXBattleUnitManager::getClosestUnitWithChecker(const Checker& chec
                                                              float maxDistance) const {
     const KXVec2 centre = self.getCenterPositioin();
     ClosestSearch search{lowerBound(minDistance), maxDistance * maxDistance};
-    if (!m_buildings.empty() && (mask & kBuildingSearchMask) != 0) {
+    if (!m_buildings.empty() && (mask & kBuildingSearchMask) != 0 && (mask & m_buildingKinds) != 0) {
         for (const auto& [index, ref] : m_buildings) {
             const float d = ref.position.distanceSq(centre);
             if (search.improves(d) && meetsFilter(*ref.unit, self, mask, exclusion) && checker(*ref.unit)) {

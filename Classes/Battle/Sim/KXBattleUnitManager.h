@@ -137,6 +137,9 @@ private:
     // Ordered by serial, so that revealing every hidden building runs in creation order on every device.
     std::set<KXBattleBuilding*, SerialOrder> m_hidden;
     int m_countedBuildings = 0;
+    // Every kind bit an indexed building has or may take on (a building only ever trades its ground bit for the
+    // flying one and back): a look-up for none of them need not walk the buildings.
+    unsigned m_buildingKinds = 0x040 | 0x080;
     std::unique_ptr<KXBattleWallCluster> m_wallCluster;
     std::vector<std::unique_ptr<std::vector<KXBattleUnit*>>> m_scratchLists;
     std::size_t m_scratchListsLent = 0;

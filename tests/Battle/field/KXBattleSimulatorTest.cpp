@@ -170,7 +170,7 @@ TEST(GeneratedBattleLookUps, EveryClosestUnitIsTheOneAWalkOfTheListsFinds) {
             }
             for (KXBattleUnit* self : searchers) {
                 for (const float reach : {600.0f, 1000.0f, KXBattleUnitManager::kDefaultMaxDistance}) {
-                    for (const unsigned mask : {self->getTargetMask(), 0x401u, 0x600u, 0x20fu}) {
+                    for (const unsigned mask : {self->getTargetMask(), 0x200u, 0x401u, 0x600u, 0x20fu}) {
                         ASSERT_EQ(closestByWalkingTheLists(manager, *self, mask, self->getExclusionMask(), reach),
                                   manager.getClosestUnit(*self, mask, self->getExclusionMask(), 0.0f, reach))
                             << "seed " << seed << " turn " << turn << " mask " << mask << " reach " << reach;

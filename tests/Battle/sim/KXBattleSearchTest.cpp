@@ -71,6 +71,14 @@ TEST_F(UnitSearch, AMovedUnitIsFoundWhereItWent) {
     EXPECT_EQ(nullptr, closest(0x001));
 }
 
+// A look-up for kinds no building has skips the buildings; one a building takes on later still finds it.
+TEST_F(UnitSearch, ABuildingTakenIntoTheAirIsFoundByAFlyingSearch) {
+    auto& building = m_battle.addBuilding(12, 10);
+    EXPECT_EQ(nullptr, closest(0x200 | KXBattleUnit::kKindFlying));
+    building.flyingEffect(true);
+    EXPECT_EQ(&building, closest(0x200 | KXBattleUnit::kKindFlying));
+}
+
 TEST_F(UnitSearch, WallMaskFindsOnlyWallsWhateverTheExclusionOrHiddenBit) {
     m_battle.addBuilding(11, 10);
     auto& wall = m_battle.addWall(14, 10);
