@@ -59,7 +59,8 @@ bool prepareDirectories(const runner::RunnerOptions& options) {
     return true;
 }
 
-// The game's log as the default sink writes it, with the roles of the home buttons beside their tags.
+// The game's log as the default sink writes it, with the roles of the home buttons beside their tags. It goes to
+// the trace's own stream: through two streams (a test's two pipes) a busy machine would reorder the lines.
 void writeLogLine(engine::LogLevel level, const std::string& message) {
     if (level == engine::LogLevel::Debug) return;
     int tag = 0;
@@ -67,7 +68,7 @@ void writeLogLine(engine::LogLevel level, const std::string& message) {
     const std::string role =
         std::sscanf(message.c_str(), "home: button %d%c", &tag, &tail) == 1 ? runner::homeButtonRole(tag) : "";
     runner::flushTrace();
-    std::fprintf(stderr, "%s%s\n", message.c_str(), role.empty() ? "" : (" (" + role + ")").c_str());
+    std::fprintf(stdout, "%s%s\n", message.c_str(), role.empty() ? "" : (" (" + role + ")").c_str());
 }
 
 // The save file of a device that played these tutorials, marked as the home screen first shows: a new install's
