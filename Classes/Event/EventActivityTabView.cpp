@@ -10,6 +10,7 @@
 #include "engine/ui/ScrollView.h"
 #include "shell/KXHomeScreen.h"
 #include "shell/KXTableView.h"
+#include "shell/KXUtil.h"
 #include "shell/LayoutLoader.h"
 
 using engine::Point;
@@ -83,8 +84,7 @@ void EventActivityTabView::reloadView() {
     if (!m_tableView) return;
     m_tableView->reloadData();
     // The newest entry at the top of the view, however long the list has become.
-    m_tableView->setContentOffset(
-        Point(0.0f, m_tableView->getViewSize().height - m_tableView->getContainer()->getContentSize().height));
+    KXUtil::scrollToTop(m_tableView);
 }
 
 engine::Size EventActivityTabView::cellSizeForTable(engine::TableView*) {

@@ -180,8 +180,7 @@ void EventActivityView::reloadView() {
     if (!m_tableView) return;
     m_tableView->reloadData();
     // The newest entry at the top of the view, however long the list has become.
-    m_tableView->setContentOffset(
-        Point(0.0f, m_tableView->getViewSize().height - m_tableView->getContainer()->getContentSize().height));
+    KXUtil::scrollToTop(m_tableView);
 }
 
 // ---- The table -------------------------------------------------------------------------------------------------

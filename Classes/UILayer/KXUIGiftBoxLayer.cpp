@@ -17,6 +17,7 @@
 #include "shell/KXMessageLayer.h"
 #include "shell/KXTableView.h"
 #include "shell/KXUILayerManager.h"
+#include "shell/KXUtil.h"
 #include "shell/LayoutLoader.h"
 
 using engine::Point;
@@ -130,8 +131,7 @@ void KXUIGiftBoxLayer::reloadView() {
     if (!m_tableView) return;
     m_tableView->reloadData();
     // The first row at the top of the view, however long the list has become.
-    m_tableView->setContentOffset(
-        Point(0.0f, m_tableView->getViewSize().height - m_tableView->getContainer()->getContentSize().height));
+    KXUtil::scrollToTop(m_tableView);
 }
 
 void KXUIGiftBoxLayer::enableAfterError(engine::Node*) {
