@@ -12,6 +12,7 @@ void addPlayerRoutes(PlayerStore& store) {
     addSnsRoutes(store);
     addTutorialRoutes(store);
     addRaidBossRoutes(store);
+    addFortressRoutes(store);
 }
 
 }  // namespace gameserver
