@@ -133,7 +133,9 @@ void BM_FullBattle(benchmark::State& state) {
     const Battle& battle = battleOf(shape);
     state.SetLabel(shape.name);
     KXBattleSimulator::Counters counters;
-    double worstTurn = 0.0;
+    // Each run's worst turn, and of those the lowest: the battle's worst turn comes back in every run, while a
+    // turn the machine took the thread away from comes back in none.
+    double lowestWorstTurn = -1.0;
     long steadyAllocations = 0;
     long steadyTurns = 0;
     for (auto _ : state) {
@@ -144,6 +146,7 @@ void BM_FullBattle(benchmark::State& state) {
             return;
         }
         simulator.start();
+        double worstTurn = 0.0;
         state.ResumeTiming();
         bool going = true;
         while (going) {
@@ -160,10 +163,11 @@ void BM_FullBattle(benchmark::State& state) {
         }
         state.PauseTiming();
         counters = simulator.getCounters();
+        lowestWorstTurn = lowestWorstTurn < 0.0 ? worstTurn : std::min(lowestWorstTurn, worstTurn);
         state.ResumeTiming();
     }
     reportPaths(state, counters);
-    state.counters["worst_turn_ms"] = worstTurn;
+    state.counters["worst_turn_ms"] = lowestWorstTurn;
     state.counters["steady_turns"] = static_cast<double>(steadyTurns) / static_cast<double>(state.iterations());
     state.counters["allocs_per_turn"] =
         steadyTurns > 0 ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyTurns) : 0.0;

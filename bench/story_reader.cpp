@@ -2,7 +2,6 @@
 // as the story layer does (goal <= 2 us a tick, so the reveal stays constant per character however long the page).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,25 +9,14 @@
 #include "engine/file/FileUtils.h"
 #include "story/KXStoryLine.h"
 #include "story/KXStoryReader.h"
+#include "support/Gzip.h"
 
 namespace {
 
 constexpr int kPages = 5000;
 constexpr const char* kScript = "st_map_1_1_ja.ls";
 
-std::string gzip(const std::string& text) {
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, static_cast<uLong>(text.size())) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
+using testsupport::gzip;
 
 // Pages of tags and Japanese text in the shape of the packaged scripts.
 std::string longScript() {

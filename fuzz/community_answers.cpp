@@ -1,10 +1,11 @@
 // The community screens' server answers and the task file: the quest list (answer, or task file against a fixed
-// answer), the SNS status, the invitation status and the code answer, as their handlers read them. The first
-// byte picks the reader.
+// answer, and the tutorial's list of the file alone), the SNS status, the invitation status and the code answer, as
+// their handlers read them. The first byte picks the reader.
 #include "FuzzSupport.h"
 #include "UILayer/KXUIQuestLayer.h"
 #include "UILayer/KXUISNSInviteView.h"
 #include "UILayer/KXUISocialConnectLayer.h"
+#include "story/TutorialQuest.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             panel->receiveSResponseForGetQuestList(nullptr, &response);
             for (int tag = KXUIQuestLayer::kButtonTagBase; tag < KXUIQuestLayer::kButtonTagBase + 4; ++tag)
                 panel->questForButton(tag);
+            if (taskFile) TutorialQuest::create();
             break;
         }
         case 2: {

@@ -1,6 +1,6 @@
-// The hero screen's answers as its controller reads them on a home layer in the scene: the draws, the lottery
-// campaign with its banners, and taking a hero off the map or swapping it. The first byte picks the answer, the
-// second its status; the rest is the body.
+// The hero screen's answers as its controller reads them on a home layer in the scene: the draws (the tutorial's
+// free one too), the lottery campaign with its banners, and taking a hero off the map or swapping it. The first byte
+// picks the answer, the second its status; the rest is the body.
 #include "FuzzGame.h"
 #include "Hero/HeroController.h"
 #include "Hero/HeroDataManager.h"
@@ -10,7 +10,8 @@
 namespace {
 
 const int kKinds[] = {KXApi::kHeroNormalLot,   KXApi::kHeroPremiumLot, KXApi::kHeroSequencePremiumLot,
-                      KXApi::kHeroLotCampaign, KXApi::kHeroRemove,     KXApi::kHeroChange};
+                      KXApi::kHeroLotCampaign, KXApi::kHeroRemove,     KXApi::kHeroChange,
+                      KXApi::kHeroTutorialLot};
 
 }  // namespace
 

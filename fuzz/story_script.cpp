@@ -6,24 +6,13 @@
 #include "FuzzSupport.h"
 #include "story/KXStoryLine.h"
 #include "story/KXStoryReader.h"
+#include "support/Gzip.h"
 
 namespace {
 
 constexpr const char* kScript = "st_map_1_1_ja.ls";
 
-std::string gzip(const std::string& text) {
-    z_stream stream{};
-    deflateInit2(&stream, 1, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, static_cast<uLong>(text.size())) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
+using testsupport::gzip;
 
 // Every attribute takes its parameters the way the story layer does.
 KXStoryTagTable attributeTable() {
@@ -48,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static const KXStoryTagTable attributes = attributeTable();
     const std::string input = fuzzsupport::text(data, size);
     const bool compressed = size >= 2 && data[0] == 0x1f && data[1] == 0x8b;
-    fuzzsupport::writeScratchFile(kScript, compressed ? input : gzip(input));
+    fuzzsupport::writeScratchFile(kScript, compressed ? input : gzip(input, Z_BEST_SPEED));
     KXStoryReader reader;
     if (!reader.loadStory(kScript)) return 0;
     KXStoryLine line;

@@ -126,11 +126,12 @@ public:
     void openGemShop(engine::Ref* sender);
 
     void receiveSResponseForCardRequest(KXNetwork* network, KXApi::ResponseData* response);
+    // Lets the library take touches again (a draw animation that is left re-enables it).
+    void setViewEnable(bool enable);
 
 protected:
     // Loads a card layout whose bindings go to this controller and hands the new view this controller.
     KXUICardLayer* createCardViewNode(const std::string& layoutName);
-    void setViewEnable(bool enable);
     void addAnimationLayer(KXUICardLayer* layer);
     void settingLayerInfo();
     static KXMainGameLayer* home();

@@ -181,9 +181,10 @@ void CardManager::sellCards(const CardList& cards) {
 void CardManager::enhanceCard(CardData* base, const CardList& materials, engine::Dictionary* answer) {
     auto* enhanced = answer ? dynamic_cast<engine::Dictionary*>(answer->objectForKey("card")) : nullptr;
     if (base && enhanced) {
-        base->level = static_cast<int16_t>(enhanced->valueForKey("level")->intValue());
+        // A level past the cap or negative experience would show a bar outside its frame.
         base->maxLevel = static_cast<int16_t>(enhanced->valueForKey("max_level")->intValue());
-        base->xp = enhanced->valueForKey("xp")->intValue();
+        base->level = static_cast<int16_t>(std::min<int>(enhanced->valueForKey("level")->intValue(), base->maxLevel));
+        base->xp = std::max(0, enhanced->valueForKey("xp")->intValue());
         CardUtil::updateParameter(base);
     }
     sellCards(materials);

@@ -71,8 +71,9 @@ void CardUtil::getCurrentAndNextXp(const CardData* card, int& current, int& span
     span = 0;
     if (!card || card->level >= card->maxLevel) return;
     const int reached = calcXpToLvUp(card, card->level);
-    current = card->xp - reached;
     span = calcXpToLvUp(card, card->level + 1) - reached;
+    // Cards of level 1 come with no experience at all, below what the level itself asks.
+    current = std::min(span, std::max(0, card->xp - reached));
 }
 
 int CardUtil::getGainXp(const CardData* base, const CardList& materials, int multiplier) {

@@ -28,7 +28,8 @@ public:
 
     // Experience that reaches the level: ceil("XpLvUpType" x level^1.3); 0 without a master record.
     static int calcXpToLvUp(const CardData* card, int level);
-    // Experience gathered inside the current level and the span of the level; both 0 at the cap.
+    // Experience gathered inside the current level (within 0 and the span) and the span of the level; both 0 at
+    // the cap.
     static void getCurrentAndNextXp(const CardData* card, int& current, int& span);
     static int getGainXp(const CardData* base, const CardList& materials, int multiplier);
     static int calcEnhanceCost(const CardData* base, const CardList& materials);

@@ -15,9 +15,11 @@
 #include "Hero/View/KXUIHeroLayer.h"
 #include "camp/KXBaseCampMap.h"
 #include "camp/KXMainGameLayer.h"
+#include "camp/KXSettingTile.h"
 #include "camp/KXStaticObject.h"
 #include "core/KXApiHero.h"
 #include "core/KXAudioEngine.h"
+#include "core/KXBuildingType.h"
 #include "core/KXCampObject.h"
 #include "core/KXGameParameter.h"
 #include "core/KXHeroCampData.h"
@@ -26,14 +28,19 @@
 #include "core/KXLocalizedString.h"
 #include "core/KXNetwork.h"
 #include "core/KXResourceData.h"
+#include "core/KXSaveData.h"
 #include "core/KXUserStatus.h"
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Values.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/ui/MenuItem.h"
+#include "shell/KXIndicator.h"
 #include "shell/KXRootScene.h"
 #include "shell/KXUILayerManager.h"
 #include "shell/LayoutLoader.h"
+#include "story/KXIllustrationLayer.h"
+#include "story/KXStoryLayer.h"
 
 namespace Tovin {
 
@@ -45,6 +52,12 @@ constexpr int kInfoViewType = 1;
 constexpr int kQuitMenuTag = 64195184;
 const char* const kBannerKeys[HeroDataManager::kBannersPerList] = {"l", "m", "s1", "s2", "s3"};
 const engine::Point kWebPageButtonPosition(310.0f, 590.0f);
+constexpr int kHeroTutorial = 4;
+constexpr const char* kTutorialArrowImage = "tutorial_arrow_1_big.png";
+const engine::Point kLotteryArrowPosition(340.0f, 100.0f);
+constexpr int kLotteryArrowZOrder = 9;
+const engine::Point kListArrowPosition(220.0f, 240.0f);
+constexpr float kListArrowRotation = 90.0f;
 
 const std::string& text(const char* key) {
     return KXLocalizedString::get(key);
@@ -70,6 +83,11 @@ void setResource(const rapidjson::Value& body, const char* key, int type) {
 }
 
 // The camp building on the home map standing on the role's tile, with its anchor index; null when gone.
+KXSettingTile* settingTile() {
+    KXMainGameLayer* layer = KXMainGameLayer::sharedMainGameLayer();
+    return layer && layer->getBaseCampMap() ? layer->getBaseCampMap()->getSettingTile() : nullptr;
+}
+
 KXStaticObject* campOnMap(const KXCampHeroCamp* role, int* anchorIndex) {
     KXMainGameLayer* layer = KXMainGameLayer::sharedMainGameLayer();
     KXBaseCampMap* map = layer ? layer->getBaseCampMap() : nullptr;
@@ -89,6 +107,7 @@ HeroController::~HeroController() {
     m_requests.discardAll();
     m_blockingRequests.discardAll();
     clearPopupStack();
+    removeTutorialNode();
     if (m_normalCampaign) m_normalCampaign->release();
     if (m_premiumCampaign) m_premiumCampaign->release();
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
@@ -375,12 +394,17 @@ bool HeroController::lotteryValidation(int kind) {
 // ---- Map operations ----------------------------------------------------------------------------------------
 
 void HeroController::showHeroInfoView(const HeroData* hero) {
-    if (!validateOperation(kNoTutorial) || !hero) return;
+    if (!validateOperation(kNoTutorial)) return;
+    pushPanel(createStatusView(hero), true);
+}
+
+HeroStatusView* HeroController::createStatusView(const HeroData* hero) {
+    if (!hero) return nullptr;
     auto* view = dynamic_cast<HeroStatusView*>(LayoutLoader::createNodeByLayoutName("HeroStatusView", this));
-    if (!view) return;
+    if (!view) return nullptr;
     view->setHeroData(hero);
     view->setViewType(kInfoViewType, 0);
-    pushPanel(view, true);
+    return view;
 }
 
 void HeroController::putHero(const HeroData* hero) {
@@ -470,10 +494,14 @@ void HeroController::receiveSResponseForHeroRequest(KXNetwork*, KXApi::ResponseD
         if (KXMainGameLayer* layer = home()) layer->stopConnect();
     }
     if (!m_blockingRequests.isPending()) setViewEnable(true);
+    if (response->type == KXApi::kHeroTutorialLot && onTutorialDrawAnswer(*response)) return;
     if (!KXApi::isValidSyncResponse(response)) return;
     rapidjson::Document body;
     body.Parse(response->body.c_str());
-    if (body.HasParseError() || !body.IsObject()) return;
+    if (body.HasParseError() || !body.IsObject()) {
+        if (response->type == KXApi::kHeroTutorialLot) endEmptyTutorialDraw();
+        return;
+    }
     switch (response->type) {
         case KXApi::kHeroRemove:
             onRemoveAnswer();
@@ -576,6 +604,7 @@ void HeroController::onDrawAnswer(int kind, const rapidjson::Value& body) {
         m_results.empty() ? nullptr : dynamic_cast<HeroLotAnimation*>(createHeroViewNode("HeroLotAnimation"));
     if (!animation) {
         setViewEnable(true);
+        if (kind == KXApi::kHeroTutorialLot) endEmptyTutorialDraw();
         return;
     }
     addAnimationLayer(animation);
@@ -618,6 +647,12 @@ void HeroController::endAnimation(int) {
     setViewEnable(true);
     KXMainGameLayer* layer = home();
     if (layer) layer->getUIManager()->popUILayer(false);
+    if (tutorialCheck(kTutorialDraw) && m_results.size() == 1) {
+        HeroStatusView* view = createStatusView(m_results.front().hero);
+        if (view) view->setFinishCallback(this, callfuncN_selector(HeroController::onTutorialPartEnd));
+        pushPanel(view, true);
+        return;
+    }
     const engine::SEL_MenuHandler next = m_results.size() >= 2 ? menu_selector(HeroController::showLotResultList)
                                                                : menu_selector(HeroController::showLotResult);
     for (auto result = m_results.rbegin(); result != m_results.rend(); ++result) {
@@ -683,6 +718,199 @@ void HeroController::setViewEnable(bool enable) {
 void HeroController::addAnimationLayer(KXUILayer* layer) {
     setViewEnable(false);
     pushPanel(layer, false);
+}
+
+// ---- The hero tutorial -------------------------------------------------------------------------------------
+
+void HeroController::setIsHeroTutorial(bool on) {
+    m_isHeroTutorial = on;
+    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
+    center->removeObserver(this, KXSettingTile::kSetBuildingNotification);
+    if (on) {
+        m_tutorialStep = kTutorialStory;
+        // The tutorial leads to a placed hero camp: placing it cannot be cancelled.
+        if (KXSettingTile* overlay = settingTile()) overlay->setEnableCancelMenu(false);
+        center->addObserver(this, callfuncO_selector(HeroController::handleBuild),
+                            KXSettingTile::kSetBuildingNotification);
+        return;
+    }
+    m_tutorialStep = kNoTutorial;
+    if (KXMainGameLayer* layer = home()) layer->endInGameTutorial();
+    removeTutorialNode();
+}
+
+void HeroController::handleBuild(engine::Ref* object) {
+    auto* building = dynamic_cast<KXStaticObject*>(object);
+    if (!building || !m_isHeroTutorial) return;
+    if (building->getType() == KXBuildingType::kHeroShop) {
+        stepTutorial();
+        return;
+    }
+    const KXGameParameter::BuildingData* record =
+        KXGameParameter::sharedParameter()->getBuildingData(building->getType(), 1);
+    if (!record || !KXGameParameter::isHeroCamp(*record)) return;
+    if (KXSettingTile* overlay = settingTile()) overlay->setEnableCancelMenu(true);
+    if (KXMainGameLayer* layer = home()) layer->resetMenuHandler();
+    stepTutorial();
+}
+
+void HeroController::stepTutorial() {
+    if (m_tutorialStep == kTutorialStory) showHeroView(kPremiumLotteryView);
+    const int step = m_tutorialStep;
+    if (step < kTutorialStory || step > kTutorialEnd) return;
+    ++m_tutorialStep;
+    engine::Log::info("hero: tutorial step %d", step);
+    runTutorialStep(step);
+}
+
+void HeroController::runTutorialStep(int step) {
+    switch (step) {
+        case kTutorialStory:
+            if (!playTutorialStory(2)) stepTutorial();
+            break;
+        case kTutorialArrow: {
+            KXUILayer* page = m_tabContainer ? m_tabContainer->getTab(m_tabContainer->getCurrentTab() - 1) : nullptr;
+            KXIndicator* arrow =
+                page ? KXIndicator::createWithFileName(kTutorialArrowImage, KXIndicator::kDown) : nullptr;
+            if (!arrow) break;
+            arrow->setDirection(KXIndicator::kLeft);
+            arrow->setPosition(kLotteryArrowPosition);
+            page->addChild(arrow, kLotteryArrowZOrder);
+            keepTutorialNode(arrow);
+            break;
+        }
+        case kTutorialDraw:
+            removeTutorialNode();
+            if (m_tabContainer) m_tabContainer->quitLayer();
+            if (!playTutorialStory(3)) stepTutorial();
+            break;
+        case kTutorialHeroShop:
+            selectHeroShop();
+            break;
+        case kTutorialList: {
+            auto* list = m_tabContainer
+                             ? dynamic_cast<HeroListView*>(m_tabContainer->getTab(m_tabContainer->getCurrentTab() - 1))
+                             : nullptr;
+            KXIndicator* arrow =
+                list ? KXIndicator::createWithFileName(kTutorialArrowImage, KXIndicator::kDown) : nullptr;
+            if (!arrow) break;
+            arrow->setRotation(kListArrowRotation);
+            arrow->setPosition(kListArrowPosition);
+            list->addToTableView(arrow);
+            keepTutorialNode(arrow);
+            break;
+        }
+        case kTutorialSet:
+            removeTutorialNode();
+            if (!playTutorialStory(4)) stepTutorial();
+            break;
+        case kTutorialHowTo:
+            showTutorialSlides({1, 2}, true);
+            break;
+        case kTutorialLastStory:
+            // Without its script the last story's step ends the tutorial at once, as the other stories do.
+            if (!playTutorialStory(5)) stepTutorial();
+            break;
+        case kTutorialEnd: {
+            KXUserStatus::sharedStatus()->setHasCoupon(true);
+            if (KXMainGameLayer* layer = home()) layer->updateCouponIcon();
+            showTutorialSlides({3}, false);
+            setIsHeroTutorial(false);
+            const int64_t now = engine::Clock::current().nowMicros() / 1000000;
+            heroes()->setFirstHeroRareGachaInfo(true, HeroUtil::getLotteryCost(KXApi::kHeroSequencePremiumLot),
+                                                now + kTutorialOfferSeconds, now);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool HeroController::playTutorialStory(int part) {
+    KXMainGameLayer* layer = home();
+    KXStoryLayer* story =
+        layer ? KXStoryLayer::createTutorialStory(kHeroTutorial, part, kTutorialTouchPriority) : nullptr;
+    if (!story) return false;
+    story->setFinishCallback(this, callfuncN_selector(HeroController::onTutorialPartEnd));
+    layer->getUIManager()->pushUILayer(story, true);
+    return true;
+}
+
+void HeroController::showTutorialSlides(const std::vector<int>& slides, bool thenStep) {
+    KXMainGameLayer* layer = home();
+    KXIllustrationLayer* show = layer ? KXIllustrationLayer::create(kTutorialTouchPriority) : nullptr;
+    if (!show) {
+        if (thenStep) stepTutorial();
+        return;
+    }
+    for (const int slide : slides) {
+        show->addIllustData("HowToUseHero" + std::to_string(slide) + ".png", "",
+                            text(("TUTORIAL_HERO_USE_" + std::to_string(slide) + "_CONTENT").c_str()));
+    }
+    if (thenStep) show->setFinishCallback(this, callfuncN_selector(HeroController::onTutorialPartEnd));
+    layer->getUIManager()->pushUILayer(show, true);
+    show->start(true);
+}
+
+void HeroController::keepTutorialNode(KXIndicator* arrow) {
+    removeTutorialNode();
+    arrow->run();
+    arrow->retain();
+    m_tutorialNode = arrow;
+}
+
+void HeroController::removeTutorialNode() {
+    if (!m_tutorialNode) return;
+    m_tutorialNode->removeFromParentAndCleanup(true);
+    m_tutorialNode->release();
+    m_tutorialNode = nullptr;
+}
+
+void HeroController::selectHeroShop() {
+    KXMainGameLayer* layer = home();
+    KXBaseCampMap* map = layer ? layer->getBaseCampMap() : nullptr;
+    if (!map) return;
+    for (const auto& [index, building] : map->getBuildings()) {
+        if (building->getType() != KXBuildingType::kHeroShop) continue;
+        // Only the shop's menu opens, pointing at its hero list.
+        map->setMovingMode(building->getTileX(), building->getTileY(), KXStaticObject::kMenuOwnSecond);
+        map->moveToTargetTile();
+        return;
+    }
+}
+
+bool HeroController::onTutorialDrawAnswer(const KXApi::ResponseData& response) {
+    if (response.status == 200) {
+        KXSaveData::sharedData()->setOnGameTutorial(kHeroTutorial);
+        return false;
+    }
+    if (response.status != 403) return false;
+    // A second tutorial draw is refused with the type it gave the first time.
+    rapidjson::Document body;
+    body.Parse(response.body.c_str());
+    const rapidjson::Value* type = !body.HasParseError() && body.IsObject() ? member(body, "status") : nullptr;
+    HeroData* owned = type && type->IsInt() ? heroes()->getHeroByTypeId(type->GetInt()) : nullptr;
+    if (!owned) return false;
+    KXSaveData::sharedData()->setOnGameTutorial(kHeroTutorial);
+    m_results.clear();
+    HeroLotResult result;
+    result.hero = owned;
+    result.isNew = true;
+    const KXHeroData* master = owned->getData();
+    result.drawn = HeroDataManager::createData(owned->typeId, 1, master ? master->GradeLimit : 1, 1);
+    m_results.push_back(result);
+    auto* animation = dynamic_cast<HeroLotAnimation*>(createHeroViewNode("HeroLotAnimation"));
+    if (!animation) {
+        endEmptyTutorialDraw();
+        return true;
+    }
+    addAnimationLayer(animation);
+    animation->startAnimation(true, &m_results);
+    return true;
+}
+
+void HeroController::endEmptyTutorialDraw() {
+    if (tutorialCheck(kTutorialDraw)) stepTutorial();
 }
 
 }  // namespace Tovin

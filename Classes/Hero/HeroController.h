@@ -21,6 +21,8 @@ class Node;
 
 class KXMainGameLayer;
 class KXNetwork;
+class HeroStatusView;
+class KXIndicator;
 class KXUIHeroLayer;
 class KXUILayer;
 class LayerSwitchView;
@@ -59,6 +61,9 @@ public:
     static constexpr int kLotteryCampaignRequest = KXApi::kHeroLotCampaign;
     static constexpr int kLotteryPageResource = 9;
     static constexpr int kElevenDrawCount = 11;
+    static constexpr int kTutorialTouchPriority = -120;
+    // The first rare eleven-draw offer the tutorial's end opens.
+    static constexpr int kTutorialOfferSeconds = 72 * 3600;
 
     HeroController() = default;
     ~HeroController() override;
@@ -82,11 +87,15 @@ public:
     // The on-map hero the next chosen hero replaces; null for none.
     void setReplaceTargetData(const HeroData* hero);
     void sendApiRequest(int kind);
-    // The hero tutorial's start and its steps.
-    void setIsHeroTutorial(bool on) { m_isHeroTutorial = on; }
+    // The hero tutorial's start and end, and its next step.
+    void setIsHeroTutorial(bool on);
     bool isHeroTutorial() const { return m_isHeroTutorial; }
-    void stepTutorial() {}
+    void stepTutorial();
     int getTutorialStep() const { return m_tutorialStep; }
+    // The placing overlay's "SetBuilding" while the tutorial runs.
+    void handleBuild(engine::Ref* object);
+    // The arrow the tutorial shows now; null for none.
+    engine::Node* getTutorialNode() const { return m_tutorialNode; }
 
     // ---- For the hero views ----
     void startLottery(engine::Ref* sender);
@@ -141,6 +150,21 @@ private:
     void showLotResult(engine::Ref* sender);
     void showLotResultList(engine::Ref* sender);
     void pushPanel(KXUILayer* panel, bool withSound);
+    HeroStatusView* createStatusView(const HeroData* hero);
+
+    void runTutorialStep(int step);
+    void onTutorialPartEnd(engine::Node*) { stepTutorial(); }
+    // False when the story part's script is missing.
+    bool playTutorialStory(int part);
+    void showTutorialSlides(const std::vector<int>& slides, bool thenStep);
+    // The arrow the tutorial shows now, placed by the caller, in place of the former one.
+    void keepTutorialNode(KXIndicator* arrow);
+    void removeTutorialNode();
+    void selectHeroShop();
+    // The tutorial draw's answer before the ordinary handling; true when it needs none.
+    bool onTutorialDrawAnswer(const KXApi::ResponseData& response);
+    // A tutorial draw with nothing to show goes on as the status view's end would.
+    void endEmptyTutorialDraw();
 
     void onRemoveAnswer();
     void onChangeAnswer(const std::string& buildingId);
@@ -164,6 +188,7 @@ private:
     std::vector<HeroLotResult> m_results;
     bool m_isHeroTutorial = false;
     int m_tutorialStep = kNoTutorial;
+    engine::Node* m_tutorialNode = nullptr;  // retained
 };
 
 }  // namespace Tovin

@@ -19,7 +19,8 @@ class KXUIQuestLayer;
 // One row of the quest panel: a story quest of the task file or a daily mission of the server.
 class KXQuestCell : public engine::TableViewCell {
 public:
-    enum class QuestProgress : int32_t { kInProgress = 0, kClaimable = 1, kDone = 2 };
+    // kListed: shown for what it asks, without a stamp, a count or a claim button (the tutorial's list).
+    enum class QuestProgress : int32_t { kInProgress = 0, kClaimable = 1, kDone = 2, kListed = 3 };
 
     static constexpr int32_t kGroupStory = 1;
     static constexpr int32_t kGroupDaily = 2;

@@ -82,11 +82,19 @@ void KXWorldMap::clearHeldNodes() {
 // ---- creation and loading
 
 bool KXWorldMap::init() {
+    if (!initMapLayers()) return false;
+    addHomeButton();
+    addLetterboxBars();
+    KXApiStory::getStageInfo(this, api_response_selector(KXWorldMap::receiveStageInfo));
+    m_stageRequestSequence = KXNetwork::sharedNetrork()->getCurrentSequence();
+    return true;
+}
+
+bool KXWorldMap::initMapLayers() {
     if (!KXUIStatusLayer::init()) return false;
     KXTextureCache::loadCache(KXTextureCache::Common);
     KXTextureCache::loadCache(KXTextureCache::Town);
     m_manager.setTarget(this);
-    addHomeButton();
 
     KXWorldPullLayer* pull =
         KXWorldPullLayer::create(getTouchPriority() - 1, this, menu_selector(KXWorldMap::pushPvPBattle),
@@ -102,9 +110,6 @@ bool KXWorldMap::init() {
     setTouchEnabled(true);
     setSwallowsTouches(false);
     setUIType(kUITypeWorldMap, KXUserStatus::sharedStatus()->isUnLockElixir());
-    addLetterboxBars();
-    KXApiStory::getStageInfo(this, api_response_selector(KXWorldMap::receiveStageInfo));
-    m_stageRequestSequence = KXNetwork::sharedNetrork()->getCurrentSequence();
     return true;
 }
 
@@ -419,16 +424,21 @@ void KXWorldMap::finishStoryAfterBattle(engine::Node* /*story*/) {
     enableLayer();
 }
 
-// The world and its textures go before the battle loads; the base classes' menu and header stay alive apart
-// from the tree, and every node this map names goes with the rest.
+// The world and its textures go before the battle loads.
 void KXWorldMap::startStoryBeforeBattle(int stageId) {
     m_selectedStage = stageId;
+    removeMapChildren();
+    startStory(stageId, kStoryBeforeBattle, callfuncN_selector(KXWorldMap::startSingleModeBattle));
+}
+
+// The base classes' menu and header stay alive apart from the tree, and every node this map names goes with the
+// rest.
+void KXWorldMap::removeMapChildren() {
     assignRetained(m_keptMenu, static_cast<engine::Node*>(getDefaultMenu()));
     assignRetained(m_keptContainer, getContainer());
     m_manager.clearUI(false);
     removeAllChildrenWithCleanup(true);
     clearHeldNodes();
-    startStory(stageId, kStoryBeforeBattle, callfuncN_selector(KXWorldMap::startSingleModeBattle));
 }
 
 void KXWorldMap::startSingleModeBattle(engine::Node* /*story*/) {

@@ -116,9 +116,17 @@ public:
     engine::Node* getHomeButton() const;
     engine::LabelTTF* getStarCounter() const { return m_starCounter; }
 
+protected:
+    // The status header, the panel stack, the pull-out panel and the stage card, before any stage is known.
+    bool initMapLayers();
+    void addLetterboxBars();
+    bool isLoadingShown() const;
+    KXStageSet& getStageSet() { return m_stages; }
+    // Every child goes, the world with its textures.
+    void removeMapChildren();
+
 private:
     void addHomeButton();
-    void addLetterboxBars();
     void raiseLocalProgress();
     void setupPvPPanel();
     int chooseWorld();
@@ -127,7 +135,6 @@ private:
     KXMessageLayer* createPopup(const std::string& title, const std::string& text);
     void showLoadingLayer(engine::SEL_SCHEDULE callback);
     void removeLoadingLayer();
-    bool isLoadingShown() const;
     void leaveFor(engine::Node* (*makeScene)());
     void discardStageRequest();
     void clearHeldNodes();

@@ -85,7 +85,7 @@ bool KXBaseCampMap::init() {
     m_defaultResponder = new KXBaseCampTouchResponder(this);
     m_responder = m_defaultResponder;
     m_editedTile = KXEditedTile::create(this);
-    m_settingTile = KXSettingTile::create(this);
+    m_settingTile = createSettingTile();
     m_selectedTile = KXSelectedTile::create(this);
     m_wallEditedTile = KXWallEditedTile::create(this);
     if (!m_editedTile || !m_settingTile || !m_selectedTile || !m_wallEditedTile) return false;
@@ -110,6 +110,10 @@ bool KXBaseCampMap::init() {
     m_scheduler->setVisible(false);
     addChild(m_scheduler, -1);
     return true;
+}
+
+KXSettingTile* KXBaseCampMap::createSettingTile() {
+    return KXSettingTile::create(this);
 }
 
 void KXBaseCampMap::onEnter() {
@@ -163,12 +167,13 @@ void KXBaseCampMap::setDefaultMode() {
     resetTrackedTouches();
 }
 
-void KXBaseCampMap::setMovingMode(int x, int y, bool menuOnly) {
+void KXBaseCampMap::setMovingMode(int x, int y, int menuEntry) {
+    const bool menuOnly = menuEntry != 0;
     int index = 0;
     KXStaticObject* building = getStaticObjectFromTileCoordinate(x, y, &index);
     if (!building || !building->enableToOpenMenu()) return;
     m_menuOnly = menuOnly;
-    if (KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer()) home->openMenu(building, menuOnly ? 1 : 0);
+    if (KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer()) home->openMenu(building, menuEntry);
     const bool weeds = building->getType() == KXStaticObject::kWeedsType;
     KXEditedTile* overlay = weeds ? m_selectedTile : m_editedTile;
     overlay->setTarget(building, static_cast<unsigned int>(index), index % KXTileMap::kColumns,

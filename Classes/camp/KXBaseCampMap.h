@@ -55,7 +55,9 @@ public:
     void setDefaultMode();
     virtual void setSettingMode(int type, KXTileCoord tile);
     virtual void setHeroSettingMode(int type, KXTileCoord tile, const std::string& heroId);
-    virtual void setMovingMode(int x, int y, bool menuOnly);
+    // menuEntry 0 picks the building up to move it, with its menu. Any other opens only its menu, pointing the
+    // player at that entry (a menu bit) and holding the camp still.
+    virtual void setMovingMode(int x, int y, int menuEntry);
     virtual void setWallEditMode(KXStaticObject* endPlus, KXStaticObject* endMinus, KXStaticObject* wall);
     void rotateWall();
     void moveToTargetTile();
@@ -119,9 +121,13 @@ public:
     void onEnter() override;
     void onExit() override;
 
-private:
+protected:
     KXBaseCampMap();
     bool init() override;
+    // The placing overlay; a camp with its own placing rules makes its own.
+    virtual KXSettingTile* createSettingTile();
+
+private:
     static bool hasTerritory(const KXStaticObject* building);
     void closeBuildingMenu() const;
     void applyDestroyedList(engine::Dictionary* answer, std::vector<std::string>& destroyed) const;
@@ -129,6 +135,7 @@ private:
     void applyWeeds(engine::Array* entries);
     void resumeBuildingTime(KXStaticObject* building, engine::Dictionary* entry);
 
+protected:
     int m_mode = kModeDefault;
     bool m_menuOnly = false;
     KXTileMap* m_tileMap = nullptr;               // a child

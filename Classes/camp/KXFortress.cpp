@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "UILayer/Guild/KXUIGuildCreateLayer.h"
+#include "UILayer/Guild/KXUIGuildDetailLayer.h"
 #include "camp/KXBuildingStatusRows.h"
 #include "camp/KXMainGameLayer.h"
 #include "camp/KXTileFortressView.h"
@@ -68,9 +70,25 @@ bool KXFortress::isEnableMenuItem(int menuType) {
 void KXFortress::menuEventHandler(int menuType) {
     if (menuType == kMenuOwnFirst) {
         sendDonateRequest();
+    } else if (menuType == kMenuOwnSecond) {
+        openGuildScreen();
     } else {
         KXStaticObject::menuEventHandler(menuType);
     }
+}
+
+void KXFortress::openGuildScreen() {
+    KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer();
+    if (!home) return;
+    KXTabView* tabs = home->createTabView(1);
+    if (!tabs) return;
+    const std::string guildId = KXUserStatus::getGuildID();
+    if (guildId.empty()) {
+        tabs->addTab(KXLocalizedString::get("UI_CREATECLAN_TITLE_CREATECLAN").c_str(), KXUIGuildCreateLayer::create());
+    } else {
+        tabs->addTab(KXLocalizedString::get("UI_MYCLAN_TITLE_MYCLAN").c_str(), KXUIGuildDetailLayer::create(guildId));
+    }
+    tabs->changeTab(1);
 }
 
 void KXFortress::sendDonateRequest() {

@@ -45,6 +45,8 @@ public:
 
     // Refused with a toast while full or waiting; otherwise asks the guild.
     void sendDonateRequest();
+    // The own guild's page, or the form that founds one, as the single tab of a tab view.
+    void openGuildScreen();
     void receiveSResponseForSendDonateRequest(KXNetwork* client, KXApi::ResponseData* response);
 
 private:

@@ -528,7 +528,7 @@ void KXMainGameLayer::onEnterForeground() {
 
 void KXMainGameLayer::onEnter() {
     KXUIStatusLayer::onEnter();
-    g_live = this;
+    if (m_sharedHome) g_live = this;
     KXAudioEngine::sharedEngine()->resumeBGM();
     engine::NotificationCenter* centre = engine::NotificationCenter::getInstance();
     centre->addObserver(this, callfuncO_selector(KXMainGameLayer::onEnableUILayer), "EnableUILayer");

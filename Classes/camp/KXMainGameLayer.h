@@ -262,11 +262,12 @@ public:
     void startBattleMatch();
     void startBattleMatch(float) { startBattleMatch(); }
 
-private:
-    void leaveCamp();
-    void leaveFor(KXRootScene* scene);
+protected:
+    // The tutorial's home view derives from home with its own camp and no load sequence.
     KXMainGameLayer();
     bool init() override;
+    void leaveCamp();
+    void leaveFor(KXRootScene* scene);
     static KXRootScene* sceneWith(KXMainGameLayer* layer);
     void placeCampMap();
 
@@ -358,6 +359,8 @@ private:
     bool m_noticeChanged = false;
     bool m_zoomDone = false;
     bool m_stopMusic = true;
+    // False for a home screen that is not the shared one other screens reach (the tutorial's).
+    bool m_sharedHome = true;
     // Retained while held; the panel stack takes them over one per chain step.
     KXUILayer* m_attackReport = nullptr;
     KXUILayer* m_raidActivity = nullptr;

@@ -31,7 +31,6 @@ using engine::Point;
 namespace {
 
 constexpr uint8_t kOverlayOpacity = 220;
-constexpr const char* kSetBuilding = "SetBuilding";
 
 // The traps that are laid one after another; the air mine (28) ends placing like a building.
 bool isRepeatedTrap(int type) {
@@ -233,7 +232,7 @@ void KXSettingTile::startBuilding(int type, int grade) {
         building->beginUpGrade();
     }
     KXGameParameter::sharedParameter()->plusDoneBuild(type);
-    engine::NotificationCenter::getInstance()->postNotification(kSetBuilding, building);
+    engine::NotificationCenter::getInstance()->postNotification(kSetBuildingNotification, building);
     if (auto* wall = dynamic_cast<KXWall*>(building)) {
         wall->setProperDirection(m_map);
         setNextPosition();

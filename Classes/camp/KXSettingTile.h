@@ -18,6 +18,8 @@ public:
     static constexpr int kCancelTag = 361915;
     static constexpr int kOKTag = 361905;
     static constexpr int kTutorialArrowTag = 1005;
+    // Posted with each building the overlay places, the building as object.
+    static constexpr const char* kSetBuildingNotification = "SetBuilding";
 
     static KXSettingTile* create(KXBaseCampMap* map) { return createOverlay<KXSettingTile>(map); }
     explicit KXSettingTile(KXBaseCampMap* map) : KXEditedTile(map) {}

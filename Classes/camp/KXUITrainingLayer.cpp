@@ -350,10 +350,7 @@ void KXUITrainingLayer::buildRunningPlate() {
     m_remainLabel = blackLabel("", 32.0f);
     m_remainLabel->setPosition(Point(880.0f, 130.0f));
     m_plate->addChild(m_remainLabel);
-    const char* caption = KXLocalizedString::get("UI_TRAIN_CONTENT_FINISHUSINGGEM").c_str();
-    m_shownGems = getGemForComplete();
-    engine::MenuItemSprite* finish =
-        KXUtil::createGemMenu(m_shownGems, this, menu_selector(KXUITrainingLayer::pushFinishUsingGem), caption);
+    engine::MenuItemSprite* finish = createFinishItem();
     finish->setScale(0.7f);
     finish->setPosition(Point(880.0f, 50.0f));
     m_finishItem = finish;
@@ -380,6 +377,16 @@ void KXUITrainingLayer::updateLabel() {
     m_firstTimeLabel->setString(KXTimeStamp::formatTimeWithTimeStamp(m_building->calcTrainingTime(), 3));
     m_remainLabel->setString(KXTimeStamp::formatTimeWithAbsoluteTime(m_building->getTotalTime(), 2));
     if (m_progress) m_progress->setPercentage(m_building->getProgressPercentage());
+    refreshFinishItem();
+}
+
+engine::MenuItemSprite* KXUITrainingLayer::createFinishItem() {
+    m_shownGems = getGemForComplete();
+    return KXUtil::createGemMenu(m_shownGems, this, menu_selector(KXUITrainingLayer::pushFinishUsingGem),
+                                 KXLocalizedString::get("UI_TRAIN_CONTENT_FINISHUSINGGEM").c_str());
+}
+
+void KXUITrainingLayer::refreshFinishItem() {
     // A new price label only when the price changed: a held icon refreshes this many times a second.
     const int gems = getGemForComplete();
     if (gems == m_shownGems) return;
@@ -697,12 +704,12 @@ KXUITrainingSwitchLayer* KXUITrainingSwitchLayer::create(KXMercenaryCenter* buil
 
 bool KXUITrainingSwitchLayer::init(KXMercenaryCenter* building) {
     if (!building || !KXUILayer::init()) return false;
-    addPage(building);
+    addPage(building, true);
     for (KXCampTraining* other : status()->getTrainingBuildings()) {
         auto* centre = dynamic_cast<KXMercenaryCenter*>(other);
         if (!centre || centre->getTileID() == building->getTileID()) continue;
         if (centre->hasFlag(KXStaticObject::kFlagBuilding)) continue;
-        addPage(centre);
+        addPage(centre, false);
     }
     if (m_pages.empty()) return false;
     m_current = m_pages.front();
@@ -725,8 +732,12 @@ bool KXUITrainingSwitchLayer::init(KXMercenaryCenter* building) {
     return true;
 }
 
-void KXUITrainingSwitchLayer::addPage(KXMercenaryCenter* building) {
-    KXUITrainingLayer* page = KXUITrainingLayer::create(building, this);
+KXUITrainingLayer* KXUITrainingSwitchLayer::createPage(KXMercenaryCenter* building, bool /*first*/) {
+    return KXUITrainingLayer::create(building, this);
+}
+
+void KXUITrainingSwitchLayer::addPage(KXMercenaryCenter* building, bool first) {
+    KXUITrainingLayer* page = createPage(building, first);
     if (!page) return;
     page->setPosition(Point(-kPageOffset, 0.0f));
     page->disableLayer();

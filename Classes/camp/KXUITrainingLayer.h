@@ -90,6 +90,11 @@ public:
 protected:
     KXUITrainingLayer(KXMercenaryCenter* building, KXUITrainingSwitchLayer* switcher);
     bool init() override;
+    // The finish-now button of a running queue, and the refresh of what it shows as the queue runs.
+    virtual engine::MenuItemSprite* createFinishItem();
+    virtual void refreshFinishItem();
+    bool hasRoomForQueue() const;
+    KXUITrainingSwitchLayer* getSwitcher() const { return m_switcher; }
 
 private:
     void pushClose(engine::Ref* sender);
@@ -107,7 +112,6 @@ private:
     bool isStoryLocked(int type) const;
     bool canAfford(int type) const;
     int costType(int type) const;
-    bool hasRoomForQueue() const;
 
     KXMercenaryCenter* m_building;        // retained
     KXUITrainingSwitchLayer* m_switcher;  // not retained: the switcher holds its pages
@@ -159,10 +163,14 @@ public:
     const std::deque<KXUITrainingLayer*>& getPages() const { return m_pages; }
     KXUITrainingLayer* getCurrentPage() const { return m_current; }
 
-private:
+protected:
     KXUITrainingSwitchLayer() : KXUILayer(kPriority, kDefaultMenuZOrder) {}
+    // The page of a building; `first` for the building the switcher was opened on.
+    virtual KXUITrainingLayer* createPage(KXMercenaryCenter* building, bool first);
+
+private:
     using KXUILayer::init;
-    void addPage(KXMercenaryCenter* building);
+    void addPage(KXMercenaryCenter* building, bool first);
     void switchTo(int step);
 
     std::deque<KXUITrainingLayer*> m_pages;  // children of the switcher

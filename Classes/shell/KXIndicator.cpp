@@ -1,5 +1,6 @@
 #include "shell/KXIndicator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/action/ActionEase.h"
@@ -63,4 +64,27 @@ void KXIndicator::run() {
     const Point delta(reach * std::cos(heading), -reach * std::sin(heading));
     auto* move = EaseIn::create(MoveBy::create(0.5f, delta), 0.7f);
     runAction(RepeatForever::create(Sequence::create({move, DelayTime::create(0.1f), move->reverse()})));
+}
+
+Point KXIndicator::placeBeside(const Node* target) {
+    if (!target || !getParent()) return Point::ZERO;
+    const Size size = target->getContentSize();
+    const Point middle = target->convertToWorldSpace(Point(size.width / 2.0f, size.height / 2.0f));
+    const Point centre = getParent()->convertToNodeSpace(middle);
+    const float reach = std::max(getContentSize().width, getContentSize().height) / 2.0f;
+    switch (m_direction) {
+        case kUp:
+            setPosition(centre - Point(0.0f, size.height / 2.0f + reach));
+            break;
+        case kRight:
+            setPosition(centre - Point(size.width / 2.0f + reach, 0.0f));
+            break;
+        case kLeft:
+            setPosition(centre + Point(size.width / 2.0f + reach, 0.0f));
+            break;
+        default:
+            setPosition(centre + Point(0.0f, size.height / 2.0f + reach));
+            break;
+    }
+    return middle;
 }

@@ -19,6 +19,9 @@ public:
     int getDirection() const { return m_direction; }
     // Restarts the nudge along the arrow's current axis.
     void run();
+    // Moves the arrow, already on its parent, next to the target so that it points at the target's middle with
+    // its tip at the target's edge. Answers that middle on the screen, where a finger would touch the target.
+    engine::Point placeBeside(const engine::Node* target);
 
 private:
     bool initWithImage(const std::string& image, int imageDirection);

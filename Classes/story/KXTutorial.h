@@ -3,11 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "camp/KXTileMap.h"
 #include "engine/base/Geometry.h"
 #include "shell/KXRootScene.h"
 #include "story/KXText.h"
 
 class KXIndicator;
+class KXMainGameLayer;
+class KXStaticObject;
+class KXTileMenuView;
+class TutorialBaseCamp;
+class TutorialView;
 
 // The new-player tutorial: a scene running the steps of "tutorial.json". Each step shows its numbered texts in
 // the speech box, points with an arrow and waits for the events the tutorial screens send; the reached step is
@@ -24,7 +30,12 @@ public:
     static constexpr int kIntroZOrder = 10000;
     static constexpr int kStoryTag = 149153;
     static constexpr int kStoryZOrder = 9;
-    static constexpr int kPopupTag = 8231;
+    static constexpr int kWorldMapTag = 473829;
+    static constexpr int kWorldMapZOrder = 2;
+    static constexpr int kViewZOrder = 1;
+    static constexpr int kCheckHintTag = 14637829;
+    static constexpr int kCheckHintZOrder = 5;
+    static constexpr int kTownZOrder = 8;
 
     enum TutorialType : int {
         kTypeEnd = 0,
@@ -83,6 +94,9 @@ public:
     static Arrow arrowFor(const StateData& step, int subState);
     // Whether the event acts in the step at the sub-step; a refused event changes nothing.
     static bool acceptsEvent(int event, const StateData& step, int subState);
+    // The texts "TUTORIAL_<state>_<part><n>" for n = 1, 2, ... while they exist, "<name>" taking the player's
+    // name once there is one, each shown with the speaker's picture.
+    static std::vector<KXText::TextSource> stepTexts(int state, int part, int image);
 
     // Hands a screen's event to the live tutorial's steps.
     static void notify(int event);
@@ -118,7 +132,10 @@ public:
     const StateData& getStep() const;
     const std::vector<StateData>& getSteps() const { return m_steps; }
     KXText* getSpeechBox() const { return m_speechBox; }
-    KXIndicator* getArrow() const { return m_arrow; }
+    KXIndicator* getArrow() const;
+    // The home view, on the scene or (while the world map runs) kept off it.
+    TutorialView* getView() const { return m_view; }
+    TutorialBaseCamp* getCamp() const;
     // True once the last step has been passed: the end of the tutorial has started.
     bool isEnded() const { return m_ended; }
 
@@ -128,10 +145,30 @@ public:
     void tutorialEnd();
     void sendTutorialEnd();
 
+    // The camp every new player starts from, with the starting resources.
+    void loadDefaultMap();
+    // A first-grade building of the type on the camp at the tile, paid for when asked; null when it has no room.
+    KXStaticObject* addBuilding(int type, KXTileCoord tile, bool pay);
+    // Placing the type at the tile, with the check-button hint; an alert when the camp does not allow it yet.
+    void startSettingMode(int type, KXTileCoord tile);
+
 private:
     void resumeTurorial(int saved);
     void resetStatus();
     void setIndicator(const Arrow& arrow);
+    // What a step passed on the way to the saved one left on the camp, made again without sound.
+    void replayStep(const StateData& step);
+    KXTileCoord stepTile() const;
+    void selectStepBuilding();
+    // The upgrade step's arrow over its target on the camp.
+    void pointAtTarget();
+    void openShop(int shopType);
+    void openQuest();
+    void openUpgrade();
+    void openWorldMap();
+    void placeTarget();
+    void showCheckHint();
+    void showHomeView();
     void showStoryStep();
     void openNameInput();
     void onNameEntered(engine::Node* entry);
@@ -140,11 +177,17 @@ private:
     void playLastStory();
     void onLastStoryEnded(engine::Node* story);
     void onEndAnswer(KXNetwork* network, KXApi::ResponseData* response);
-    // A popup whose OK runs the selector; the previous popup goes.
-    void openPopup(const std::string& title, const std::string& text, engine::SEL_CallFuncN onOk);
-    void onRetryName(engine::Node* popup);
-    void onRetryEnd(engine::Node* popup);
+    void onRetryName(engine::Ref* popup);
+    void onRetryEnd(engine::Ref* popup);
     void onForbiddenName(engine::Node* popup);
+    // The home view in the scene, null while it is off it.
+    KXMainGameLayer* homeView() const;
+    // The home view's building menu, null without one.
+    KXTileMenuView* buildingMenu() const;
+    // The training panel for the building whose menu is open, in a training step.
+    void openTraining();
+    // The building menu closes and the camp leaves its selection.
+    void closeBuildingMenu();
 
     std::vector<StateData> m_steps;
     int m_index = 0;
@@ -155,5 +198,6 @@ private:
     bool m_leaving = false;
     bool m_requestPending = false;
     KXText* m_speechBox = nullptr;
-    KXIndicator* m_arrow = nullptr;
+    TutorialView* m_view = nullptr;  // retained
+    bool m_zoomed = false;
 };

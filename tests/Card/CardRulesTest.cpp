@@ -41,6 +41,12 @@ TEST_F(CardRules, ProgressInsideALevelStopsAtTheCap) {
     CardUtil::getCurrentAndNextXp(&data, current, span);
     EXPECT_EQ(current, 82);
     EXPECT_EQ(span, 189);
+    data.xp = 0;
+    CardUtil::getCurrentAndNextXp(&data, current, span);
+    EXPECT_EQ(current, 0) << "below what the level asks";
+    data.xp = 5000;
+    CardUtil::getCurrentAndNextXp(&data, current, span);
+    EXPECT_EQ(current, 189) << "past the next level";
     data.level = 10;
     CardUtil::getCurrentAndNextXp(&data, current, span);
     EXPECT_EQ(current, 0);
@@ -182,12 +188,14 @@ TEST_F(CardRules, ATwoEffectCardFillsOneRecordForEachOfItsTypes) {
 
     // The rows hear of a two-effect card only; either may be missing.
     ParamaterNode* rows[] = {ParamaterNode::create(), ParamaterNode::create()};
+    rows[0]->setVisible(false);
+    rows[1]->setVisible(false);
     CardUtil::updateDoubleMagicParamater(&single, 1, rows[0], rows[1]);
-    EXPECT_TRUE(rows[0]->isVisible());
+    EXPECT_FALSE(rows[0]->isVisible()) << "a single-effect card leaves the rows alone";
     CardUtil::updateDoubleMagicParamater(&both, 1, rows[0], nullptr);
-    EXPECT_FALSE(rows[0]->isVisible()) << "the row took the card's status";
+    EXPECT_TRUE(rows[0]->isVisible()) << "the row took the first effect";
     CardUtil::updateDoubleMagicParamater(&both, 1, nullptr, rows[1]);
-    EXPECT_FALSE(rows[1]->isVisible());
+    EXPECT_TRUE(rows[1]->isVisible());
 }
 
 TEST_F(CardRules, RarityBadgesAndLabels) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HomeServerFixture.h"
+#include "InGameTutorialsSeen.h"
 #include "LoginBonus/LoginBonusManager.h"
 #include "LoginBonus/LoginBonusTreasure.h"
 #include "LoginBonus/LoginBonusView.h"
@@ -133,6 +134,7 @@ protected:
     }
     void SetUp() override {
         HomeServerFixture::SetUp();
+        servertest::markInGameTutorialsSeen();
         engine::Random::seed(5);
         // The title hands the login answer over; this install logged in through the road itself.
         setLogin(m_answers->bodies.back());

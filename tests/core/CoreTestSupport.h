@@ -1,7 +1,5 @@
 #pragma once
 
-#include <Poco/DeflatingStream.h>
-
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,17 +12,12 @@
 #include "engine/file/FileUtils.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/storage/UserDefault.h"
+#include "support/Gzip.h"
 #include "support/TempDir.h"
 
 namespace coretest {
 
-inline std::string gzip(const std::string& text) {
-    std::ostringstream compressed;
-    Poco::DeflatingOutputStream deflating(compressed, Poco::DeflatingStreamBuf::STREAM_GZIP);
-    deflating << text;
-    deflating.close();
-    return compressed.str();
-}
+using testsupport::gzip;
 
 inline void writeFile(const std::string& path, const std::string& data) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

@@ -311,6 +311,10 @@ TEST_F(KXDebugLayerTest, TheCardBrowserListsEveryCardRecordAndOpensItsDetails) {
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(details->getCardData(), &browser->getCards()[1]);
     EXPECT_EQ(details->getCardData()->typeId, browser->getCards()[1].typeId);
+    EXPECT_EQ(details->getCardNameLabel()->getString(),
+              KXLocalizedString::getCardNameByID(browser->getCards()[1].typeId))
+        << "the real details show";
+    EXPECT_FALSE(details->getXpLabel()->getString().empty());
     optionstest::press(details, KXUILayer::kQuitMenuTag);
     EXPECT_EQ(topPanel<KXCardViewDebugLayer>(), browser);
 }

@@ -1,31 +1,43 @@
 #include <string>
 
 #include "StoryLayerFixture.h"
+#include "camp/KXMainGameLayer.h"
+#include "camp/KXStaticObject.h"
 #include "core/KXBackButton.h"
+#include "core/KXGameParameter.h"
 #include "core/KXSaveData.h"
+#include "core/KXUserStatus.h"
 #include "engine/notify/NotificationCenter.h"
 #include "engine/storage/UserDefault.h"
 #include "shell/KXIndicator.h"
 #include "shell/OpeningScene.h"
 #include "story/KXTutorial.h"
+#include "story/TutorialBaseCamp.h"
 #include "story/TutorialIntroLayer.h"
+#include "story/TutorialMarketView.h"
+#include "story/TutorialView.h"
 
 namespace storytest {
 namespace {
 
 using Step = KXTutorial::StateData;
 
-std::string stepRow(int state, int type, int target) {
+std::string stepRow(int state, int type, int target, int x = 0, int y = 0) {
     return "{\"TutorialState\":" + std::to_string(state) + ",\"TutorialType\":" + std::to_string(type) +
-           ",\"TargetBuilding\":" + std::to_string(target) + ",\"PositionX\":29,\"PositionY\":28}";
+           ",\"TargetBuilding\":" + std::to_string(target) + ",\"PositionX\":" + std::to_string(x) +
+           ",\"PositionY\":" + std::to_string(y) + "}";
 }
 
-// Steps 10 (build, target 16), 20 (upgrade), 30 (training) and 40 (end), each with one text.
+constexpr int kHutX = 36;
+constexpr int kHutY = 30;
+
+// Steps 10 (build a builders' hut on free ground), 20 (upgrade the default camp's castle), 30 (training in its
+// training building) and 40 (end), each with one text.
 class KXTutorialTest : public StoryLayerTest {
 protected:
     KXTutorialTest() {
-        writeSteps("[" + stepRow(10, 1, 16) + "," + stepRow(20, 2, 1) + "," + stepRow(30, 3, 7) + "," +
-                   stepRow(40, 0, 0) + "]");
+        writeSteps("[" + stepRow(10, 1, 16, kHutX, kHutY) + "," + stepRow(20, 2, 1, 32, 21) + "," +
+                   stepRow(30, 3, 7, 26, 30) + "," + stepRow(40, 0, 0) + "]");
         m_env.writeTexts("TUTORIAL_10_11,Build\nTUTORIAL_20_11,Upgrade <name>\nTUTORIAL_30_11,Train\n");
     }
     void writeSteps(const std::string& rows) const {
@@ -40,9 +52,79 @@ protected:
         return m_tutorial;
     }
     int state() const { return m_tutorial->getStep().tutorialState; }
+    KXStaticObject* buildingAt(int x, int y) const {
+        return m_tutorial->getCamp()->getStaticObjectFromTileCoordinate(x, y, nullptr);
+    }
 
     KXTutorial* m_tutorial = nullptr;
 };
+
+TEST_F(KXTutorialTest, TheDefaultCampHasTheStartingBuildingsAndResources) {
+    ASSERT_NE(start(), nullptr);
+    KXGameParameter* master = KXGameParameter::sharedParameter();
+    KXUserStatus* status = KXUserStatus::sharedStatus();
+    EXPECT_EQ(status->getGem(), master->getStartingGem());
+    EXPECT_EQ(status->getCoin(), master->getStartingCoin());
+    EXPECT_EQ(status->getMaxConstructor(), 2) << "the two huts";
+    const struct {
+        int x, y, type;
+    } expected[] = {{29, 28, 16}, {29, 30, 16}, {32, 21, 1},  {26, 26, 2},  {26, 30, 7}, {22, 18, 15},
+                    {22, 22, 11}, {22, 27, 11}, {24, 27, 11}, {27, 22, 11}, {27, 24, 11}};
+    for (const auto& e : expected) {
+        KXStaticObject* building = buildingAt(e.x, e.y);
+        ASSERT_NE(building, nullptr) << e.x << "," << e.y;
+        EXPECT_EQ(building->getType(), e.type) << e.x << "," << e.y;
+        EXPECT_EQ(building->getGrade(), 1);
+    }
+    EXPECT_EQ(KXMainGameLayer::sharedMainGameLayer(), nullptr) << "the view is not the shared home layer";
+}
+
+TEST_F(KXTutorialTest, ResumingReplaysThePassedStepsSilently) {
+    // A cannon that costs, the default camp's army camp upgraded, then the step resumed at.
+    constexpr int kCannon = 9;
+    writeSteps("[" + stepRow(10, 1, kCannon, kHutX, kHutY) + "," + stepRow(20, 2, 1, 32, 21) + "," +
+               stepRow(30, 3, 7, 26, 30) + "," + stepRow(40, 0, 0) + "]");
+    save(30);
+    VqSoundTest_ClearLog();
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(state(), 30);
+    KXStaticObject* cannon = buildingAt(kHutX, kHutY);
+    ASSERT_NE(cannon, nullptr) << "step 10's building is built again";
+    EXPECT_EQ(cannon->getType(), kCannon);
+    KXGameParameter* master = KXGameParameter::sharedParameter();
+    const auto* record = master->getBuildingData(kCannon, 1);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->BuildingCostType, KXResourceData::kCoin);
+    EXPECT_EQ(KXUserStatus::sharedStatus()->getCoin(), master->getStartingCoin() - record->BuildingCost) << "and paid";
+    EXPECT_EQ(buildingAt(32, 21)->getGrade(), 2) << "step 20's upgrade is applied";
+    EXPECT_EQ(VqSoundTest::callsOf("SoundCtrl_Start").size(), 0u) << "without a sound";
+    EXPECT_TRUE(KXAudioEngine::sharedEngine()->isEnableEffect());
+}
+
+TEST_F(KXTutorialTest, TheSecondBattleStepEndsWithItsTexts) {
+    writeSteps("[" + stepRow(60, 4, 0) + "," + stepRow(65, 6, 0) + "," + stepRow(70, 4, 0) + "," + stepRow(80, 0, 0) +
+               "]");
+    m_env.writeTexts("TUTORIAL_65_11,Well done\n");
+    save(65);
+    ASSERT_NE(start(), nullptr);
+    ASSERT_NE(m_tutorial->getSpeechBox(), nullptr);
+    m_tutorial->showTextEnded(m_tutorial->getSpeechBox());
+    EXPECT_EQ(state(), 70) << "no screen sends its own event";
+}
+
+TEST_F(KXTutorialTest, PlacingTheTargetBuildsItAtTheStepsTile) {
+    ASSERT_NE(start(), nullptr);
+    const int builders = KXUserStatus::sharedStatus()->getMaxConstructor();
+    KXTutorial::notify(KXTutorial::kEventStartPlacing);
+    EXPECT_EQ(m_tutorial->getCamp()->getMode(), KXBaseCampMap::kModeSetting);
+    EXPECT_EQ(m_tutorial->getSubState(), 2);
+    EXPECT_NE(m_tutorial->getView()->getChildByTag(KXTutorial::kCheckHintTag), nullptr);
+    KXTutorial::notify(KXTutorial::kEventPlaced);
+    ASSERT_NE(buildingAt(kHutX, kHutY), nullptr);
+    EXPECT_EQ(KXUserStatus::sharedStatus()->getMaxConstructor(), builders + 1);
+    EXPECT_EQ(m_tutorial->getView()->getChildByTag(KXTutorial::kCheckHintTag), nullptr);
+    EXPECT_EQ(state(), 20) << "the hut's step ends with it";
+}
 
 TEST_F(KXTutorialTest, ResumesAtTheSavedStepOrShowsTheLastOneForAnUnknownState) {
     struct Case {
@@ -102,7 +184,7 @@ TEST_F(KXTutorialTest, StepTextsShowInTheSpeechBoxWithThePlayersName) {
     save(20);
     ASSERT_NE(start(), nullptr);
     ASSERT_NE(m_tutorial->getSpeechBox(), nullptr);
-    EXPECT_EQ(m_tutorial->getChildByTag(KXTutorial::kSpeechBoxTag), m_tutorial->getSpeechBox());
+    EXPECT_EQ(m_tutorial->getView()->getChildByTag(KXTutorial::kSpeechBoxTag), m_tutorial->getSpeechBox());
 }
 
 TutorialIntroLayer* introOf(KXTutorial* tutorial) {
@@ -189,8 +271,9 @@ TEST_F(KXTutorialTest, ARefusedEventLeavesTheStepAsItIs) {
     KXTutorial::notify(KXTutorial::kEventOpenShop);
     EXPECT_EQ(KXTutorial::getLastEvent(), KXTutorial::kEventOpenShop);
     EXPECT_EQ(m_tutorial->getSpeechBox(), box) << "not even a refresh";
-    KXTutorial::notify(KXTutorial::kEventPlaced);
-    EXPECT_EQ(state(), 20) << "placing the builders' hut ends its step";
+    KXTutorial::notify(KXTutorial::kEventOpenBuilderShop);
+    EXPECT_NE(dynamic_cast<TutorialMarketView*>(m_tutorial->getView()->getUIManager()->getTopUILayer()), nullptr)
+        << "the builders' shop instead";
 }
 
 TEST(KXTutorialArrows, BuildQuestAndBattleStepsReplaceTheSubStepArrow) {

@@ -484,7 +484,10 @@ FixtureAnswer GameServer::registration(const std::string& body) {
     if (answer.status != 200) return answer;
     Player& player = m_players[uuid];
     player.userId = "u" + std::to_string(m_nextUserId++);
-    answer.body = textOf(withPlayer(answer, player.userId));
+    rapidjson::Document document = withPlayer(answer, player.userId);
+    // A new player has the tutorial ahead, as a real server says; which road the game takes is the login's to say.
+    if (!document.HasMember("isTutorialEnd")) setMember(document, "isTutorialEnd", rapidjson::Value(false));
+    answer.body = textOf(document);
     answer.headers.emplace_back("Set-Cookie", "session=" + issueSession(player) + "; Path=/");
     return answer;
 }
@@ -528,6 +531,7 @@ FixtureAnswer GameServer::playerAnswer(Poco::Net::HTTPServerRequest& request, co
     if (m_answers.nextChosen(method, path, answer)) return answer;
     FixtureAnswer fixture;
     RouteRequest routed = routeRequest;
+    routed.userId = userId;
     if (m_answers.next(method, path, fixture)) routed.fixture = &fixture;
     if (m_store.answer(userId, routed, answer)) return answer;
     return routed.fixture != nullptr ? fixture : refusal(404, "NotFound");

@@ -162,6 +162,7 @@ FixtureAnswer PlayerStore::userData(const std::string& userId, const FixtureAnsw
     // A refusal chosen for a later login still reaches the game.
     if (fixtureAnswer.status != 200) return fixtureAnswer;
     if (!player.seeded() && !player.seed(fixtureAnswer.body)) return fixtureAnswer;
+    for (const UserDataFilter& filter : m_userDataFilters) filter(userId, player);
     FixtureAnswer answer = fixtureAnswer;
     answer.status = 200;
     answer.body = player.userDataText();
@@ -170,6 +171,10 @@ FixtureAnswer PlayerStore::userData(const std::string& userId, const FixtureAnsw
 
 void PlayerStore::addLoginFilter(LoginFilter filter) {
     m_loginFilters.push_back(std::move(filter));
+}
+
+void PlayerStore::addUserDataFilter(UserDataFilter filter) {
+    m_userDataFilters.push_back(std::move(filter));
 }
 
 void PlayerStore::filterLogin(const std::string& userId, rapidjson::Document& login) {

@@ -22,6 +22,8 @@ struct RouteRequest {
     std::string rawPath;
     // The default fixtures' answer for this request, when they have one: what a route may build on.
     const FixtureAnswer* fixture = nullptr;
+    // The player who sent it, for the state several players share (guilds).
+    std::string userId{};
 
     // The default fixtures' body when they answer this request with 200, else empty: a route seeds its state from it.
     std::string fixtureBody() const { return fixture != nullptr && fixture->status == 200 ? fixture->body : ""; }
@@ -65,6 +67,8 @@ private:
 using Route = std::function<FixtureAnswer(PlayerState&, const RouteRequest&)>;
 // Adjusts the login answer to the player's state (what a family keeps that the login reports).
 using LoginFilter = std::function<void(PlayerState&, rapidjson::Document& login)>;
+// Brings the player's user data up to date with what other players' requests changed (the player's guild).
+using UserDataFilter = std::function<void(const std::string& userId, PlayerState&)>;
 
 // The per-player state of a server run and the routes that read and change it. The server asks the store after the
 // answers of extra answer files (a test's or a scenario's choice wins) and before the default fixtures.
@@ -77,6 +81,7 @@ public:
     void addRoute(const std::string& key, Route route);
     bool hasRoute(const std::string& method, const std::string& path) const;
     void addLoginFilter(LoginFilter filter);
+    void addUserDataFilter(UserDataFilter filter);
     // Runs the matching route on the player's state; false when no route matches.
     bool answer(const std::string& userId, const RouteRequest& request, FixtureAnswer& answer);
 
@@ -96,6 +101,7 @@ private:
     std::mutex m_mutex;
     std::map<std::string, Route> m_routes;
     std::vector<LoginFilter> m_loginFilters;
+    std::vector<UserDataFilter> m_userDataFilters;
     std::map<std::string, PlayerState> m_players;  // by user id
 };
 
@@ -118,6 +124,8 @@ void addQuestRoutes(PlayerStore& store);
 void addSnsRoutes(PlayerStore& store);
 // The new-player tutorial's progress, and its end, which later logins report.
 void addTutorialRoutes(PlayerStore& store);
+// The guilds every player shares: records, members and roles, joins, leaves, kicks and the search.
+void addGuildRoutes(PlayerStore& store);
 // The raid event's help calls, which the raid info and the raid log report (routes/RaidBossRoutes.cpp).
 void addRaidBossRoutes(PlayerStore& store);
 // Donations to guild-mates' fortresses (routes/FortressRoutes.cpp).

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "Battle/Screens/KXBattleMenuLayerMain.h"
+#include "Battle/Screens/KXBattleResultLayer.h"
 #include "Battle/Screens/KXBattleUnitCell.h"
 #include "Battle/Sim/KXBattleState.h"
 #include "Battle/View/KXBattleMapLayer.h"
@@ -24,6 +25,7 @@
 #include "engine/core/Director.h"
 #include "engine/node/Scene.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/MenuItem.h"
 #include "shell/KXMessageLayer.h"
 #include "shell/KXRootScene.h"
 
@@ -39,8 +41,8 @@ constexpr double kSceneChangeWait = 3.0;
 // Should nothing be destroyed by then, the battle picture is taken anyway.
 constexpr double kLatestPictureDelay = 20.0;
 constexpr int kDrops = 64;
-// The result card has come in by then.
-constexpr double kResultCardDelay = 1.5;
+// The result card's picture waits for its count-ups and logo to end, but never longer than this.
+constexpr double kResultCardLatest = 20.0;
 constexpr int kDropTileX = 14;
 constexpr int kDropTileY = 13;
 
@@ -56,6 +58,14 @@ Screen* screenOf() {
 
 KXBattleMenuLayerMain* battleScreen() {
     return screenOf<KXBattleMenuLayerMain>();
+}
+
+// The card shows its home button once the stars, the destruction count and the logo are done.
+bool resultCardSettled() {
+    KXBattleMenuLayerMain* screen = battleScreen();
+    if (screen == nullptr) return false;
+    auto* card = dynamic_cast<KXBattleResultLayer*>(screen->getChildByTag(KXBattleMenuLayer::kResultLayerTag));
+    return card != nullptr && card->getHomeButton() != nullptr && card->getHomeButton()->isVisible();
 }
 
 unsigned long long currentFrame() {
@@ -175,12 +185,12 @@ void RunnerBattle::afterFrame(double seconds) {
                       resultStateMeaning(state).c_str(), destroyed,
                       screen->getBattleState()->getDestructionStarCount());
             writeResultDocument(screen->getBattleState()->getResultJson());
-            m_resultPictureAt = seconds + kResultCardDelay;
+            m_resultPictureAt = seconds + kResultCardLatest;
             m_step = m_picture.empty() ? Step::Done : Step::ResultCard;
             return;
         }
         case Step::ResultCard:
-            if (seconds < m_resultPictureAt) return;
+            if (seconds < m_resultPictureAt && !resultCardSettled()) return;
             takePicture(resultPictureOf(m_picture), "the result card");
             m_step = Step::Done;
             return;

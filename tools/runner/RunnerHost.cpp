@@ -33,6 +33,16 @@ RunnerHost::RunnerHost(fakejni::FakeHost& host, const RunnerOptions& options) {
                                                        }});
                                    return fakejni::HostValue{};
                                });
+    // The player reads a page the phone shows over the game, then closes it.
+    auto showPage = [this, env](const std::vector<fakejni::HostValue>&) {
+        m_queued.push_back({m_seconds + kWebPageSeconds, [env] {
+                                traceLine("runner: the web page was read for %.0f s and closed\n", kWebPageSeconds);
+                                fakejni::HostEvents(env).webViewClosed();
+                            }});
+        return fakejni::HostValue{true};
+    };
+    host.registry().answerWith({kxhost::kEmberfall, "openURLStatic", "(Ljava/lang/String;Z)Z"}, showPage);
+    host.registry().answerWith({kxhost::kEmberfall, "openLocalHTML", "(Ljava/lang/String;)Z"}, showPage);
 }
 
 void RunnerHost::afterFrame(double seconds) {

@@ -10,6 +10,7 @@
 #include "engine/jni/EngineHostEntries.h"
 #include "engine/node/Layer.h"
 #include "engine/node/Scene.h"
+#include "engine/ui/EditBox.h"
 #include "fakejni/HostEvents.h"
 
 namespace runner {
@@ -55,6 +56,8 @@ void pressBackKey(JNIEnv* env) {
 
 ScriptedInput::ScriptedInput(const RunnerOptions& options, JNIEnv* env)
     : m_pending(options.taps),
+      m_typed(options.typed),
+      m_following(options.followArrows),
       m_waitingForTitle(options.tapWhenReady),
       m_width(static_cast<float>(options.width)),
       m_height(static_cast<float>(options.height)),
@@ -69,6 +72,8 @@ const engine::Node* ScriptedInput::readyTitle() {
 }
 
 void ScriptedInput::afterFrame(double seconds) {
+    typeIntoOpenField();
+    if (m_following) m_follower.afterFrame();
     if (m_waitingForTitle && readyTitle()) {
         m_waitingForTitle = false;
         traceLine("frame %llu: tap on the title\n", currentFrame());
@@ -91,6 +96,15 @@ void ScriptedInput::afterFrame(double seconds) {
         traceLine("frame %llu: tap at %.0f,%.0f\n", currentFrame(), x, y);
         tapScreen(x, y);
     }
+}
+
+void ScriptedInput::typeIntoOpenField() const {
+    engine::EditBox* field = engine::EditBox::editingBox();
+    if (m_typed.empty() || field == nullptr) return;
+    traceLine("frame %llu: typed \"%s\" and return\n", currentFrame(), m_typed.c_str());
+    field->typeText(m_typed);
+    // Return ends the editing, so the field is typed into once each time it opens.
+    field->pressReturn();
 }
 
 void ScriptedInput::tapHomeButton(int tag) const {

@@ -2,8 +2,10 @@
 
 #include <jni.h>
 
+#include <string>
 #include <vector>
 
+#include "RunnerFollow.h"
 #include "RunnerOptions.h"
 
 namespace engine {
@@ -37,7 +39,13 @@ private:
     // Taps the centre of the home screen's button with the tag, where it is on the screen now.
     void tapHomeButton(int tag) const;
 
+    // Types into the text field being edited, if there is one.
+    void typeIntoOpenField() const;
+
     std::vector<ScriptedTap> m_pending;  // in time order
+    std::string m_typed;
+    bool m_following;
+    TutorialFollower m_follower;
     bool m_waitingForTitle;
     float m_width;
     float m_height;

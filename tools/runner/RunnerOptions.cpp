@@ -112,8 +112,18 @@ bool parseOptions(int argc, char** argv, RunnerOptions& options, std::string& er
                 return fail("--tap-button needs SECONDS@BUTTON, BUTTON a home button's role or tag (see --help)");
         } else if (arg == "--back") {
             if (!value(text) || !parseBack(text, options)) return fail("--back needs SECONDS");
+        } else if (arg == "--type") {
+            if (!value(options.typed) || options.typed.empty()) return fail("--type needs a text");
+        } else if (arg == "--tutorial-seen") {
+            int step = 0;
+            char tail = 0;
+            if (!value(text) || std::sscanf(text.c_str(), "%d%c", &step, &tail) != 1 || step < 0 || step > 9)
+                return fail("--tutorial-seen needs an in-game tutorial from 0 to 9");
+            options.seenTutorials.push_back(step);
         } else if (arg == "--tap-when-ready") {
             options.tapWhenReady = true;
+        } else if (arg == "--follow-arrows") {
+            options.followArrows = true;
         } else if (arg == "--battle") {
             options.battle = true;
         } else if (arg == "--picture") {
@@ -154,6 +164,12 @@ std::string usage() {
            "  --tap-button S@BUTTON  tap a home button at S seconds, BUTTON its role or tag (below); may repeat\n"
            "  --back S             press the phone's back key at S seconds of game time; may repeat\n"
            "  --tap-when-ready     tap the title once as soon as it takes touches (default off)\n"
+           "  --type TEXT          type TEXT into each text field that opens, then press return (default: type\n"
+           "                       nothing)\n"
+           "  --follow-arrows      in the new-player tutorial, tap where each arrow points, read the texts and\n"
+           "                       stories through, answer the popups and give a name (default off)\n"
+           "  --tutorial-seen N    mark in-game tutorial N (0 to 9) as seen in the save file as the home screen first\n"
+           "                       shows, as on a device that played it; may repeat\n"
            "  --picture FILE       write a PNG of the last frame; with --battle a PNG of the battle under way,\n"
            "                       and one of the result card beside it (the trace names both)\n"
            "  --battle             play a matched battle from the home screen through scripted taps (attack button,\n"

@@ -35,8 +35,14 @@ struct RunnerOptions {
     // Scripted input: taps and back-key presses at game times, and one tap as soon as the title takes touches.
     std::vector<ScriptedTap> taps;
     bool tapWhenReady = false;
+    // What the phone's keyboard types into each text field that opens, before it presses return; empty: nothing.
+    std::string typed;
+    // In the new-player tutorial, taps where each arrow points and reads its texts through.
+    bool followArrows = false;
     // A PNG of the last frame; with --battle one of the battle under way, and the result card's beside it.
     std::string picture;
+    // In-game tutorials the save file marks as seen once the home screen shows, as on a device that played them.
+    std::vector<int> seenTutorials;
     // Plays a matched battle from the home screen to its result card; the run lasts at least kBattleSeconds.
     bool battle = false;
     static constexpr double kBattleSeconds = 240.0;

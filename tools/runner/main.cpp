@@ -15,8 +15,10 @@
 #include "RunnerOptions.h"
 #include "RunnerPicture.h"
 #include "RunnerTrace.h"
+#include "camp/KXMainGameLayer.h"
 #include "core/KXApi.h"
 #include "core/KXNetwork.h"
+#include "core/KXSaveData.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -57,7 +59,8 @@ bool prepareDirectories(const runner::RunnerOptions& options) {
     return true;
 }
 
-// The game's log as the default sink writes it, with the roles of the home buttons beside their tags.
+// The game's log as the default sink writes it, with the roles of the home buttons beside their tags. It goes to
+// the trace's own stream: through two streams (a test's two pipes) a busy machine would reorder the lines.
 void writeLogLine(engine::LogLevel level, const std::string& message) {
     if (level == engine::LogLevel::Debug) return;
     int tag = 0;
@@ -65,7 +68,15 @@ void writeLogLine(engine::LogLevel level, const std::string& message) {
     const std::string role =
         std::sscanf(message.c_str(), "home: button %d%c", &tag, &tail) == 1 ? runner::homeButtonRole(tag) : "";
     runner::flushTrace();
-    std::fprintf(stderr, "%s%s\n", message.c_str(), role.empty() ? "" : (" (" + role + ")").c_str());
+    std::fprintf(stdout, "%s%s\n", message.c_str(), role.empty() ? "" : (" (" + role + ")").c_str());
+}
+
+// The save file of a device that played these tutorials, marked as the home screen first shows: a new install's
+// registration starts the save file over before that.
+void markSeenTutorials(const runner::RunnerOptions& options, bool& marked) {
+    if (marked || !KXMainGameLayer::sharedMainGameLayer()) return;
+    marked = true;
+    for (const int step : options.seenTutorials) KXSaveData::sharedData()->setOnGameTutorial(step);
 }
 
 // Frames as the renderer delivers them: 60 a second in real time, or back to back on a manual clock that each
@@ -77,6 +88,7 @@ void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace,
     if (options.fast) manualClock = std::make_unique<engine::ScopedManualClock>(engine::SystemClock().nowMicros());
     auto deadline = std::chrono::steady_clock::now();
     long long ran = 0;
+    bool tutorialsMarked = false;
     while (ran < frames && !(battle != nullptr && battle->isDone())) {
         if (manualClock) {
             waitForExchange();
@@ -88,6 +100,7 @@ void runFrames(const runner::RunnerOptions& options, runner::RunnerTrace& trace,
         engine::EngineHostEntries::drawFrame();
         ++ran;
         const double seconds = static_cast<double>(ran) / 60.0;
+        markSeenTutorials(options, tutorialsMarked);
         trace.afterFrame();
         phone.afterFrame(seconds);
         input.afterFrame(seconds);

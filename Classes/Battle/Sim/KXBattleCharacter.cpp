@@ -278,7 +278,7 @@ void KXBattleCharacter::approachDirectly() {
         checkAttack();
         return;
     }
-    m_position = next;
+    setPosition(next);
     updatePosition();
 }
 
@@ -347,7 +347,10 @@ void KXBattleCharacter::onMove() {
         return;
     }
     const bool wallsStop = (m_filter.kind & (kKindFlying | kKindDefender)) == 0 && !hasState(kStateAirborne);
-    if (KXBattleBuilding* wall = walkPath(m_position, wallsStop)) {
+    KXVec2 position = m_position;
+    KXBattleBuilding* wall = walkPath(position, wallsStop);
+    setPosition(position);
+    if (wall != nullptr) {
         m_target = wall;
         m_targetPosition = wall->getClosestTilePos(m_position);
     }

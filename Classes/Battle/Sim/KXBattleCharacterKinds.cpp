@@ -88,10 +88,10 @@ void KXBattleCharacterFlyingUnit::onMove() {
     }
     const KXVec2 offset = m_targetPosition - m_position;
     if (m_moveSpeed * m_moveSpeed > offset.x * offset.x + offset.y * offset.y) {
-        m_position = m_targetPosition;
+        setPosition(m_targetPosition);
         m_path.clear();
     } else {
-        m_position += m_heading * m_moveSpeed;
+        setPosition(m_position + m_heading * m_moveSpeed);
     }
     changeDirection(offset);
     tryWalkAnimation();

@@ -129,7 +129,7 @@ void KXBattleMoveUnit::updateKnockBack() {
     if (wall || !m_util.field->isValidTileCoord(x, y)) {
         return;
     }
-    m_position = next;
+    setPosition(next);
     updatePosition();
 }
 

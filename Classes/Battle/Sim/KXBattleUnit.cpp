@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Battle/Sim/KXBattleState.h"
+#include "Battle/Sim/KXBattleUnitGrid.h"
 #include "Battle/Sim/KXBattleUnitViewProtocol.h"
 
 KXBattleUnit::KXBattleUnit(const FilterInfo& filter, const BattleUtil& util)
@@ -13,6 +14,10 @@ KXBattleUnit::~KXBattleUnit() {
     if (m_view != nullptr) {
         m_view->releaseView();
     }
+}
+
+void KXBattleUnit::moveInGrid() {
+    m_grid->move(m_gridSlot, m_position);
 }
 
 KXVec2 KXBattleUnit::getTargetPosition() const {

@@ -8,6 +8,7 @@
 class KXBattleEventScheduler;
 class KXBattleFieldProtocol;
 class KXBattleState;
+class KXBattleUnitGrid;
 class KXBattleUnitManager;
 class KXBattleUnitViewProtocol;
 
@@ -115,7 +116,19 @@ public:
     void clearState(int bits) { m_state &= ~bits; }
     const BattleUtil& getBattleUtil() const { return m_util; }
     const KXVec2& getPosition() const { return m_position; }
-    void setPosition(const KXVec2& position) { m_position = position; }
+    // Every move goes through here: the grid the unit stands in follows it.
+    void setPosition(const KXVec2& position) {
+        m_position = position;
+        if (m_grid != nullptr) {
+            moveInGrid();
+        }
+    }
+    KXBattleUnitGrid* getGrid() const { return m_grid; }
+    int getGridSlot() const { return m_gridSlot; }
+    void enterGrid(KXBattleUnitGrid* grid, int slot) {
+        m_grid = grid;
+        m_gridSlot = slot;
+    }
     KXBattleUnit* getTarget() const { return m_target; }
     void setTarget(KXBattleUnit* target) { m_target = target; }
     float getBodyRadius() const { return m_bodyRadius; }
@@ -133,6 +146,7 @@ protected:
     FilterInfo m_filter;
     int m_state = 0;
     BattleUtil m_util;
+    // Changed only through setPosition.
     KXVec2 m_position;
     KXBattleUnit* m_target = nullptr;
     int m_lastActionTurn = -100000;
@@ -151,4 +165,10 @@ protected:
     int m_damageDealt = 0;
     int m_serial = 0;
     KXBattleUnitViewProtocol* m_view = nullptr;
+
+private:
+    void moveInGrid();
+
+    KXBattleUnitGrid* m_grid = nullptr;
+    int m_gridSlot = -1;
 };

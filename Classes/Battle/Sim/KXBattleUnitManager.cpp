@@ -102,6 +102,7 @@ void KXBattleUnitManager::addBuilding(KXBattleBuilding* building) {
     }
     if (&map == &m_buildings) {
         ++m_countedBuildings;
+        m_buildingKinds |= building->getKind();
     }
 }
 
@@ -175,7 +176,9 @@ void KXBattleUnitManager::addCharacterUnit(KXBattleMoveUnit* unit) {
     if (unit == nullptr) {
         return;
     }
-    (unit->getUnitType() < kFirstHeroType ? m_characters : m_heroes).push_back(unit);
+    const bool hero = unit->getUnitType() >= kFirstHeroType;
+    (hero ? m_heroes : m_characters).push_back(unit);
+    m_grid.add(*unit, hero);
 }
 
 void KXBattleUnitManager::removeCharacterUnit(KXBattleMoveUnit* unit) {
@@ -184,6 +187,7 @@ void KXBattleUnitManager::removeCharacterUnit(KXBattleMoveUnit* unit) {
     }
     auto& list = unit->getUnitType() < kFirstHeroType ? m_characters : m_heroes;
     list.erase(std::remove(list.begin(), list.end(), unit), list.end());
+    m_grid.remove(*unit);
 }
 
 void KXBattleUnitManager::createWallCluster() {
@@ -208,7 +212,7 @@ KXBattleUnit* KXBattleUnitManager::getClosestUnitWithChecker(const Checker& chec
                                                              float maxDistance) const {
     const KXVec2 centre = self.getCenterPositioin();
     ClosestSearch search{lowerBound(minDistance), maxDistance * maxDistance};
-    if (!m_buildings.empty() && (mask & kBuildingSearchMask) != 0) {
+    if (!m_buildings.empty() && (mask & kBuildingSearchMask) != 0 && (mask & m_buildingKinds) != 0) {
         for (const auto& [index, ref] : m_buildings) {
             const float d = ref.position.distanceSq(centre);
             if (search.improves(d) && meetsFilter(*ref.unit, self, mask, exclusion) && checker(*ref.unit)) {
@@ -225,19 +229,24 @@ KXBattleUnit* KXBattleUnitManager::getClosestUnitWithChecker(const Checker& chec
             }
         }
     }
-    const auto searchList = [&](const std::vector<KXBattleMoveUnit*>& list) {
-        for (KXBattleMoveUnit* unit : list) {
-            const float d = unit->getPosition().distanceSq(centre);
-            if (search.improves(d) && meetsFilter(*unit, self, mask, exclusion) && checker(*unit)) {
-                search.take(unit, d);
+    // The grid visits the units in no particular order: on an equal distance the unit earlier in the lists wins,
+    // and one of them never displaces a building or wall found first.
+    const bool characters = (mask & kCharacterSearchMask) != 0;
+    const bool heroes = (mask & kHeroSearchMask) != 0;
+    if (characters || heroes) {
+        uint32_t takenOrder = 0;
+        m_grid.forEachWithin(centre, search.best, [&](const KXBattleUnitGrid::Entry& entry) {
+            if (entry.hero ? !heroes : !characters) {
+                return;
             }
-        }
-    };
-    if ((mask & kCharacterSearchMask) != 0) {
-        searchList(m_characters);
-    }
-    if ((mask & kHeroSearchMask) != 0) {
-        searchList(m_heroes);
+            KXBattleUnit& unit = *entry.unit;
+            const float d = entry.position.distanceSq(centre);
+            if (search.lower < d && (d < search.best || (d == search.best && entry.order < takenOrder)) &&
+                meetsFilter(unit, self, mask, exclusion) && checker(unit)) {
+                search.take(&unit, d);
+                takenOrder = entry.order;
+            }
+        });
     }
     return search.unit;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Battle/Sim/KXBattleUnitGrid.h"
 #include "Battle/Sim/KXBattleWallCluster.h"
 #include "core/KXVec2.h"
 
@@ -131,9 +132,14 @@ private:
     TileMap m_traps;
     std::vector<KXBattleMoveUnit*> m_characters;
     std::vector<KXBattleMoveUnit*> m_heroes;
+    // The units of both lists by where they stand, for the closest look-ups.
+    KXBattleUnitGrid m_grid;
     // Ordered by serial, so that revealing every hidden building runs in creation order on every device.
     std::set<KXBattleBuilding*, SerialOrder> m_hidden;
     int m_countedBuildings = 0;
+    // Every kind bit an indexed building has or may take on (a building only ever trades its ground bit for the
+    // flying one and back): a look-up for none of them need not walk the buildings.
+    unsigned m_buildingKinds = 0x040 | 0x080;
     std::unique_ptr<KXBattleWallCluster> m_wallCluster;
     std::vector<std::unique_ptr<std::vector<KXBattleUnit*>>> m_scratchLists;
     std::size_t m_scratchListsLent = 0;

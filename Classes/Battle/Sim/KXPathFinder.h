@@ -74,7 +74,47 @@ private:
         KXiVec2 goal;
     };
 
+    // The open list. Scores only grow along a search, and each node queued scores at most a wall's cost and the
+    // longest distance term above the node that queued it, so nearly every node waits in a ring of buckets, one
+    // per score over the next kWindow scores, found through a bit per bucket; of the nodes of one score the lowest
+    // x, then the lowest y, comes out first. A node beyond the window waits in a four-way heap of keys; each pop
+    // takes the lower of the two, so the order is CostCompare's whatever the costs.
+    class OpenList {
+    public:
+        OpenList();
+        bool empty() const { return m_queued == 0 && m_heap.empty(); }
+        void clear();
+        void push(const PathNode& node);
+        PathNode pop();
+
+    private:
+        static constexpr int kWindow = 8192;
+        static constexpr int kEnd = -1;
+        struct Queued {
+            int16_t x;
+            int16_t y;
+            int next;
+        };
+
+        // Ascending keys order nodes as CostCompare does: score, then x, then y.
+        static uint64_t keyOf(const PathNode& node);
+        static PathNode nodeOf(uint64_t key);
+        void pushToHeap(uint64_t key);
+        uint64_t popFromHeap();
+        int firstFilledBucket() const;
+
+        // The score last taken from the buckets: they hold the scores from it to kWindow - 1 above it.
+        int m_base = 0;
+        int m_queued = 0;
+        // The queued nodes, each bucket a list through them.
+        std::vector<Queued> m_nodes;
+        std::array<int, kWindow> m_buckets;
+        std::array<uint64_t, kWindow / 64> m_filled{};
+        std::vector<uint64_t> m_heap;
+    };
+
     static int cellIndex(int x, int y) { return x + kGridSize * y; }
+    int costAt(int x, int y) const { return m_cells[cellIndex(x, y)].cost; }
     bool lookUpCache(int threshold, const KXiVec2& start, const KXiVec2& goal, std::vector<KXiVec2>& path, bool& found);
     bool isKnownFailure(int threshold, const KXiVec2& start, const KXiVec2& goal) const;
     void rememberFailure(int threshold, const KXiVec2& start, const KXiVec2& goal);
@@ -87,7 +127,7 @@ private:
 
     int m_lowest;
     int m_highest;
-    std::vector<PathNode> m_open;
+    OpenList m_open;
     std::vector<KXiVec2> m_touched;
     std::array<Cell, kGridSize * kGridSize> m_cells{};
     std::array<CacheEntry, kCacheSize> m_cache;

@@ -20,10 +20,11 @@ public:
 
     bool onAssignMember(engine::Ref* target, const std::string& memberName, engine::Node* node) override;
 
-    // The parameter of the card at level and at otherLevel; hidden for a card without its master and magic
-    // records.
+    // The parameter that grows with the card's level, at level and at otherLevel; hidden for a card without its
+    // master and magic records or whose effect does not grow. The arrow and the next value show only when the
+    // two levels differ.
     void setCardStatus(const Tovin::CardManager::CardData& card, int level, int otherLevel);
-    // Shows the row with both values; the arrow and the next value hide when the two are equal.
+    // Shows the row with both values as percentages; the arrow and the next value hide when the two are equal.
     void setValues(const std::string& name, int value, int nextValue);
 
     engine::LabelTTF* getParameterNameLabel() const { return m_parameterNameLabel; }
@@ -32,6 +33,9 @@ public:
     engine::Sprite* getVaryArrow() const { return m_varyArrow; }
 
 private:
+    void setValueTexts(int value, int nextValue);
+    void showNextValue(bool shown);
+
     engine::LabelTTF* m_parameterNameLabel = nullptr;
     engine::LabelTTF* m_valueLabel = nullptr;
     engine::LabelTTF* m_valueNextLabel = nullptr;

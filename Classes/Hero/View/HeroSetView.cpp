@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Hero/HeroData.h"
+#include "Hero/HeroDataManager.h"
 #include "Hero/View/HeroListCell.h"
 #include "Hero/View/HeroSetCamp.h"
 #include "camp/KXMainGameLayer.h"
@@ -15,9 +15,7 @@
 #include "engine/ui/MenuItem.h"
 
 HeroSetView::~HeroSetView() {
-    if (m_requestSequence != 0) {
-        if (KXNetwork* network = KXNetwork::existingNetwork()) network->discardConnection(m_requestSequence);
-    }
+    m_requests.discardAll();
 }
 
 void HeroSetView::onNodeLoaded(engine::Node*, engine::NodeLoader*) {
@@ -36,33 +34,53 @@ bool HeroSetView::onAssignMember(engine::Ref* target, const std::string& memberN
 }
 
 void HeroSetView::setHeroData(const Tovin::HeroData* hero) {
-    m_hero = hero;
-    const std::vector<KXCampObject*>& camps = KXUserStatus::sharedStatus()->getHeroCamps();
-    m_camps.assign(camps.begin(), camps.end());
+    m_hero = hero ? hero->id : std::string();
+    m_camps.clear();
+    for (const KXCampObject* camp : KXUserStatus::sharedStatus()->getHeroCamps()) m_camps.push_back(camp->getTileID());
     updateView();
 }
 
+const KXCampObject* HeroSetView::registeredCamp(const std::string& buildingId) {
+    if (buildingId.empty()) return nullptr;
+    for (const KXCampObject* camp : KXUserStatus::sharedStatus()->getHeroCamps()) {
+        if (camp->getTileID() == buildingId) return camp;
+    }
+    return nullptr;
+}
+
+const Tovin::HeroData* HeroSetView::hero() const {
+    return m_hero.empty() ? nullptr : Tovin::HeroDataManager::Instance()->getHeroByUniqueId(m_hero);
+}
+
+const KXCampObject* HeroSetView::campAt(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < m_camps.size()
+               ? registeredCamp(m_camps[static_cast<std::size_t>(index)])
+               : nullptr;
+}
+
 void HeroSetView::updateView() {
-    if (m_heroCell && m_hero) m_heroCell->updateCell(m_hero, 1);
+    if (m_heroCell && hero()) m_heroCell->updateCell(hero(), 1);
     for (int i = 0; i < kRows; ++i) {
         if (!m_rows[i]) continue;
-        const bool shown = static_cast<std::size_t>(i) < m_camps.size();
-        m_rows[i]->setVisible(shown);
-        if (shown) m_rows[i]->setCamp(m_camps[static_cast<std::size_t>(i)], i, this);
+        const KXCampObject* camp = campAt(i);
+        m_rows[i]->setVisible(camp != nullptr);
+        if (camp) m_rows[i]->setCamp(camp, i, this);
     }
 }
 
 void HeroSetView::heroSet(int index) {
-    if (!m_hero || index < 0 || static_cast<std::size_t>(index) >= m_camps.size() || m_requestSequence != 0) return;
-    m_targetCamp = m_camps[static_cast<std::size_t>(index)];
-    KXApiHero::setHeroToMap(m_hero->id, m_targetCamp->getTileX(), m_targetCamp->getTileY(), this,
+    const KXCampObject* camp = campAt(index);
+    const Tovin::HeroData* shown = hero();
+    if (!shown || !camp || m_requests.isPending()) return;
+    m_targetCamp = camp->getTileID();
+    KXApiHero::setHeroToMap(shown->id, camp->getTileX(), camp->getTileY(), this,
                             api_response_selector(HeroSetView::receiveResponseForSetHero));
-    m_requestSequence = KXNetwork::sharedNetrork()->getCurrentSequence();
+    m_requests.addLastSent();
     if (KXMainGameLayer* layer = KXMainGameLayer::sharedMainGameLayer()) layer->startConnect();
 }
 
-void HeroSetView::receiveResponseForSetHero(KXNetwork*, KXApi::ResponseData*) {
-    m_requestSequence = 0;
+void HeroSetView::receiveResponseForSetHero(KXNetwork*, KXApi::ResponseData* response) {
+    if (response) m_requests.forget(response->request.sequence);
     if (KXMainGameLayer* layer = KXMainGameLayer::sharedMainGameLayer()) layer->stopConnect();
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/KXApi.h"
+#include "core/KXRequestSet.h"
 #include "engine/layout/LayoutInterfaces.h"
 #include "shell/KXLayoutClass.h"
 #include "shell/KXUILayer.h"
@@ -31,22 +32,30 @@ public:
     void onNodeLoaded(engine::Node* node, engine::NodeLoader* loader) override;
     bool onAssignMember(engine::Ref* target, const std::string& memberName, engine::Node* node) override;
 
-    // The record is not owned.
+    // Kept by id: a user-data reload may replace the records.
     void setHeroData(const Tovin::HeroData* hero);
     void updateView();
     void heroSet(int index);
     void receiveResponseForSetHero(KXNetwork* network, KXApi::ResponseData* response);
 
     HeroSetCamp* getRow(int index) const { return index >= 0 && index < kRows ? m_rows[index] : nullptr; }
-    const KXCampObject* getTargetCamp() const { return m_targetCamp; }
+    // Null once the camp has left the player's camp.
+    const KXCampObject* getTargetCamp() const { return registeredCamp(m_targetCamp); }
+    bool isRequestPending() const { return m_requests.isPending(); }
 
 private:
+    // The player's hero camp of that building id; null when it has gone since the hero was set.
+    static const KXCampObject* registeredCamp(const std::string& buildingId);
+    const KXCampObject* campAt(int index) const;
+    const Tovin::HeroData* hero() const;
+
     HeroListCell* m_heroCell = nullptr;
     HeroSetCamp* m_rows[kRows] = {};
-    const Tovin::HeroData* m_hero = nullptr;
-    std::vector<const KXCampObject*> m_camps;  // the player's hero camps when the hero was set
-    const KXCampObject* m_targetCamp = nullptr;
-    int m_requestSequence = 0;
+    std::string m_hero;
+    // By building id, the player's hero camps when the hero was set: a camp may leave the map while the view shows.
+    std::vector<std::string> m_camps;
+    std::string m_targetCamp;
+    KXRequestSet m_requests;
 };
 
 KX_LAYOUT_LOADER(HeroSetViewLoader, HeroSetView, engine::LayerLoader)

@@ -107,6 +107,82 @@ TEST_F(Simulated, GeneratedBattlesPlayTheSameTwiceAndTheirDocumentsAsLogs) {
     }
 }
 
+// The closest look-up as a walk of every indexed building tile, wall tile, character and hero in list order: the
+// first of equal distances wins.
+KXBattleUnit* closestByWalkingTheLists(const KXBattleUnitManager& manager, KXBattleUnit& self, unsigned mask,
+                                       unsigned exclusion, float maxDistance) {
+    const KXVec2 centre = self.getCenterPositioin();
+    float best = maxDistance * maxDistance;
+    KXBattleUnit* found = nullptr;
+    const auto consider = [&](KXBattleUnit& unit, const KXVec2& position, bool filtered) {
+        const float d = position.distanceSq(centre);
+        const bool passes = filtered ? (unit.getKind() & exclusion) == 0 && (unit.getKind() & mask) != 0 &&
+                                           &unit != &self && unit.isAttackable()
+                                     : unit.isAlive();
+        if (-1.0f < d && d < best && passes) {
+            best = d;
+            found = &unit;
+        }
+    };
+    if ((mask & 0x20e) != 0) {
+        for (const auto& [index, ref] : manager.getBuildingMap()) {
+            consider(*ref.unit, ref.position, true);
+        }
+    }
+    if ((mask & KXBattleUnit::kKindWall) != 0) {
+        for (const auto& [index, ref] : manager.getWallMap()) {
+            consider(*ref.unit, ref.position, false);
+        }
+    }
+    for (const auto& [list, listMask] :
+         {std::pair{&manager.getCharacterList(), 0x201u}, {&manager.getHeroList(), 0x600u}}) {
+        if ((mask & listMask) != 0) {
+            for (KXBattleMoveUnit* unit : *list) {
+                consider(*unit, unit->getPosition(), true);
+            }
+        }
+    }
+    return found;
+}
+
+// The manager finds moving units through squares of the map they move between; at every few turns of generated
+// battles each building and unit, with its own masks, within its reach and over the whole map, finds the unit a walk
+// of the lists finds.
+TEST(GeneratedBattleLookUps, EveryClosestUnitIsTheOneAWalkOfTheListsFinds) {
+    fieldtest::MasterScope master;
+    for (const unsigned seed : {3u, 19u}) {
+        const KXBattleGenerator::Battle battle = KXBattleGenerator::make(seed, {});
+        KXBattleSimulator simulator;
+        ASSERT_TRUE(simulator.load(battle.answer, KXBattleSimulator::kMatching, battle.log)) << simulator.getError();
+        simulator.start();
+        KXBattleUnitManager& manager = simulator.getMap().getUnitManager();
+        int compared = 0;
+        for (int turn = 0; simulator.step(); ++turn) {
+            if (turn % 25 != 0) {
+                continue;
+            }
+            std::vector<KXBattleUnit*> searchers(manager.getCharacterList().begin(), manager.getCharacterList().end());
+            searchers.insert(searchers.end(), manager.getHeroList().begin(), manager.getHeroList().end());
+            for (const auto& [index, ref] : manager.getBuildingMap()) {
+                if (std::find(searchers.begin(), searchers.end(), ref.unit) == searchers.end()) {
+                    searchers.push_back(ref.unit);
+                }
+            }
+            for (KXBattleUnit* self : searchers) {
+                for (const float reach : {600.0f, 1000.0f, KXBattleUnitManager::kDefaultMaxDistance}) {
+                    for (const unsigned mask : {self->getTargetMask(), 0x200u, 0x401u, 0x600u, 0x20fu}) {
+                        ASSERT_EQ(closestByWalkingTheLists(manager, *self, mask, self->getExclusionMask(), reach),
+                                  manager.getClosestUnit(*self, mask, self->getExclusionMask(), 0.0f, reach))
+                            << "seed " << seed << " turn " << turn << " mask " << mask << " reach " << reach;
+                        ++compared;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(compared, 1000) << seed;
+    }
+}
+
 // A logged card whose type or level does not fit the input record is skipped live as the replay skips it, so the
 // document records what was played and its replay ends the same.
 TEST_F(Simulated, ALoggedCardOutOfRangeIsSkippedLiveAsInItsReplay) {

@@ -38,6 +38,47 @@ TEST_F(UnitSearch, EqualDistancesGoToTheLowerTileIndexAndBuildingsBeforeWalls) {
     EXPECT_EQ(&wall, closest(kAnyBuilding | kWallOnly));
 }
 
+// Moving units are found through the squares of the map they stand in, yet the first of equal distances is still
+// the one a walk of the lists meets first: a building before any unit, a character before a hero, and of two
+// characters the one entered first, whichever square each stands in.
+TEST_F(UnitSearch, EqualDistancesGoToTheUnitEnteredFirstWhereverItStands) {
+    const KXVec2 centre = m_self.getPosition();
+    auto& hero = m_battle.addUnit(centre + KXVec2(0.0f, -300.0f), 0x401, 1001);
+    auto& right = m_battle.addUnit(centre + KXVec2(300.0f, 0.0f));
+    auto& left = m_battle.addUnit(centre + KXVec2(-300.0f, 0.0f));
+    EXPECT_EQ(&right, closest(0x401));
+    right.hitPoints = 0;
+    EXPECT_EQ(&left, closest(0x401));
+    left.hitPoints = 0;
+    EXPECT_EQ(&hero, closest(0x401));
+    EXPECT_EQ(nullptr, closest(0x001)) << "heroes answer only the hero and defender bits";
+    auto& building = m_battle.addBuilding(10, 13);
+    EXPECT_EQ(&building, closest(0x401 | kAnyBuilding));
+}
+
+// A unit that walks, is knocked or is set somewhere is found where it went and no longer where it was.
+TEST_F(UnitSearch, AMovedUnitIsFoundWhereItWent) {
+    auto& other = m_battle.addUnit({30 * TestField::kTile, 30 * TestField::kTile});
+    EXPECT_EQ(nullptr, closest(0x001, 0, 0.0f, 500.0f));
+    other.setPosition(m_self.getPosition() + KXVec2(0.0f, 400.0f));
+    EXPECT_EQ(&other, closest(0x001, 0, 0.0f, 500.0f));
+    m_self.setPosition({45 * TestField::kTile, 5 * TestField::kTile});
+    EXPECT_EQ(nullptr, closest(0x001, 0, 0.0f, 500.0f));
+    other.setPosition({-3000.0f, 9000.0f});
+    m_self.setPosition({-2900.0f, 9000.0f});
+    EXPECT_EQ(&other, closest(0x001, 0, 0.0f, 500.0f)) << "beyond the map's edge";
+    m_battle.manager.removeCharacterUnit(&other);
+    EXPECT_EQ(nullptr, closest(0x001));
+}
+
+// A look-up for kinds no building has skips the buildings; one a building takes on later still finds it.
+TEST_F(UnitSearch, ABuildingTakenIntoTheAirIsFoundByAFlyingSearch) {
+    auto& building = m_battle.addBuilding(12, 10);
+    EXPECT_EQ(nullptr, closest(0x200 | KXBattleUnit::kKindFlying));
+    building.flyingEffect(true);
+    EXPECT_EQ(&building, closest(0x200 | KXBattleUnit::kKindFlying));
+}
+
 TEST_F(UnitSearch, WallMaskFindsOnlyWallsWhateverTheExclusionOrHiddenBit) {
     m_battle.addBuilding(11, 10);
     auto& wall = m_battle.addWall(14, 10);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
+#include <queue>
+#include <random>
 #include <vector>
 
 #include "Battle/Sim/KXPathFinder.h"
@@ -147,6 +151,111 @@ TEST(PathFinder, FullCacheStillAnswersEveryRequestRight) {
     ASSERT_TRUE(finder.findPath(10, 10, 14, 10, path, kWall));
     ASSERT_TRUE(finder.findPath(10, 10, 14, 10, path, kWall));
     EXPECT_EQ((Tiles{{14, 10}, {13, 10}, {12, 10}, {11, 10}}), path);
+}
+
+// The search as the design gives it, without a cache: every node that comes out of a priority queue in CostCompare
+// order is expanded, stale or not.
+class DesignedSearch {
+public:
+    void setCost(int cost, int x, int y) { m_costs[x + 50 * y] = cost; }
+
+    bool findPath(KXiVec2 start, KXiVec2 goal, Tiles& path, int threshold) const {
+        struct Cell {
+            KXiVec2 parent;
+            int bestScore = 0;
+        };
+        std::array<Cell, 2500> cells{};
+        std::priority_queue<KXPathFinder::PathNode, std::vector<KXPathFinder::PathNode>, KXPathFinder::CostCompare>
+            open;
+        open.push({start.x, start.y, 0});
+        path.clear();
+        bool reached = false;
+        while (!open.empty() && !reached) {
+            const KXPathFinder::PathNode node = open.top();
+            open.pop();
+            reached = node.x == goal.x && node.y == goal.y;
+            const int steps[8][3] = {{-1, 0, 21}, {-1, -1, 30}, {0, -1, 21}, {1, -1, 30},
+                                     {1, 0, 21},  {1, 1, 30},   {0, 1, 21},  {-1, 1, 30}};
+            for (const auto& [dx, dy, weight] : steps) {
+                const int x = node.x + dx;
+                const int y = node.y + dy;
+                if (reached || x < 2 || x > 47 || y < 2 || y > 47) {
+                    continue;
+                }
+                const int score =
+                    node.score + m_costs[x + 50 * y] + (std::abs(x - goal.x) + std::abs(y - goal.y)) * weight;
+                Cell& cell = cells[x + 50 * y];
+                if (cell.bestScore == 0 || score < cell.bestScore) {
+                    cell = {KXiVec2(node.x, node.y), score};
+                    open.push({static_cast<int16_t>(x), static_cast<int16_t>(y), score});
+                }
+            }
+        }
+        if (!reached) {
+            return false;
+        }
+        bool cut = false;
+        for (KXiVec2 tile = goal; tile != start; tile = cells[tile.x + 50 * tile.y].parent) {
+            const int cost = m_costs[tile.x + 50 * tile.y];
+            if (cost < threshold || (tile == goal && cost == threshold)) {
+                path.push_back(tile);
+            } else if (!path.empty()) {
+                path.assign(1, tile);
+                cut = true;
+            }
+        }
+        return !cut;
+    }
+
+private:
+    std::array<int, 2500> m_costs{};
+};
+
+// Open ground, scattered walls of growing density and walled rings, on some grids with costs far above a wall's;
+// requests between any tiles, next to each other or far apart, with either threshold, and walls that fall or rise
+// between them.
+TEST(PathFinder, EverySearchFindsThePathOfTheDesignedSearch) {
+    std::mt19937 random(45);
+    const auto draw = [&random](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+    int searches = 0;
+    for (int grid = 0; grid < 40; ++grid) {
+        KXPathFinder finder(2, 47);
+        DesignedSearch designed;
+        const auto place = [&](int cost, int x, int y) {
+            finder.setCost(cost, x, y);
+            designed.setCost(cost, x, y);
+        };
+        for (int y = 0; y < 50; ++y) {
+            for (int x = 0; x < 50; ++x) {
+                if (draw(100) < grid % 5 * 10) {
+                    place(grid % 3 == 2 ? 1 + draw(40000) : kWall, x, y);
+                }
+            }
+        }
+        if (grid % 4 == 0) {
+            for (int i = 15; i <= 35; ++i) {
+                for (const auto& [x, y] : {std::pair{i, 15}, {i, 35}, {15, i}, {35, i}}) {
+                    place(kWall, x, y);
+                }
+            }
+        }
+        for (int request = 0; request < 25; ++request) {
+            const KXiVec2 from(draw(50), draw(50));
+            const KXiVec2 to =
+                request % 5 == 0 ? KXiVec2(from.x + draw(3) - 1, from.y + draw(3) - 1) : KXiVec2(draw(50), draw(50));
+            const int threshold = request % 3 == 0 ? kNeverCut : kWall;
+            Tiles path;
+            Tiles expected;
+            const bool found = finder.findPath(from.x, from.y, to.x, to.y, path, threshold);
+            ASSERT_EQ(designed.findPath(from, to, expected, threshold), found) << grid << " " << request;
+            ASSERT_EQ(expected, path) << grid << " " << request;
+            ++searches;
+            if (request % 7 == 6) {
+                place(draw(2) * kWall, draw(50), draw(50));
+            }
+        }
+    }
+    EXPECT_EQ(1000, searches);
 }
 
 }  // namespace

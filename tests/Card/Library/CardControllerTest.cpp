@@ -12,15 +12,21 @@
 #include <string>
 
 #include "Card/CardUtil.h"
+#include "Card/View/AnimationView.h"
 #include "Card/View/CardDetailsView.h"
 #include "Card/View/CardSelectView.h"
 #include "Card/View/CardSetView.h"
+#include "Card/View/EnhanceAnimationView.h"
 #include "Card/View/LayerSwitchView.h"
 #include "CardLibraryFixture.h"
+#include "core/KXCardListData.h"
 #include "core/KXNetwork.h"
 #include "engine/file/FileUtils.h"
+#include "engine/layout/LayoutAnimationManager.h"
 #include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
 #include "shell/KXMenu.h"
+#include "shell/KXRootScene.h"
 
 namespace {
 
@@ -323,7 +329,11 @@ TEST_F(CardControllerTest, EnhancingSendsTheBaseAndMaterialsOrRefusesWithoutSend
     EXPECT_EQ(card("a2")->level, 3);
     EXPECT_EQ(card("m1")->typeId, 0) << "the materials are spent";
     EXPECT_EQ(KXUserStatus::sharedStatus()->getPan(), 250);
-    EXPECT_NE(dynamic_cast<CardDetailsView*>(top()), nullptr) << "the animation handed over to the details";
+    auto* animation = dynamic_cast<EnhanceAnimationView*>(top());
+    ASSERT_NE(animation, nullptr) << "the enhance plays";
+    ASSERT_TRUE(stepUntil([&] { return animation->getResultLayer()->isVisible(); }, 15.0)) << "two levels gained";
+    animation->getReturnButton()->activate();
+    ASSERT_NE(dynamic_cast<CardDetailsView*>(top()), nullptr) << "the animation handed over to the details";
     EXPECT_EQ(dynamic_cast<CardDetailsView*>(top())->getCardData(), card("a2"));
 }
 
@@ -496,22 +506,78 @@ TEST_F(CardControllerTest, DrawnCardsOfUnknownTypesPlayNothingAndLeaveTheLibrary
 TEST_F(CardControllerTest, TheElevenResultsAreOrderedByRarityAndListed) {
     KXUserStatus::sharedStatus()->setGem(100000);
     open(1);
-    answer("POST /gacha/60001", CannedResponse::ok(R"({"cards":[
-        {"card_id":"e1","type_id":1001},{"card_id":"e2","type_id":1005},{"card_id":"e3","type_id":1003}]})"));
+    const int types[] = {1001, 1005, 1003, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1016};
+    std::string drawn;
+    for (int i = 0; i < 11; ++i) {
+        drawn += std::string(i ? "," : "") + R"({"card_id":"e)" + std::to_string(i + 1) + R"(","type_id":)" +
+                 std::to_string(types[i]) + "}";
+    }
+    answer("POST /gacha/60001", CannedResponse::ok(R"({"cards":[)" + drawn + "]}"));
     controller().startSequenceLottery(nullptr);
     pressOk();
     ASSERT_TRUE(idle());
+    auto* animation = dynamic_cast<AnimationView*>(top());
+    ASSERT_NE(animation, nullptr) << "the draw plays first";
+    std::vector<std::size_t> cutIns;
+    animation->retain();
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            if (top() == animation && (cutIns.empty() || cutIns.back() != animation->getNextIndex())) {
+                cutIns.push_back(animation->getNextIndex());
+            }
+            return dynamic_cast<CardSelectView*>(top()) != nullptr;
+        },
+        40.0));
+    animation->release();
+    EXPECT_EQ(cutIns, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})) << "one cut-in a card";
     auto* results = dynamic_cast<CardSelectView*>(top());
-    ASSERT_NE(results, nullptr);
     EXPECT_EQ(results->getSelectType(), CardSelectView::kElevenResults);
     const CardController::CardList& list = controller().getLotteryResults();
-    ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0]->id, "e2");
-    EXPECT_EQ(list[2]->id, "e1");
+    ASSERT_EQ(list.size(), 11u);
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        EXPECT_GE(list[i - 1]->cardListData->Rarity, list[i]->cardListData->Rarity) << "rarest first, at " << i;
+    }
+    EXPECT_EQ(list[0]->id, "e10") << "the only rarity 6";
     auto* decks = dynamic_cast<CardSetView*>(library()->getTab(2));
     ASSERT_NE(decks, nullptr);
-    EXPECT_EQ(decks->getNewCardCount(true), 2);
-    EXPECT_EQ(decks->getNewCardCount(false), 1);
+    EXPECT_EQ(decks->getNewCardCount(true), 7);
+    EXPECT_EQ(decks->getNewCardCount(false), 4);
+}
+
+TEST_F(CardControllerTest, AOneCardDrawShowsItsCaptionAndKeepsTheDetailsUntilClosed) {
+    KXUserStatus::sharedStatus()->setGem(100000);
+    open(1);
+    answer("POST /gacha/50001", CannedResponse::ok(R"({"cards":[{"card_id":"p1","type_id":1005}]})"));
+    controller().startLottery(nullptr);
+    pressOk();
+    ASSERT_TRUE(idle());
+    auto* animation = dynamic_cast<AnimationView*>(top());
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->getGachaType(), AnimationView::kPremiumGacha);
+    KXRootScene* root = KXRootScene::of(animation);
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root->getAppFlag(), 0) << "the back key waits";
+    home()->pushBackButton();
+    EXPECT_EQ(top(), animation) << "the back key is ignored while the draw plays";
+    engine::LayoutAnimationManager* timelines = engine::LayoutAnimationManager::of(animation);
+    EXPECT_EQ(timelines->getRunningTimelineName(), "BookOpenTimeline");
+    ASSERT_TRUE(stepUntil([&] { return timelines->getRunningTimelineName() == "FlashTimeline"; }, 10.0));
+    ASSERT_TRUE(stepUntil([&] { return animation->getNextIndex() == 1; }, 10.0));
+    EXPECT_EQ(timelines->getRunningTimelineName(), "CutInCardTimeline");
+    EXPECT_TRUE(animation->getRareCaptionSprite()->isVisible()) << "rarity 5 shows its caption";
+    ASSERT_NE(animation->getFlashEffect(), nullptr);
+    EXPECT_EQ(animation->getFlashEffect()->getPosition(), engine::Point(640, 360));
+    ASSERT_TRUE(stepUntil([&] { return animation->getCardDetailsView()->isVisible(); }, 10.0));
+    for (int i = 0; i < 60; ++i) stepFrame(0.05f);
+    EXPECT_EQ(top(), animation) << "the details stay until closed";
+    ASSERT_NE(animation->getCloseMenu(), nullptr);
+    EXPECT_TRUE(animation->getCloseMenu()->isVisible());
+    animation->getCloseMenu()->activate();
+    EXPECT_NE(top(), animation);
+    EXPECT_EQ(root->getAppFlag(), 0);
+    EXPECT_TRUE(library()->isTouchEnabled());
+    home()->pushBackButton();
+    EXPECT_FALSE(controller().existCardView()) << "the back key works again";
 }
 
 // ---- Answers -----------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "Card/View/KXMessageView.h"
 #include "core/KXGameParameter.h"
 #include "core/KXLocalizedString.h"
+#include "core/KXNetwork.h"
 #include "core/KXSaveData.h"
 #include "core/KXUserStatus.h"
 #include "engine/core/Director.h"
@@ -142,9 +143,16 @@ protected:
         }
         return count;
     }
-    // Every request of the library answered.
+    // No request of any screen is left: an answer arriving later (the home layer's own campaign request at login)
+    // reloads the open tab and restarts what the case is timing.
     bool idle() {
-        return stepUntil([] { return home() && !home()->getCardController().isRequestPending(); }, 10.0);
+        return stepUntil(
+            [] {
+                KXNetwork* network = KXNetwork::sharedNetrork();
+                return home() && !home()->getCardController().isRequestPending() && network->getQueuedCount() == 0 &&
+                       !network->isRequestInFlight();
+            },
+            10.0);
     }
     static void pressOk() {
         ASSERT_NE(popup(), nullptr);

@@ -11,6 +11,7 @@
 #include "Event/EventActivityView.h"
 #include "Event/EventInformation.h"
 #include "HomeServerFixture.h"
+#include "InGameTutorialsSeen.h"
 #include "PlayerStore.h"
 #include "core/KXJson.h"
 #include "core/KXLocalizedString.h"
@@ -37,6 +38,8 @@ protected:
 
     void SetUp() override {
         HomeServerFixture::SetUp();
+        // The chain's end would start the hero and card tutorials over what these cases look at.
+        servertest::markInGameTutorialsSeen();
         Tovin::EventInformation::Instance()->reset();
     }
     void TearDown() override {

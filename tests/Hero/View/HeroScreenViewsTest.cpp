@@ -10,9 +10,11 @@
 #include "Hero/HeroController.h"
 #include "Hero/View/HeroBannerNode.h"
 #include "Hero/View/HeroListCell.h"
+#include "Hero/View/HeroListView.h"
 #include "Hero/View/HeroLotAnimation.h"
 #include "Hero/View/HeroLotteryView.h"
 #include "HeroViewFixture.h"
+#include "core/KXGameParameter.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXUserStatus.h"
 #include "engine/node/Sprite.h"
@@ -24,8 +26,11 @@
 namespace {
 
 using heroviewtest::HeroViewTest;
+using heroviewtest::kCampType;
 using heroviewtest::kHealer;
 using heroviewtest::kKnight;
+using heroviewtest::kMage;
+using heroviewtest::kRookie;
 
 class TileMenuListener : public engine::Ref {
 public:
@@ -108,6 +113,91 @@ TEST_F(HeroScreenViewsTest, TheOffersEndClosesItAndTellsTheTileMenuOnceWhateverT
     EXPECT_EQ(listener->reloads, 1);
     engine::NotificationCenter::getInstance()->removeAllObservers(listener);
     listener->release();
+}
+
+TEST_F(HeroScreenViewsTest, TheCountdownRunsEverySecondAndATenthAfterItsLastWholeSecond) {
+    heroes()->setFirstHeroRareGachaInfo(true, 1500, 3, 0);
+    auto* premium = page<HeroLotteryView>("HeroLotteryView");
+    premium->setIsPremium(true);
+    m_host->addChild(premium);
+    const auto shown = [premium]() -> std::string {
+        const engine::LabelTTF* label = premium->getTimeLimitLabel();
+        return label ? label->getString() : "closed";
+    };
+    const auto counting = [](int rest) {
+        return KXLocalizedString::replaceWithName(text("UI_HERO_FIRST_GACHA_TIMELIMIT"),
+                                                  HeroLotteryView::timeLimitText(rest));
+    };
+    const struct {
+        float step;
+        std::string expected;
+    } frames[] = {{0.0f, counting(3)}, {0.5f, counting(3)}, {0.5f, counting(2)},
+                  {0.5f, counting(2)}, {0.5f, counting(1)}, {0.25f, "closed"}};
+    float at = 0.0f;
+    for (const auto& frame : frames) {
+        step(frame.step);
+        at += frame.step;
+        EXPECT_EQ(shown(), frame.expected) << "at " << at << " s";
+    }
+    EXPECT_FALSE(heroes()->isFirstHeroRareGachaAvailable());
+}
+
+TEST_F(HeroScreenViewsTest, ARowsNameSizeCountsCharactersNotBytesAndItsLevelReadsGradeOverLimit) {
+    m_env.writeTexts(
+        "HERO_NAME_1001,Knight\nHERO_NAME_1002,Knights\nHERO_NAME_1003,勇者のこころ\n"
+        "HERO_NAME_1004,勇者のこころだ\n");
+    const struct {
+        int typeId;
+        float fontSize;
+    } cases[] = {{kKnight, HeroListCell::kShortNameFontSize},
+                 {kHealer, HeroListCell::kLongNameFontSize},
+                 {kRookie, HeroListCell::kShortNameFontSize},
+                 {kMage, HeroListCell::kLongNameFontSize}};
+    auto* cell = read<HeroListCell>(HeroListCell::kLayoutName);
+    ASSERT_NE(cell, nullptr);
+    for (const auto& c : cases) {
+        cell->setHeroData(addHero(c.typeId, 2, 5, 1, "hero-" + std::to_string(c.typeId)));
+        EXPECT_EQ(cell->getHeroName()->getFontSize(), c.fontSize) << cell->getHeroName()->getString();
+        EXPECT_EQ(cell->getLvLabel()->getString(), "2/5");
+    }
+}
+
+TEST_F(HeroScreenViewsTest, TheListCountsItsCampsAndAtTheCapGreysTheRowsThatWouldBuildOne) {
+    m_env.write("castle.json", R"({"castle":[{"HeroCamp":5}]})");
+    KXGameParameter* parameter = KXGameParameter::sharedParameter();
+    parameter->loadCastleData(1);
+    parameter->addDoneBuildCount(3, kCampType);
+    auto* list = page<HeroListView>("HeroListView");
+    ASSERT_NE(list, nullptr);
+    list->setListType(HeroListView::kHeroList);
+    ASSERT_NE(list->getLimitLabel(), nullptr);
+    EXPECT_NE(list->getLimitLabel()->getString().find("3/5"), std::string::npos) << list->getLimitLabel()->getString();
+
+    Tovin::HeroData* off = addHero(kKnight, 1, 3, 1, "off-map");
+    Tovin::HeroData* placed = addHero(kHealer, 1, 3, 1, "placed");
+    placeInCamp(*placed, "camp-1");
+    const struct {
+        const Tovin::HeroData* hero;
+        bool replace;
+        int built;
+        bool greyed;
+        const char* caption;
+    } cases[] = {{off, false, 3, false, "UI_HERO_LIST_SET"},
+                 {off, false, 5, true, "UI_HERO_LIST_SET"},
+                 {off, true, 5, false, "UI_HERO_LIST_REPLACE"},
+                 {placed, false, 5, false, "UI_HERO_LIST_REMOVE"}};
+    auto* cell = read<HeroListCell>(HeroListCell::kLayoutName);
+    ASSERT_NE(cell, nullptr);
+    for (const auto& c : cases) {
+        parameter->resetBuildCount();
+        parameter->addDoneBuildCount(c.built, kCampType);
+        cell->setIsForSet(true, c.replace);
+        cell->updateCell(c.hero, 0);
+        const std::string name = c.hero->id + (c.replace ? " replacing" : "") + ", built " + std::to_string(c.built);
+        EXPECT_EQ(cell->getGray()->isVisible(), c.greyed) << name;
+        EXPECT_EQ(cell->getSetItem()->isEnabled(), !c.greyed) << name;
+        EXPECT_EQ(cell->getMenuLabel()->getString(), text(c.caption)) << name;
+    }
 }
 
 TEST_F(HeroScreenViewsTest, ABannerShowsItsFileOnceItExists) {

@@ -586,6 +586,8 @@ TEST_F(HomeChromeTest, CheckStoryStartsTheHeroThenTheCardTutorial) {
     KXGameParameter* master = KXGameParameter::sharedParameter();
     KXSaveData* save = KXSaveData::sharedData();
     for (const Case& c : cases) {
+        // A started hero tutorial opens the hero screen, which a later start must not find open.
+        panels()->clearUI(false);
         home()->resetMenuHandler();
         master->resetBuildCount();
         if (c.castle > 0) master->loadCastleData(c.castle);
@@ -596,7 +598,9 @@ TEST_F(HomeChromeTest, CheckStoryStartsTheHeroThenTheCardTutorial) {
         EXPECT_EQ(home()->checkStory(), c.starts) << c.name;
         EXPECT_EQ(dynamic_cast<TutorialMenuHandlerForHero*>(home()->getMenuHandler()) != nullptr, c.heroHandler)
             << c.name;
+        EXPECT_EQ(home()->getHeroController().isExistHeroView(), c.heroHandler && c.heroShop) << c.name;
     }
+    panels()->clearUI(false);
     home()->resetMenuHandler();
     master->loadCastleData(3);
     panels()->pushUILayer(KXMessageLayer::create("open", "panel", "message_base.png"), false);

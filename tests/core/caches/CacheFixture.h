@@ -1,6 +1,5 @@
 #pragma once
 
-#include <Poco/DeflatingStream.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -19,6 +18,7 @@
 #include "engine/resource/SpriteFrameCache.h"
 #include "engine/resource/Texture2D.h"
 #include "engine/resource/TextureCache.h"
+#include "support/Gzip.h"
 #include "support/SpriteSheets.h"
 #include "support/TempDir.h"
 
@@ -50,15 +50,7 @@ protected:
         std::ofstream(m_dir.file(name), std::ios::binary) << bytes;
     }
 
-    void writeGzip(const std::string& name, const std::string& text) const {
-        std::ostringstream compressed;
-        {
-            Poco::DeflatingOutputStream deflater(compressed, Poco::DeflatingStreamBuf::STREAM_GZIP);
-            deflater << text;
-            deflater.close();
-        }
-        write(name, compressed.str());
-    }
+    void writeGzip(const std::string& name, const std::string& text) const { write(name, testsupport::gzip(text)); }
 
     // A sheet of 8 x 8 frames on the virtual image `image`.
     void writeSheet(const std::string& sheet, const std::string& image, const std::vector<std::string>& frames) const {

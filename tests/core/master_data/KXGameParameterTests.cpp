@@ -1,4 +1,3 @@
-#include <Poco/DeflatingStream.h>
 #include <rapidjson/document.h>
 
 #include <set>
@@ -6,16 +5,11 @@
 
 #include "MasterDataFixture.h"
 #include "core/KXJson.h"
+#include "support/Gzip.h"
 
 namespace {
 
-std::string gzip(const std::string& text) {
-    std::ostringstream out;
-    Poco::DeflatingOutputStream deflater(out, Poco::DeflatingStreamBuf::STREAM_GZIP);
-    deflater << text;
-    deflater.close();
-    return out.str();
-}
+using testsupport::gzip;
 
 std::string table(const char* key, const std::string& rows) {
     return std::string("{\"") + key + "\":[" + rows + "]}";

@@ -16,6 +16,7 @@
 #include "shell/KXMessageLayer.h"
 #include "shell/KXNameInputLayer.h"
 #include "story/KXTutorial.h"
+#include "story/TutorialView.h"
 #include "support/LoopbackRoad.h"
 
 namespace {
@@ -73,17 +74,21 @@ protected:
         KXUserStatus::purgeSharedStatus();
         LoopbackRoadFixture::TearDown();
     }
-    KXMessageLayer* popup() const { return childOf<KXMessageLayer>(m_tutorial); }
+    TutorialView* view() const { return m_tutorial->getView(); }
+    KXMessageLayer* popup() const { return childOf<KXMessageLayer>(view()); }
     void pressOk() {
         auto* ok = dynamic_cast<engine::MenuItem*>(popup()->getMenuItemByTag(KXMessageLayer::kOKTag));
         ASSERT_NE(ok, nullptr);
         ok->activate();
         stepFrame();
     }
-    bool atHome() const { return childOf<KXMainGameLayer>(director()->getRunningScene()) != nullptr; }
+    bool atHome() const {
+        engine::Scene* running = director()->getRunningScene();
+        return running != m_tutorial && childOf<KXMainGameLayer>(running) != nullptr;
+    }
     // Home, with the last story taken off as soon as it plays.
     bool skippedToHome() {
-        if (director()->getRunningScene() == m_tutorial) m_tutorial->removeChildByTag(KXTutorial::kStoryTag, true);
+        if (director()->getRunningScene() == m_tutorial) view()->removeChildByTag(KXTutorial::kStoryTag, true);
         return atHome();
     }
 
@@ -99,7 +104,7 @@ TEST_F(TutorialEndTest, AForbiddenNameAsksForTheNameAgainAndAnEndedTutorialGoesH
     ASSERT_TRUE(stepUntil([this] { return popup() != nullptr; }));
     EXPECT_EQ(m_nameRequests, 1);
     pressOk();
-    EXPECT_NE(childOf<KXNameInputLayer>(m_tutorial), nullptr) << "the name entry again";
+    EXPECT_NE(childOf<KXNameInputLayer>(view()), nullptr) << "the name entry again";
     m_tutorial->tutorialEnd();
     EXPECT_TRUE(stepUntil([this] { return skippedToHome(); }));
     stepUntil([] { return false; }, 0.5);

@@ -50,6 +50,7 @@ TEST_F(CardRoutesTest, RefusalsChangeNothing) {
     };
     const Case cases[] = {
         {"/card/enhance", R"({"enhance_card_id":"b","spend_card_list":["x"]})", 403},
+        {"/card/enhance", R"({"enhance_card_id":"sold","spend_card_list":["m"]})", 403},
         {"/card/enhance", R"({"enhance_card_id":"b","spend_card_list":["k"]})", 403},
         {"/card/enhance", R"({"enhance_card_id":"b","spend_card_list":["b"]})", 403},
         {"/card/enhance", R"({"enhance_card_id":"b","spend_card_list":"m"})", 400},
@@ -76,12 +77,38 @@ TEST_F(CardRoutesTest, DecksNeedOwnedCardsInOneDeckEach) {
     EXPECT_EQ(user()["defenceDeck"][0].GetString(), std::string("k"));
 }
 
-TEST_F(CardRoutesTest, EnhancingSpendsTheMaterialAndRaisesTheBase) {
-    const FixtureAnswer answer = post("/card/enhance", R"({"enhance_card_id":"b","spend_card_list":["m"]})");
-    EXPECT_EQ(answer.status, 200);
-    EXPECT_EQ(answer.body, R"({"card":{"level":2,"max_level":10,"xp":100},"pan":450})");
-    EXPECT_EQ(cardCount(), 2u);
-    EXPECT_EQ(user()["cards"][0]["level"].GetInt(), 2);
+TEST_F(CardRoutesTest, EnhancingAddsTheMaterialsExperienceAndTheLevelsItReaches) {
+    FixtureAnswer seed;
+    seed.body = R"({"pan":1000,"cards":[{"card_id":"b","type_id":1001,"xp":0,"level":1,"max_level":10},
+        {"card_id":"n1","type_id":1002,"xp":0,"level":1,"max_level":10},
+        {"card_id":"t1","type_id":1003,"xp":0,"level":1,"max_level":10},
+        {"card_id":"t2","type_id":1002,"xp":0,"level":1,"max_level":10},
+        {"card_id":"c1","type_id":1013,"xp":0,"level":1,"max_level":10}],"attackDeck":[],"defenceDeck":[]})";
+    m_store.userData("u2", seed);
+    struct Case {
+        const char* name;
+        const char* materials;
+        const char* answer;
+    } const cases[] = {
+        {"no level", R"(["n1"])", R"({"card":{"level":1,"max_level":10,"xp":50},"pan":950})"},
+        {"two levels", R"(["t1","t2"])", R"({"card":{"level":3,"max_level":10,"xp":180},"pan":850})"},
+        {"to the cap, where the experience stops", R"(["c1"])",
+         R"({"card":{"level":10,"max_level":10,"xp":599},"pan":800})"},
+    };
+    for (const Case& c : cases) {
+        FixtureAnswer answer;
+        ASSERT_TRUE(m_store.answer(
+            "u2",
+            RouteRequest{"POST", "/card/enhance", "",
+                         std::string(R"({"enhance_card_id":"b","spend_card_list":)") + c.materials + "}"},
+            answer));
+        EXPECT_EQ(answer.status, 200) << c.name;
+        EXPECT_EQ(answer.body, c.answer) << c.name;
+    }
+    rapidjson::Document document;
+    m_store.withPlayer("u2", [&](PlayerState& player) { document.Parse(player.userDataText().c_str()); });
+    ASSERT_EQ(document["cards"].Size(), 1u) << "every material is spent";
+    EXPECT_EQ(document["cards"][0]["level"].GetInt(), 10);
 }
 
 TEST_F(CardRoutesTest, SellingPaysPerCardAndDrawsChargeTheirPathsPrice) {

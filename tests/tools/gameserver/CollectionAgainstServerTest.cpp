@@ -11,14 +11,20 @@
 #include <vector>
 
 #include "Card/CardController.h"
+#include "Card/View/AnimationView.h"
+#include "Card/View/CardDetailsView.h"
+#include "Card/View/EnhanceAnimationView.h"
+#include "Card/View/EnhanceSetView.h"
 #include "Card/View/KXMessageView.h"
 #include "Card/View/LayerSwitchView.h"
+#include "Card/View/LotteryListView.h"
 #include "HomeServerFixture.h"
 #include "camp/KXMainSideMenu.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXSaveData.h"
 #include "engine/base/Values.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/MenuItem.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -82,11 +88,44 @@ protected:
     testsupport::TempDir m_files;
 };
 
+// The same camp with a campaign of exactly five promoted cards and a normal draw that holds a card of a type the
+// master data lacks.
+class CollectionScenariosAgainstServerTest : public CollectionAgainstServerTest {
+protected:
+    CollectionScenariosAgainstServerTest() {
+        for (const char* file : {"campaign-five.json", "unknown-card-draw.json"}) {
+            m_answerFiles.push_back(std::string(EMBERFALL_GAMESERVER_FIXTURES) + "/../scenarios/" + file);
+        }
+    }
+};
+
+TEST_F(CollectionScenariosAgainstServerTest, FivePromotedCardsNeverWrapAndAnUnknownDrawnCardIsLeftOut) {
+    enterCamp();
+    home()->sendPushMenu(KXMainGameLayer::kMenuCardLottery);
+    cards().getTabContainer()->changeTab(Tovin::CardController::kPremiumLotteryView);
+    auto* lottery = dynamic_cast<LotteryListView*>(top());
+    ASSERT_NE(lottery, nullptr);
+    EXPECT_EQ(lottery->getCellCount(), 5u) << "five cards fit without the extra cells";
+    EXPECT_FALSE(lottery->getCampaignText().empty());
+
+    cards().getTabContainer()->changeTab(Tovin::CardController::kNormalLotteryView);
+    cards().startLottery(nullptr);
+    ASSERT_TRUE(answered());
+    EXPECT_TRUE(owns("known-1"));
+    EXPECT_FALSE(owns("unknown-1"));
+    auto* drawing = dynamic_cast<AnimationView*>(top());
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(cards().getLotteryResults().size(), 1u) << "only the known card plays";
+    ASSERT_TRUE(stepUntil([&] { return drawing->getCloseMenu()->isVisible(); }));
+    drawing->getCloseMenu()->activate();
+    EXPECT_EQ(top(), cards().getTabContainer()->getTab(1));
+}
+
 TEST_F(CollectionAgainstServerTest, DecksSalesAndADrawReachTheServerAndASecondLoginShowsThem) {
     enterCamp();
     ASSERT_TRUE(served("GET /gacha/recommend 200")) << "the chain's end asks for the campaign";
     ASSERT_NE(cards().getCampaigns(), nullptr);
-    EXPECT_EQ(cards().getRecommendedCards()->count(), 6u);
+    EXPECT_EQ(cards().getRecommendedCards()->count(), 7u);
     EXPECT_NE(home()->getMenuItemByTag(KXMainGameLayer::kMenuCardFreeLottery), nullptr) << "the free draw waits";
     ASSERT_NE(home()->getSideMenu(), nullptr);
     EXPECT_NE(home()->getSideMenu()->getHandle()->getChildByTag(KXMainSideMenu::kNewMarkTag), nullptr)
@@ -125,6 +164,10 @@ TEST_F(CollectionAgainstServerTest, DecksSalesAndADrawReachTheServerAndASecondLo
     ASSERT_TRUE(answered());
     EXPECT_TRUE(owns("drawn-1"));
     EXPECT_EQ(status()->getLotteryPoint(), souls - 200);
+    auto* drawing = dynamic_cast<AnimationView*>(top());
+    ASSERT_NE(drawing, nullptr) << "the draw plays its animation";
+    ASSERT_TRUE(stepUntil([&] { return drawing->getCloseMenu()->isVisible(); })) << "the card's details stay";
+    drawing->getCloseMenu()->activate();
     EXPECT_EQ(top(), cards().getTabContainer()->getTab(1)) << "the draw's animation handed back to the library";
     EXPECT_TRUE(cards().getTabContainer()->isTouchEnabled());
 
@@ -142,6 +185,78 @@ TEST_F(CollectionAgainstServerTest, DecksSalesAndADrawReachTheServerAndASecondLo
     EXPECT_EQ(attack[1]->id, "card-07");
     EXPECT_EQ(attack[2]->id, "card-04");
     EXPECT_EQ(manager().getCurrentDeck(CardManager::kDefenceDeck)[1]->id, "card-05");
+}
+
+TEST_F(CollectionAgainstServerTest, ADrawnCardIsEnhancedThenSoldAndASecondLoginKnowsNeither) {
+    enterCamp();
+    home()->sendPushMenu(KXMainGameLayer::kMenuCardLottery);
+    ASSERT_TRUE(cards().existCardView());
+    cards().getTabContainer()->changeTab(Tovin::CardController::kPremiumLotteryView);
+    auto* lottery = dynamic_cast<LotteryListView*>(top());
+    ASSERT_NE(lottery, nullptr);
+    EXPECT_EQ(lottery->getCellCount(), 7u + LotteryListView::kExtraCells) << "seven promoted cards wrap around";
+    cards().startLottery(nullptr);
+    ASSERT_NE(message(), nullptr) << "the gems are confirmed";
+    message()->pushOkMenu(nullptr);
+    ASSERT_TRUE(answered());
+    ASSERT_TRUE(served("POST /gacha/50001 200"));
+    ASSERT_TRUE(owns("drawn-1"));
+    auto* drawing = dynamic_cast<AnimationView*>(top());
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->getGachaType(), AnimationView::kPremiumGacha);
+    ASSERT_TRUE(stepUntil([&] { return drawing->getCloseMenu()->isVisible(); })) << "the whole draw plays";
+    EXPECT_EQ(drawing->getCardDetailsView()->getCardData(), manager().getCardDataByID("drawn-1"));
+    drawing->getCloseMenu()->activate();
+
+    cards().getTabContainer()->changeTab(Tovin::CardController::kEnhanceView);
+    cards().startSelectBaseCard(nullptr);
+    cards().selectCard(indexOf("drawn-1"));
+    cards().endSelectSubView(nullptr);
+    cards().startSelectMaterialCard(slot(1));
+    cards().selectCard(indexOf("card-18"));
+    cards().selectCard(indexOf("card-16"));
+    cards().endSelectSubView(nullptr);
+    auto* tab = dynamic_cast<EnhanceSetView*>(top());
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->getGainXpLabel()->getString(), "156") << "126 of a level-3 card and 30 of a level-1 card";
+    cards().startEnhance(nullptr);
+    while (message()) message()->pushOkMenu(nullptr);
+    ASSERT_TRUE(answered());
+    auto* enhancing = dynamic_cast<EnhanceAnimationView*>(top());
+    ASSERT_NE(enhancing, nullptr);
+    EXPECT_EQ(enhancing->getLevelsGained(), 2);
+    EXPECT_EQ(enhancing->getMaterialViews().size(), 2u);
+    ASSERT_TRUE(stepUntil([&] { return enhancing->getWaitingMaterialCount() == 0; })) << "both materials fuse";
+    ASSERT_TRUE(stepUntil([&] { return enhancing->getResultLayer()->isVisible(); })) << "the status page";
+    EXPECT_EQ(enhancing->getAfterLevelLabel()->getString(), "  3");
+    enhancing->getReturnButton()->activate();
+    auto* details = dynamic_cast<CardDetailsView*>(top());
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->getCardData()->id, "drawn-1");
+    EXPECT_EQ(details->getExLvLabel()->getString(), "3");
+    EXPECT_FALSE(owns("card-18"));
+    cards().backLayer(nullptr);
+
+    cards().getTabContainer()->changeTab(Tovin::CardController::kSaleView);
+    cards().selectCard(indexOf("drawn-1"));
+    cards().endSelectSubView(nullptr);
+    ASSERT_NE(message(), nullptr);
+    while (message()) message()->pushOkMenu(nullptr);
+    ASSERT_TRUE(answered());
+    EXPECT_FALSE(owns("drawn-1"));
+
+    EXPECT_EQ(bodies("/gacha/50001"), std::vector<std::string>{"{}"});
+    EXPECT_EQ(bodies("/card/enhance"),
+              std::vector<std::string>{R"({"enhance_card_id":"drawn-1","spend_card_list":["card-18","card-16"]})"});
+    EXPECT_EQ(bodies("/card/sell"), std::vector<std::string>{R"({"card_list":["drawn-1"]})"});
+    ASSERT_TRUE(served("POST /card/enhance 200"));
+    ASSERT_TRUE(served("POST /card/sell 200"));
+
+    enterCamp();
+    EXPECT_FALSE(owns("drawn-1"));
+    EXPECT_FALSE(owns("card-16"));
+    EXPECT_FALSE(owns("card-18"));
+    EXPECT_TRUE(owns("card-17"));
 }
 
 TEST_F(CollectionAgainstServerTest, ACardIdWithAQuoteReachesTheServerUnchangedAndIsRefused) {

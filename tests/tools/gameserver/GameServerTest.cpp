@@ -163,6 +163,9 @@ TEST_F(GameServerTest, AnUnknownInstallIsToldToRegisterAndRegistersOnce) {
     Answer first = api("POST", "/register", body("new-install"));
     ASSERT_EQ(first.status, 200);
     EXPECT_STREQ(parse(first.body)["id"].GetString(), "u1");
+    EXPECT_FALSE(parse(first.body)["isTutorialEnd"].GetBool()) << "a new player has the tutorial ahead";
+    EXPECT_TRUE(parse(api("POST", "/login", body("new-install")).body)["isTutorialEnd"].GetBool())
+        << "the default fixture's login keeps the road to the home camp";
     Answer again = api("POST", "/register", body("new-install"));
     EXPECT_EQ(again.status, 403);
     EXPECT_EQ(again.statusWord(), "AlreadyRegistered");

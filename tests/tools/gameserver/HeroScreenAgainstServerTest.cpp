@@ -18,6 +18,8 @@
 #include "Hero/View/HeroListView.h"
 #include "Hero/View/HeroLotAnimation.h"
 #include "Hero/View/HeroLotteryView.h"
+#include "Hero/View/HeroSetCamp.h"
+#include "Hero/View/HeroSetView.h"
 #include "Hero/View/HeroStatusView.h"
 #include "HomeServerFixture.h"
 #include "camp/KXBaseCampMap.h"
@@ -25,12 +27,14 @@
 #include "camp/KXSettingTile.h"
 #include "camp/KXStaticObject.h"
 #include "camp/KXUIGemLayer.h"
+#include "core/KXCampObject.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXResourceData.h"
 #include "engine/file/FileUtils.h"
 #include "engine/node/Node.h"
 #include "engine/ui/Label.h"
 #include "fakejni/FakeHost.h"
+#include "shell/KXMenu.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -161,6 +165,115 @@ TEST_F(HeroScreenAgainstServerTest, APremiumDrawIsConfirmedChargedAnimatedAndSho
     auto* status = dynamic_cast<HeroStatusView*>(top());
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->getHeroData()->id, "hero-3");
+}
+
+TEST_F(HeroScreenAgainstServerTest, TheBackKeyWithPopupsStackedClosesThemAndLeavesTheScreenOpen) {
+    enterHome();
+    press(KXMainGameLayer::kMenuHeroList);
+    KXUILayer* list = top();
+    controller().showHeroInfoView(hero("hero-1"));
+    auto* info = dynamic_cast<HeroStatusView*>(top());
+    ASSERT_NE(info, nullptr);
+    controller().addPopup("first", "", menu_selector(HeroController::backLayer), nullptr);
+    controller().addPopup("second", "", menu_selector(HeroController::backLayer), nullptr);
+    ASSERT_TRUE(controller().checkPopup());
+    ASSERT_EQ(message()->getTitleLabel()->getString(), "second");
+
+    home()->pushBackButton();
+    step();
+    EXPECT_EQ(controller().getPopupCount(), 0u);
+    EXPECT_EQ(top(), info);
+    EXPECT_TRUE(controller().isExistHeroView());
+
+    // Without popups each key takes the top panel away: the status view, then the list tab with the screen.
+    home()->pushBackButton();
+    step();
+    EXPECT_EQ(top(), list);
+    EXPECT_TRUE(controller().isExistHeroView());
+    home()->pushBackButton();
+    step();
+    EXPECT_FALSE(controller().isExistHeroView());
+}
+
+TEST_F(HeroScreenAgainstServerTest, TheCampChooserOffersTheCampsStillStandingAndSendsOneChoice) {
+    enterHome();
+    auto* chooser = dynamic_cast<HeroSetView*>(Tovin::LayoutLoader::createNodeByLayoutName("HeroSetView"));
+    ASSERT_NE(chooser, nullptr);
+    home()->getUIManager()->pushUILayer(chooser, false);
+    const std::vector<KXCampObject*> camps = status()->getHeroCamps();
+    ASSERT_EQ(camps.size(), 3u);
+    chooser->setHeroData(hero("hero-4"));
+    for (int row = 0; row < HeroSetView::kRows; ++row) {
+        EXPECT_EQ(chooser->getRow(row)->isVisible(), row < 3) << row;
+    }
+    const std::string second = KXLocalizedString::getBuildingNameByID(camps[1]->getType()) + ", (" +
+                               std::to_string(camps[1]->getTileX()) + ", " + std::to_string(camps[1]->getTileY()) + ")";
+    EXPECT_EQ(chooser->getRow(1)->getCampLabel()->getString(), second);
+
+    // The first row's camp leaves the map with its hero: its row goes and choosing it sends nothing.
+    const std::string firstHero = dynamic_cast<KXHeroCamp*>(camps[0])->getHeroId();
+    controller().removeHeroFromMap(hero(firstHero));
+    ASSERT_TRUE(okMessage());
+    ASSERT_TRUE(stepUntil([&] { return !status()->isHeroSet(firstHero); }));
+    chooser->updateView();
+    EXPECT_FALSE(chooser->getRow(0)->isVisible());
+    chooser->heroSet(0);
+    EXPECT_FALSE(chooser->isRequestPending());
+
+    const std::string secondCamp = camps[1]->getTileID();
+    chooser->heroSet(1);
+    ASSERT_TRUE(chooser->isRequestPending());
+    EXPECT_TRUE(home()->isConnecting());
+    chooser->heroSet(2);
+    ASSERT_NE(chooser->getTargetCamp(), nullptr);
+    EXPECT_EQ(chooser->getTargetCamp()->getTileID(), secondCamp) << "one choice at a time";
+    ASSERT_TRUE(stepUntil([&] { return !chooser->isRequestPending(); }));
+    // The server refuses a camp on a taken tile: the request carried the chosen camp's own tile.
+    EXPECT_TRUE(served("POST /hero/put 403"));
+    EXPECT_FALSE(home()->isConnecting());
+}
+
+class HeroOddDrawsTest : public HeroScreenAgainstServerTest {
+protected:
+    void SetUp() override {
+        m_answerFiles.push_back(std::string(EMBERFALL_GAMESERVER_FIXTURES) + "/../scenarios/hero-odd-draws.json");
+        HeroScreenAgainstServerTest::SetUp();
+    }
+};
+
+TEST_F(HeroOddDrawsTest, DrawsWithNothingUsablePlayNoAnimationAndEnableTheScreenAgain) {
+    enterHome();
+    press(KXMainGameLayer::kMenuHeroLottery);
+    LayerSwitchView* screen = controller().getTabContainer();
+    KXUILayer* page = top();
+    const int owned = heroes()->getHeroCount();
+    const struct {
+        int kind;
+        bool offer;
+        const char* served;
+        int gem;
+        int soul;
+    } cases[] = {
+        {KXApi::kHeroNormalLot, false, "POST /hero/gacha/draw/1 200", 5000, 2000},           // a type unknown here
+        {KXApi::kHeroPremiumLot, false, "POST /hero/gacha/draw/2 200", 4700, 2000},          // no heroes
+        {KXApi::kHeroSequencePremiumLot, false, "POST /hero/gacha/draw/4 200", 4700, 2000},  // malformed entries
+        {KXApi::kHeroSequencePremiumLot, true, "POST /hero/gacha/draw/5 200", 10, 2000},     // "heroes" no array
+    };
+    for (const auto& c : cases) {
+        heroes()->setFirstHeroRareGachaInfo(c.offer, c.offer ? 1500 : 0, c.offer ? 3600 : 0, 0);
+        controller().sendApiRequest(c.kind);
+        EXPECT_FALSE(screen->getDefaultMenu()->isEnabled()) << c.served;
+        ASSERT_TRUE(stepUntil([] { return !controller().isRequestPending(); })) << c.served;
+        step();
+        EXPECT_TRUE(served(c.served));
+        EXPECT_TRUE(controller().getResults().empty()) << c.served;
+        EXPECT_EQ(top(), page) << c.served << ": no animation";
+        EXPECT_TRUE(screen->getDefaultMenu()->isEnabled()) << c.served;
+        EXPECT_EQ(heroes()->getHeroCount(), owned) << c.served;
+        EXPECT_EQ(status()->getGem(), c.gem) << c.served;
+        EXPECT_EQ(status()->getLotteryPoint(), c.soul) << c.served;
+    }
+    EXPECT_EQ(heroes()->getHeroByUniqueId("srv-hero-unknown"), nullptr);
 }
 
 class HeroElevenDrawTest : public HeroScreenAgainstServerTest {

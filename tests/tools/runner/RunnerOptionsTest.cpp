@@ -34,6 +34,13 @@ TEST(RunnerOptionsTest, ScriptedTapsTakeAGameTimeAndAnOptionalPlace) {
     EXPECT_EQ(options.picture, "frame.png");
 }
 
+TEST(RunnerOptionsTest, SeenTutorialsAreKeptInTheirOrder) {
+    runner::RunnerOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--tutorial-seen", "4", "--tutorial-seen", "3"}, options, error)) << error;
+    EXPECT_EQ(options.seenTutorials, (std::vector<int>{4, 3}));
+}
+
 TEST(RunnerOptionsTest, BadTapsAreRefusedWithAMessage) {
     for (const char* bad : {"", "soon", "-1", "2@", "2@10", "2@10,", "2@-5,3", "2@1,2x", "3x"}) {
         runner::RunnerOptions options;
@@ -68,6 +75,9 @@ TEST(RunnerOptionsTest, BadUsesAreRefusedWithAMessageNamingTheirFault) {
         {{"--tap-button", "shop"}, "--tap-button needs SECONDS@BUTTON"},
         {{"--tap-button", "3@1234"}, "--tap-button needs SECONDS@BUTTON"},
         {{"--picture"}, "--picture needs a file name"},
+        {{"--tutorial-seen", "10"}, "--tutorial-seen needs an in-game tutorial from 0 to 9"},
+        {{"--tutorial-seen", "4x"}, "--tutorial-seen needs an in-game tutorial from 0 to 9"},
+        {{"--tutorial-seen"}, "--tutorial-seen needs an in-game tutorial from 0 to 9"},
         {{"--frobnicate"}, "unknown argument: --frobnicate"},
     };
     for (const auto& bad : kCases) {
@@ -82,7 +92,7 @@ TEST(RunnerOptionsTest, TheHelpListsEveryOptionAndHomeButton) {
     const std::string help = runner::usage();
     for (const char* option : {"--seconds", "--fast", "--size", "--resources", "--writable", "--server", "--static",
                                "--device-name", "--os-version", "--tap ", "--tap-button", "--back", "--tap-when-ready",
-                               "--picture", "--battle", "--check-options", "--help"}) {
+                               "--tutorial-seen", "--picture", "--battle", "--check-options", "--help"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     for (const char* button : {"attack", "shop", "quest", "battle-log", "tips"}) {

@@ -5,6 +5,7 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,12 +22,22 @@ constexpr long long kPremiumDrawGems[] = {100, 200, 300};
 constexpr long long kElevenDrawGems = 3000;
 constexpr long long kEnhancePanPerMaterial = 50;
 constexpr long long kSalePanPerCard = 50;
-constexpr int kEnhanceXpPerMaterial = 100;
 constexpr int kDrawnMaxLevel = 10;
 constexpr std::size_t kDeckSlots = 3;
 constexpr int kElevenDraws = 11;
-// Drawn in turn by every path.
-const int kDrawnTypes[] = {1006, 1002, 1005, 1001, 1003, 1008, 1004, 1011, 1007, 1009, 1010};
+// Drawn in turn by every path; eleven draws in a row hold every rarity.
+const int kDrawnTypes[] = {1006, 1002, 1005, 1001, 1003, 1008, 1004, 1012, 1007, 1009, 1010};
+// The experience type of each card type ("XpLvUpType"): a card of level L has gathered ceil(type * L^1.3).
+struct XpType {
+    int typeId;
+    int xpType;
+};
+constexpr XpType kXpTypes[] = {{1001, 30}, {1002, 50},  {1003, 80},  {1004, 120}, {1005, 180},
+                               {1006, 30}, {1007, 50},  {1008, 80},  {1009, 120}, {1010, 180},
+                               {1011, 30}, {1012, 250}, {1013, 600}, {1014, 1},   {1015, 250}};
+// Types past the table are common cards of the first experience type.
+constexpr int kCommonXpType = 30;
+constexpr int kMaterialType = 1013;
 
 typedef std::vector<std::string> IdList;
 
@@ -118,6 +129,24 @@ std::string text(const rapidjson::Value& value) {
     return buffer.GetString();
 }
 
+int xpTypeOf(int typeId) {
+    for (const XpType& entry : kXpTypes) {
+        if (entry.typeId == typeId) return entry.xpType;
+    }
+    return kCommonXpType;
+}
+
+// The experience a card of the type has gathered on reaching the level.
+long long xpAtLevel(int typeId, int level) {
+    return static_cast<long long>(std::ceil(xpTypeOf(typeId) * std::pow(static_cast<double>(level), 1.3)));
+}
+
+// What a material gives: the material card its fixed amount, any other card what it gathered to its level.
+long long xpOfMaterial(const rapidjson::Value& card) {
+    const int typeId = intOf(card, "type_id");
+    return typeId == kMaterialType ? xpTypeOf(typeId) : xpAtLevel(typeId, std::max(1, intOf(card, "level")));
+}
+
 FixtureAnswer enhance(PlayerState& player, const RouteRequest& request) {
     rapidjson::Document body;
     IdList materials;
@@ -135,12 +164,18 @@ FixtureAnswer enhance(PlayerState& player, const RouteRequest& request) {
     if (!player.spend("pan", kEnhancePanPerMaterial * static_cast<long long>(materials.size()))) {
         return refusalAnswer(403, "NotEnoughResource");
     }
+    long long gain = 0;
+    for (const std::string& id : materials) gain += xpOfMaterial(*findCard(player, id));
     removeCards(player, materials);
     rapidjson::Value& base = *findCard(player, baseId);
+    const int typeId = intOf(base, "type_id");
     const int maxLevel = std::max(1, intOf(base, "max_level"));
-    setInt(base, "level", std::min(maxLevel, intOf(base, "level") + 1), player.allocator());
-    setInt(base, "xp", intOf(base, "xp") + kEnhanceXpPerMaterial * static_cast<int>(materials.size()),
-           player.allocator());
+    // Experience stops growing at the cap; the level follows the experience and never falls.
+    const long long xp = std::min(xpAtLevel(typeId, maxLevel), intOf(base, "xp") + gain);
+    int level = std::max(1, intOf(base, "level"));
+    while (level < maxLevel && xpAtLevel(typeId, level + 1) <= xp) ++level;
+    setInt(base, "level", level, player.allocator());
+    setInt(base, "xp", static_cast<int>(xp), player.allocator());
     return jsonAnswer("{\"card\":{\"level\":" + std::to_string(intOf(base, "level")) +
                       ",\"max_level\":" + std::to_string(maxLevel) + ",\"xp\":" + std::to_string(intOf(base, "xp")) +
                       "},\"pan\":" + std::to_string(player.amount("pan")) + "}");

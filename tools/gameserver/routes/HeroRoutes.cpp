@@ -118,7 +118,8 @@ const HeroType* heroTypeOf(long long typeId) {
     return nullptr;
 }
 
-// One lottery: what it costs (the packaged prices) and the types it gives, in order.
+// One lottery: what it costs (the packaged prices; below 0 the player's first rare offer price) and the types it
+// gives, in order.
 struct Lottery {
     const char* digit;
     const char* resource;
@@ -129,7 +130,10 @@ const std::vector<int> kElevenTypes = {2003, 2003, 2003, 2001, 2008, 2007, 2002,
 const Lottery kLotteries[] = {{"1", "soul", 1000, {2008}},
                               {"2", "gem", 300, {2002}},
                               {"4", "gem", 3000, kElevenTypes},
-                              {"5", "gem", 0, kElevenTypes}};
+                              {"5", "gem", -1, kElevenTypes}};
+// The hero tutorial's free draw.
+constexpr int kTutorialHeroType = 2003;
+const Lottery kTutorialLottery = {"8", "gem", 0, {kTutorialHeroType}};
 
 std::string textIn(const rapidjson::Value& object, const char* key) {
     const auto member = object.FindMember(key);
@@ -183,7 +187,7 @@ rapidjson::Value* ownedOfType(rapidjson::Value& heroes, long long typeId) {
 // maximum becomes points that arrive as a gift.
 FixtureAnswer draw(PlayerState& player, const Lottery& lottery) {
     if (!player.seeded()) return refusalAnswer(403, "NotEnoughResource");
-    const long long price = lottery.price > 0 ? lottery.price : player.amount("firstHeroRareGachaGemAmount");
+    const long long price = lottery.price >= 0 ? lottery.price : player.amount("firstHeroRareGachaGemAmount");
     if (!player.spend(lottery.resource, price)) return refusalAnswer(403, "NotEnoughResource");
     rapidjson::Document::AllocatorType& alloc = player.allocator();
     rapidjson::Value& heroes = arrayOf(player, "heroes");
@@ -227,6 +231,15 @@ FixtureAnswer draw(PlayerState& player, const Lottery& lottery) {
                          rapidjson::Value(static_cast<int64_t>(player.amount(key))), answer.GetAllocator());
     }
     return jsonAnswer(written(answer));
+}
+
+// One hero the first time; a second tutorial draw is refused with the type the first one gave.
+FixtureAnswer tutorialDraw(PlayerState& player, const RouteRequest&) {
+    const long long given = player.seeded() ? numberIn(player.family("heroes"), "tutorialType") : 0;
+    if (given != 0) return jsonAnswer("{\"status\":" + std::to_string(given) + "}", 403);
+    FixtureAnswer answer = draw(player, kTutorialLottery);
+    if (answer.status == 200) setNumber(player.family("heroes"), "tutorialType", kTutorialHeroType, player.allocator());
+    return answer;
 }
 
 rapidjson::Value* heroById(PlayerState& player, const std::string& id) {
@@ -311,6 +324,7 @@ void addHeroRoutes(PlayerStore& store) {
         store.addRoute(std::string("POST /hero/gacha/draw/") + lottery.digit,
                        [&lottery](PlayerState& player, const RouteRequest&) { return draw(player, lottery); });
     }
+    store.addRoute("POST /hero/gacha/draw/8", tutorialDraw);
     store.addRoute("POST /hero/remove", removeHero);
     store.addRoute("POST /hero/change", changeHero);
     store.addRoute("POST /hero/put", putHero);

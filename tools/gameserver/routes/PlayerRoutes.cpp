@@ -11,6 +11,7 @@ void addPlayerRoutes(PlayerStore& store) {
     addQuestRoutes(store);
     addSnsRoutes(store);
     addTutorialRoutes(store);
+    addGuildRoutes(store);
     addRaidBossRoutes(store);
     addFortressRoutes(store);
 }
