@@ -1,7 +1,6 @@
 #include "UILayer/Guild/KXUIGuildForumLayer.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "core/KXJson.h"
 #include "core/KXNetworkCache.h"
@@ -22,21 +21,6 @@ struct ForumFilterInstaller {
     ForumFilterInstaller() { KXNetworkCache::setForumFilter(KXUIGuildForumLayer::getFilterFlagByForumCode); }
 } const kForumFilterInstaller;
 
-int64_t int64Of(const engine::Dictionary* object, const char* key) {
-    int64_t value = 0;
-    return KXJson::integerFor(object, key, value) ? value : 0;
-}
-
-int32_t int32Of(const engine::Dictionary* object, const char* key) {
-    return static_cast<int32_t>(std::clamp<int64_t>(int64Of(object, key), std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
-std::string textOf(const engine::Dictionary* object, const char* key) {
-    const engine::String* value = KXJson::stringForKey(object, key);
-    return value ? value->text() : std::string();
-}
-
 }  // namespace
 
 int KXUIGuildForumLayer::getFilterFlagByForumCode(int typeId) {
@@ -49,29 +33,29 @@ int KXUIGuildForumLayer::getFilterFlagByForumCode(int typeId) {
 KXUIGuildForumLayer::ChatItem KXUIGuildForumLayer::getChatItemByDictionary(const engine::Dictionary* dictionary) {
     ChatItem item;
     if (!dictionary) return item;
-    item.guildId = textOf(dictionary, "guildId");
-    item.userId = textOf(dictionary, "userId");
-    item.userName = textOf(dictionary, "userName");
-    item.role = int32Of(dictionary, "role");
-    item.userLevel = int32Of(dictionary, "userLevel");
-    item.createdAt = int64Of(dictionary, "createdAt");
-    item.text = textOf(dictionary, "text");
-    item.typeId = int32Of(dictionary, "typeId");
-    item.receivedUnits = int32Of(dictionary, "receivedUnits");
-    item.maxUnits = int32Of(dictionary, "maxUnits");
+    item.guildId = KXJson::textOf(dictionary, "guildId");
+    item.userId = KXJson::textOf(dictionary, "userId");
+    item.userName = KXJson::textOf(dictionary, "userName");
+    item.role = KXJson::int32Of(dictionary, "role");
+    item.userLevel = KXJson::int32Of(dictionary, "userLevel");
+    item.createdAt = KXJson::int64Of(dictionary, "createdAt");
+    item.text = KXJson::textOf(dictionary, "text");
+    item.typeId = KXJson::int32Of(dictionary, "typeId");
+    item.receivedUnits = KXJson::int32Of(dictionary, "receivedUnits");
+    item.maxUnits = KXJson::int32Of(dictionary, "maxUnits");
     item.filterFlag = getFilterFlagByForumCode(item.typeId);
     const auto* event = dynamic_cast<const engine::Dictionary*>(dictionary->objectForKey("eventData"));
     if (item.filterFlag != kRaidFlag || !event) return item;
-    item.raid.bossId = textOf(event, "bossId");
-    item.raid.bossLevel = int32Of(event, "bossLevel");
-    item.raid.remainTime = int64Of(event, "remainTime");
-    item.raid.bossTypeId = int32Of(event, "bossTypeId");
-    item.raid.score = int32Of(event, "score");
-    item.raid.bossHp = int32Of(event, "bossHp");
+    item.raid.bossId = KXJson::textOf(event, "bossId");
+    item.raid.bossLevel = KXJson::int32Of(event, "bossLevel");
+    item.raid.remainTime = KXJson::int64Of(event, "remainTime");
+    item.raid.bossTypeId = KXJson::int32Of(event, "bossTypeId");
+    item.raid.score = KXJson::int32Of(event, "score");
+    item.raid.bossHp = KXJson::int32Of(event, "bossHp");
     const engine::String* rate = KXJson::stringForKey(event, "destroyRate");
     item.raid.destroyRate = rate ? rate->floatValue() : 0.0f;
-    item.raid.coin = int32Of(event, "coin");
-    item.raid.pan = int32Of(event, "pan");
+    item.raid.coin = KXJson::int32Of(event, "coin");
+    item.raid.pan = KXJson::int32Of(event, "pan");
     return item;
 }
 
