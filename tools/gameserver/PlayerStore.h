@@ -128,5 +128,7 @@ void addTutorialRoutes(PlayerStore& store);
 void addGuildRoutes(PlayerStore& store);
 // The raid event's help calls, which the raid info and the raid log report (routes/RaidBossRoutes.cpp).
 void addRaidBossRoutes(PlayerStore& store);
+// Donations to guild-mates' fortresses (routes/FortressRoutes.cpp).
+void addFortressRoutes(PlayerStore& store);
 
 }  // namespace gameserver
