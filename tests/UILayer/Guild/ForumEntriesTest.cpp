@@ -81,7 +81,9 @@ TEST_F(ForumEntriesTest, EachFilterChoiceShowsItsKindsWithThePlayersFirstRaidCal
     for (const Case& c : cases) {
         const std::vector<ChatItem> shown = KXUIGuildForumLayer::filterEntries(entries, c.sortType, "u1");
         EXPECT_EQ(codesOf(shown), c.codes) << c.sortType;
-        if (!shown.empty()) EXPECT_EQ(shown[0].raid.bossId, c.firstBoss) << c.sortType;
+        if (!shown.empty()) {
+            EXPECT_EQ(shown[0].raid.bossId, c.firstBoss) << c.sortType;
+        }
     }
     const std::vector<ChatItem> others = KXUIGuildForumLayer::filterEntries(entries, 3, "mate-9");
     ASSERT_EQ(others.size(), 2u);
