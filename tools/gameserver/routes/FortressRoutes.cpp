@@ -5,6 +5,7 @@
 #include <string>
 
 #include "PlayerStore.h"
+#include "routes/RouteJson.h"
 
 // Donations to guild-mates' fortresses. The guild-mates' open unit requests, and the room their units take, are
 // seeded once per player from the default fixtures' answer of the donation itself ({"requests": [...],
@@ -20,17 +21,8 @@ using rapidjson::Value;
 constexpr long long kGuildSentUnit = 5;
 constexpr long long kMaxSoul = 99999;
 
-std::string stringOf(const Value& object, const char* key) {
-    if (!object.IsObject()) return {};
-    const auto member = object.FindMember(key);
-    return member != object.MemberEnd() && member->value.IsString() ? member->value.GetString() : std::string();
-}
-
-long long numberOf(const Value& object, const char* key, long long fallback = 0) {
-    if (!object.IsObject()) return fallback;
-    const auto member = object.FindMember(key);
-    return member != object.MemberEnd() && member->value.IsInt64() ? member->value.GetInt64() : fallback;
-}
+using routejson::numberOf;
+using routejson::stringOf;
 
 // A whole number of a request parameter; false for anything else.
 bool parseCount(const std::string& text, long long& value) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PlayerStore.h"
+#include "routes/RouteJson.h"
 
 // The guilds all players share, seeded once from the guild fixture ({"seedGuilds": [...], "forbiddenWords": [...]},
 // the default fixtures' answer of the guild requests that may come first): records, members with their roles, who left
@@ -57,17 +58,8 @@ struct Guild {
     std::vector<std::string> board;  // entries as JSON, newest first
 };
 
-std::string stringOf(const Value& object, const char* key) {
-    if (!object.IsObject()) return {};
-    const auto member = object.FindMember(key);
-    return member != object.MemberEnd() && member->value.IsString() ? member->value.GetString() : std::string();
-}
-
-long long numberOf(const Value& object, const char* key, long long fallback = 0) {
-    if (!object.IsObject()) return fallback;
-    const auto member = object.FindMember(key);
-    return member != object.MemberEnd() && member->value.IsInt64() ? member->value.GetInt64() : fallback;
-}
+using routejson::numberOf;
+using routejson::stringOf;
 
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
