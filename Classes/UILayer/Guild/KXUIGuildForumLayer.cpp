@@ -81,6 +81,14 @@ int clampedSeconds(int64_t seconds) {
     return static_cast<int>(std::clamp<int64_t>(seconds, INT32_MIN, INT32_MAX));
 }
 
+// The offset nearest to the given one that keeps the list's top at or above the view's top and its end at or below
+// the view's bottom.
+Point withinList(const engine::ScrollView* table, const Point& offset) {
+    const float low = table->minContainerOffset().y;
+    const float high = std::max(low, table->maxContainerOffset().y);
+    return Point(offset.x, std::clamp(offset.y, low, high));
+}
+
 // The board of an answer body: null for a body that is no array, or an array of which nothing is an entry, so the
 // rows shown stay.
 engine::Array* boardOf(const std::string& body) {
@@ -357,16 +365,18 @@ void KXUIGuildForumLayer::reloadTable(bool reset) {
     const Point offset = m_table->getContentOffset();
     m_table->reloadData();
     if (before > 0 && !reset) {
-        m_table->setContentOffset(offset);
+        // The rows shown stay where they were; new ones come in above them, never past the list's top.
+        m_table->setContentOffset(withinList(m_table, offset));
     } else {
         KXUtil::scrollToTop(m_table);
     }
+    // Unread rows are scrolled into view only when the answer brought rows.
     if (!isShowingOpen() || m_rowCount <= before) return;
     const int unread = networkCache()->getUnreadChatCount(m_sortType);
     if (unread <= 0) return;
     const Point from = m_table->getContentOffset();
-    m_table->setContentOffsetInDuration(Point(from.x, from.y - static_cast<float>(unread) * kRowHeight),
-                                        kScrollSeconds);
+    m_table->setContentOffsetInDuration(
+        withinList(m_table, Point(from.x, from.y - static_cast<float>(unread) * kRowHeight)), kScrollSeconds);
 }
 
 engine::Size KXUIGuildForumLayer::cellSizeForTable(engine::TableView*) {

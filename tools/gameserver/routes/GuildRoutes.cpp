@@ -17,7 +17,8 @@
 // or was kicked out of which guild. A player the guilds have not met yet joins the guild the user data names, with its
 // role; from then on the guilds say which guild a player is in, and the user data follows. The server decides what
 // a role allows, as a real one does, so a client's checks are only what it offers. Each guild keeps its board (a
-// seeded guild's "bbs", newest first), which only its members read and post to.
+// seeded guild's "bbs", newest first), which only its members read and post to, and where the members' fortresses ask
+// for units ("fortressHousing": the room of a fortress by grade).
 namespace gameserver {
 namespace {
 
@@ -33,6 +34,9 @@ constexpr int kConditionClosed = 2;
 // The entries a board keeps; older ones fall off its end.
 constexpr std::size_t kBoardLength = 500;
 constexpr int kChatLine = 1;
+constexpr int kUnitRequest = 2;
+constexpr long long kFortressType = 15;
+constexpr long long kDefaultFortressRoom = 10;
 
 struct Member {
     std::string id;
@@ -98,6 +102,10 @@ public:
                                                [this](const Member& m) { return guildOf(m.id) != nullptr; }),
                                 guild.members.end());
             m_guilds.push_back(std::move(guild));
+        }
+        if (fixture.HasMember("fortressHousing") && fixture["fortressHousing"].IsArray()) {
+            for (const Value& room : fixture["fortressHousing"].GetArray())
+                if (room.IsInt64() && room.GetInt64() > 0) m_fortressHousing.push_back(room.GetInt64());
         }
         if (fixture.HasMember("forbiddenWords") && fixture["forbiddenWords"].IsArray()) {
             for (const Value& word : fixture["forbiddenWords"].GetArray())
@@ -168,20 +176,61 @@ public:
         const std::string text = request.parameter("text");
         if (text.empty()) return refusalAnswer(400, "InvalidParameter");
         if (containsForbidden(text)) return refusalAnswer(403, "ForbiddenWord");
-        const Member* member = memberOf(*guild, request.userId);
+        rapidjson::Document entry = boardEntry(*guild, request.userId, player, kChatLine, text);
+        pin(*guild, entry);
+        return jsonAnswer(guild->board.front());
+    }
+
+    // A member's fortress asks the guild for units: the request goes to the front of the board, for the room of the
+    // member's fortress.
+    FixtureAnswer requestDonate(const RouteRequest& request, PlayerState& player) {
+        Guild* guild = find(segment(request.path, 0));
+        FixtureAnswer refusal;
+        if (!actor(guild, request.userId, refusal)) return refusal;
+        rapidjson::Document entry = boardEntry(*guild, request.userId, player, kUnitRequest, request.parameter("text"));
+        entry.AddMember("receivedUnits", 0, entry.GetAllocator());
+        entry.AddMember("maxUnits", static_cast<int64_t>(fortressRoom(player)), entry.GetAllocator());
+        pin(*guild, entry);
+        return jsonAnswer("{}");
+    }
+
+    rapidjson::Document boardEntry(const Guild& guild, const std::string& userId, PlayerState& player, int typeId,
+                                   const std::string& text) const {
+        const Member* member = memberOf(guild, userId);
         rapidjson::Document entry(rapidjson::kObjectType);
         auto& allocator = entry.GetAllocator();
-        entry.AddMember("guildId", stringValue(guild->id, allocator), allocator);
+        entry.AddMember("guildId", stringValue(guild.id, allocator), allocator);
         entry.AddMember("userId", stringValue(member->id, allocator), allocator);
         entry.AddMember("userName", stringValue(stringOf(player.user(), "name"), allocator), allocator);
         entry.AddMember("role", member->role, allocator);
         entry.AddMember("userLevel", static_cast<int64_t>(numberOf(player.user(), "level", 1)), allocator);
         entry.AddMember("createdAt", static_cast<int64_t>(std::time(nullptr)), allocator);
         entry.AddMember("text", stringValue(text, allocator), allocator);
-        entry.AddMember("typeId", kChatLine, allocator);
-        guild->board.insert(guild->board.begin(), textOf(entry));
-        if (guild->board.size() > kBoardLength) guild->board.pop_back();
-        return jsonAnswer(guild->board.front());
+        entry.AddMember("typeId", typeId, allocator);
+        return entry;
+    }
+
+    static void pin(Guild& guild, const rapidjson::Document& entry) {
+        guild.board.insert(guild.board.begin(), textOf(entry));
+        if (guild.board.size() > kBoardLength) guild.board.pop_back();
+    }
+
+    // The room of the player's fortress by its grade, as the guild fixture's "fortressHousing" lists it.
+    long long fortressRoom(PlayerState& player) const {
+        const rapidjson::Document& user = player.user();
+        long long grade = 1;
+        if (user.HasMember("buildings") && user["buildings"].IsArray()) {
+            for (const Value& building : user["buildings"].GetArray()) {
+                if (numberOf(building, "typeId") == kFortressType) grade = numberOf(building, "grade", 1);
+            }
+        }
+        const std::size_t index = static_cast<std::size_t>(std::max(1LL, grade) - 1);
+        return index < m_fortressHousing.size() ? m_fortressHousing[index] : kDefaultFortressRoom;
+    }
+
+    static bool isDonationRequest(const std::string& path) {
+        const std::vector<std::string> parts = segments(path);
+        return parts.size() == 2 && parts[1] == "request_donate";
     }
 
     static bool isBoard(const std::string& path) {
@@ -494,6 +543,7 @@ private:
     bool m_seeded = false;
     std::vector<Guild> m_guilds;
     std::vector<std::string> m_forbidden;
+    std::vector<long long> m_fortressHousing;  // the room of a fortress, by grade
     std::set<std::string> m_met;
     int m_created = 0;
 };
@@ -534,7 +584,7 @@ void addGuildRoutes(PlayerStore& store) {
         world->seed(request);
         world->meet(request.userId, player);
         if (GuildWorld::isBoard(request.path)) return world->post(request, player);
-        // Other posts to a guild (donation requests) keep their own answers.
+        if (GuildWorld::isDonationRequest(request.path)) return world->requestDonate(request, player);
         if (request.path.size() < 7 || request.path.compare(request.path.size() - 7, 7, "/member") != 0)
             return GuildWorld::passedOn(request);
         return world->join(request, player);
