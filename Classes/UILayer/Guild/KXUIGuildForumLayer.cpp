@@ -171,9 +171,10 @@ std::vector<KXUIGuildForumLayer::ChatItem> KXUIGuildForumLayer::filterEntries(co
 // ---- The tab -----------------------------------------------------------------------------------------------------
 
 KXUIGuildForumLayer::~KXUIGuildForumLayer() {
-    if (m_pending) {
-        if (KXNetwork* network = KXNetwork::existingNetwork()) network->discardConnection(m_requestSeq);
-    }
+    KXNetwork* network = KXNetwork::existingNetwork();
+    if (!network) return;
+    if (m_pending) network->discardConnection(m_requestSeq);
+    if (m_postSeq != 0) network->discardConnection(m_postSeq);
 }
 
 bool KXUIGuildForumLayer::init() {
@@ -317,10 +318,12 @@ void KXUIGuildForumLayer::postToForum() {
         return;
     }
     KXApiGuild::postForum(line, this, api_response_selector(KXUIGuildForumLayer::receiveSResponseForPostToForum));
+    m_postSeq = KXNetwork::sharedNetrork()->getCurrentSequence();
     if (KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer()) home->startConnect();
 }
 
 void KXUIGuildForumLayer::receiveSResponseForPostToForum(KXNetwork*, KXApi::ResponseData* response) {
+    m_postSeq = 0;
     KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer();
     if (home) home->stopConnect();
     // Every failure keeps the typed line in the box.
@@ -475,12 +478,18 @@ void KXUIGuildForumLayer::pushSupport(engine::Ref* item) {
 bool KXUIGuildForumLayer::chooseRaidBoss(engine::Ref* item, engine::SEL_SCHEDULE start) {
     KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer();
     const ChatItem* entry = entryOfButton(item);
-    if (!home || !entry || entry->typeId != kRaidHelpCall || !home->validateBattle(true, false)) return false;
+    if (m_raidLoading || !home || !entry || entry->typeId != kRaidHelpCall || !home->validateBattle(true, false)) {
+        return false;
+    }
     // A poll may replace the board while the loading layer slides in: the boss pressed is the one that starts.
     m_chosenIndex = static_cast<unsigned int>(dynamic_cast<engine::Node*>(item)->getTag());
     m_chosenBossId = entry->raid.bossId;
     KXRootScene* scene = KXRootScene::of(this);
     if (!scene) return false;
+    // The loading layer calls back a tab it does not hold: the tab stays until the battle starts, even when the board
+    // removes it meanwhile.
+    retain();
+    m_raidLoading = true;
     scene->addLoadingLayer(this, start, kLoadingPriority);
     return true;
 }
@@ -494,6 +503,9 @@ void KXUIGuildForumLayer::startRaidBossSupport(float) {
 }
 
 void KXUIGuildForumLayer::startRaidBoss(bool owner) {
+    if (!m_raidLoading) return;
+    m_raidLoading = false;
+    autorelease();
     KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer();
     if (!home || m_chosenBossId.empty()) return;
     const std::string bossId = m_chosenBossId;

@@ -145,5 +145,7 @@ private:
     unsigned int m_chosenIndex = 0;
     std::string m_chosenBossId;
     bool m_pending = false;
+    int m_postSeq = 0;  // the post out, 0 when none
+    bool m_raidLoading = false;
     float m_pollInterval = kClosedInterval;
 };

@@ -23,6 +23,7 @@
 #include "shell/KXChatView.h"
 #include "shell/KXEditBox.h"
 #include "shell/KXMenu.h"
+#include "shell/KXUserPopup.h"
 
 namespace {
 
@@ -328,6 +329,52 @@ TEST_F(ForumTest, ARaidCallStartsTheBattleOfTheBossPressedWhateverAPollBringsMea
     ASSERT_TRUE(stepUntil([&] { return (transition = childOf<KXBattleTransitionLayer>(scene())) != nullptr; }));
     EXPECT_EQ(transition->getMode(), KXBattleTransitionLayer::kModeRaidHelp);
     EXPECT_EQ(transition->getId(), "boss-pressed");
+}
+
+TEST_F(ForumTest, AnotherPlayersRowOpensThePopupBesideItAndADisabledTabHidesIt) {
+    answerBoard(R"([{"typeId": 1, "userId": "rival-3", "userName": "Tovan", "text": "hi"},
+                    {"typeId": 1, "userId": "u1", "userName": "Me", "text": "mine"}])");
+    KXUserPopup* popup = forum()->getPopup();
+    ASSERT_NE(popup, nullptr);
+    forum()->openPopup(1);
+    EXPECT_FALSE(popup->isVisible()) << "the player's own row";
+    forum()->openPopup(0);
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->getUserId(), "rival-3");
+    // The row's bottom on screen (25 + 122 + 246), held within the lower half of the table, less 30.
+    EXPECT_FLOAT_EQ(popup->getPositionY(), 25.0f + 245.0f - 30.0f);
+
+    forum()->disableLayer();
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_FALSE(forum()->getTable()->isTouchEnabled());
+    EXPECT_FALSE(forum()->getInputBox()->isTouchEnabled());
+    forum()->enableLayer();
+    EXPECT_TRUE(forum()->getTable()->isTouchEnabled());
+    EXPECT_TRUE(forum()->getInputBox()->isTouchEnabled());
+}
+
+TEST_F(ForumTest, NewRowsKeepTheOldOnesInPlaceAndTheOpenPanelScrollsToTheUnreadOnes) {
+    const std::string older = R"({"typeId": 1, "userId": "rival-3", "createdAt": 1767229100, "text": "a"},
+                                 {"typeId": 1, "userId": "rival-3", "createdAt": 1767229000, "text": "b"})";
+    std::string newer;
+    for (int i = 0; i < 3; ++i) {
+        newer += R"({"typeId": 1, "userId": "rival-4", "createdAt": )" + std::to_string(1767229300 + i) +
+                 R"(, "text": "new"},)";
+    }
+    struct Case {
+        bool open;
+        float offset;  // 5 rows of 122 in a view of 490: 0 shows the old rows at the bottom, -120 the top
+    };
+    for (const Case c : {Case{false, 0.0f}, Case{true, -120.0f}}) {
+        slideChat(c.open);
+        ASSERT_TRUE(answered());
+        answerBoard("[" + older + "]");
+        forum()->active();
+        answerBoard("[" + newer + older + "]");
+        play(2);
+        EXPECT_FLOAT_EQ(forum()->getTable()->getContentOffset().y, c.offset) << c.open;
+        answerBoard("[]");
+    }
 }
 
 TEST_F(ForumTest, ABoardAnswerSayingThePlayerWasKickedOutRemovesTheGuildPanel) {
