@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "Event/EventUtil.h"
 #include "core/KXApiGuild.h"
@@ -104,7 +105,7 @@ void KXGuildForumCell::update(const ChatItem& item, unsigned int row, KXUIGuildF
     // Names and lines of other players are shown as given.
     m_authorLabel->setString(own ? text("UI_STREAM_CONTENT_YOU") : item.userName);
     m_bubble->setVisible(!own);
-    m_levelLabel->setString(numbers("%d", item.userLevel, 0));
+    m_levelLabel->setString(std::to_string(item.userLevel));
     m_roleLabel->setString(KXApiGuild::getRoleText(item.role));
     m_ageLabel->setString(KXTimeStamp::getFormatEventTimeByServerTime(clampedSeconds(item.createdAt)));
 
