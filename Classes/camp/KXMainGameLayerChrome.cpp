@@ -929,7 +929,14 @@ void KXMainGameLayer::openTutorialMagic() {
         return;
     releaseBackKey();
     KXSaveData::sharedData()->setNotShownYellPoint(0);
-    m_cardController.showCardView(kCardTutorialView);
+    if (!m_tutorialCardController) m_tutorialCardController = createTutorialCardController();
+    if (m_tutorialCardController) m_tutorialCardController->showCardView(kCardTutorialView);
+}
+
+void KXMainGameLayer::releaseTutorialCardController(Tovin::CardController* controller) {
+    if (!controller || controller != m_tutorialCardController) return;
+    m_tutorialCardController = nullptr;
+    controller->release();
 }
 
 void KXMainGameLayer::startTutorialHistory() {

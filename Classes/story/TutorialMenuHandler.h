@@ -2,6 +2,13 @@
 
 #include "camp/KXMainGameLayerMenuProtocol.h"
 
+namespace Tovin {
+class CardController;
+}
+
+// The magic-card tutorial's card library, created with one reference that its caller owns.
+Tovin::CardController* createTutorialCardController();
+
 // The in-game tutorials' hold on the home-screen buttons. Each tutorial installs its own while it guides the
 // player; until a tutorial has steps of its own to guide through, its handler lets every press through.
 class TutorialMenuHandlerForHero : public KXMainGameLayerMenuProtocol {};
