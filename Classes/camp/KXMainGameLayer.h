@@ -166,6 +166,7 @@ public:
     void finishTutorialHistory();
     void finishTutorialHistory(engine::Node*) { finishTutorialHistory(); }
     void openTutorialMagic();
+    void openTutorialMagic(engine::Node*) { openTutorialMagic(); }
     void startTutorialMagic();
     void finishTutorialMagic();
     void finishTutorialMagic(engine::Node*) { finishTutorialMagic(); }

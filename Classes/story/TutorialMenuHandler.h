@@ -13,4 +13,8 @@ Tovin::CardController* createTutorialCardController();
 // player; until a tutorial has steps of its own to guide through, its handler lets every press through.
 class TutorialMenuHandlerForHero : public KXMainGameLayerMenuProtocol {};
 class TutorialMenuHandlerForHistory : public KXMainGameLayerMenuProtocol {};
-class TutorialMenuHandlerForMagic : public KXMainGameLayerMenuProtocol {};
+// Leads the shop button to the laboratory's own one-row market; the other buttons keep working.
+class TutorialMenuHandlerForMagic : public KXMainGameLayerMenuProtocol {
+public:
+    bool onMenuPushed(KXMainGameLayer* homeLayer, int tag) override;
+};
