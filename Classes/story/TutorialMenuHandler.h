@@ -10,9 +10,13 @@ class CardController;
 Tovin::CardController* createTutorialCardController();
 
 // The in-game tutorials' hold on the home-screen buttons. Each tutorial installs its own while it guides the
-// player; until a tutorial has steps of its own to guide through, its handler lets every press through.
+// player. The hero tutorial's lets every press through: its hero controller guides it.
 class TutorialMenuHandlerForHero : public KXMainGameLayerMenuProtocol {};
-class TutorialMenuHandlerForHistory : public KXMainGameLayerMenuProtocol {};
+// Holds every home button while the battle-log tutorial lives; the battle-log button opens its panel.
+class TutorialMenuHandlerForHistory : public KXMainGameLayerMenuProtocol {
+public:
+    bool onMenuPushed(KXMainGameLayer* homeLayer, int tag) override;
+};
 // Leads the shop button to the laboratory's own one-row market; the other buttons keep working.
 class TutorialMenuHandlerForMagic : public KXMainGameLayerMenuProtocol {
 public:

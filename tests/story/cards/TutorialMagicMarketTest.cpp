@@ -28,6 +28,27 @@ protected:
     static engine::Node* observer() { return home()->getChildByTag(TutorialMagicObserver::kTag); }
 };
 
+TEST_F(TutorialMagicMarketTest, EachTutorialsHandlerTakesTheButtonsItsTutorialHolds) {
+    struct Case {
+        const char* name;
+        KXMainGameLayerMenuProtocol* handler;
+        int tag;
+        bool handled;
+    };
+    TutorialMenuHandlerForHistory history;
+    TutorialMenuHandlerForMagic magic;
+    const Case cases[] = {
+        {"history, shop", &history, KXMainGameLayer::kMenuShop, true},
+        {"history, option", &history, KXMainGameLayer::kMenuOption, true},
+        {"magic, battle log", &magic, KXMainGameLayer::kMenuBattleLog, false},
+        {"magic, shop", &magic, KXMainGameLayer::kMenuShop, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.handler->onMenuPushed(home(), c.tag), c.handled) << c.name;
+        stack()->clearUI(false);
+    }
+}
+
 TEST_F(TutorialMagicMarketTest, TheMagicHandlerTakesOnlyTheShopButtonToTheLaboratorysMarket) {
     TutorialMenuHandlerForMagic handler;
     EXPECT_FALSE(handler.onMenuPushed(home(), KXMainGameLayer::kMenuBattleLog));
