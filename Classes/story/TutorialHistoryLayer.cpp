@@ -18,7 +18,7 @@ constexpr float kArrowX = 748.0f;
 }  // namespace
 
 bool TutorialMenuHandlerForHistory::onMenuPushed(KXMainGameLayer* homeLayer, int tag) {
-    if (tag != KXMainGameLayer::kMenuBattleLog || !homeLayer) return true;
+    if (tag != KXMainGameLayer::kMenuBattleLog || !homeLayer) return false;
     TutorialHistoryLayer* page = TutorialHistoryLayer::create();
     KXTabView* tabs = page ? homeLayer->createTabView(1) : nullptr;
     if (!tabs) return true;

@@ -12,7 +12,7 @@ Tovin::CardController* createTutorialCardController();
 // The in-game tutorials' hold on the home-screen buttons. Each tutorial installs its own while it guides the
 // player. The hero tutorial's lets every press through: its hero controller guides it.
 class TutorialMenuHandlerForHero : public KXMainGameLayerMenuProtocol {};
-// Holds every home button while the battle-log tutorial lives; the battle-log button opens its panel.
+// The battle-log button opens the battle-log tutorial's panel; the other buttons keep working.
 class TutorialMenuHandlerForHistory : public KXMainGameLayerMenuProtocol {
 public:
     bool onMenuPushed(KXMainGameLayer* homeLayer, int tag) override;

@@ -38,8 +38,8 @@ TEST_F(TutorialMagicMarketTest, EachTutorialsHandlerTakesTheButtonsItsTutorialHo
     TutorialMenuHandlerForHistory history;
     TutorialMenuHandlerForMagic magic;
     const Case cases[] = {
-        {"history, shop", &history, KXMainGameLayer::kMenuShop, true},
-        {"history, option", &history, KXMainGameLayer::kMenuOption, true},
+        {"history, shop", &history, KXMainGameLayer::kMenuShop, false},
+        {"history, battle log", &history, KXMainGameLayer::kMenuBattleLog, true},
         {"magic, battle log", &magic, KXMainGameLayer::kMenuBattleLog, false},
         {"magic, shop", &magic, KXMainGameLayer::kMenuShop, true},
     };
