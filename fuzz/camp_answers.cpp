@@ -2,7 +2,7 @@
 // building, a laboratory and a cannon: a building's construction and upgrades, the training page's gem submit
 // and finish, the laboratory's finish and gem research, and the shop's purchases (a building with gems, a builder,
 // a hero). The first byte picks the answer, the second its status; the rest is the body.
-#include "FuzzGame.h"
+#include "FuzzHome.h"
 #include "Hero/HeroDataManager.h"
 #include "camp/KXBaseCampMap.h"
 #include "camp/KXLab.h"
@@ -13,28 +13,12 @@
 #include "camp/KXUICharacterInfoLayer.h"
 #include "camp/KXUIResearchLayer.h"
 #include "camp/KXUITrainingLayer.h"
-#include "camp/KXUserLiveChecker.h"
 #include "core/KXBuildingType.h"
 #include "core/KXUserStatus.h"
 
 namespace {
 
 using Callback = KXApi::SEL_ApiResponse;
-
-// A home whose own load never runs, with its idle checker gone.
-KXMainGameLayer* offlineHome() {
-    KXMainGameLayer* home = KXMainGameLayer::create();
-    if (!home) return nullptr;
-    KXNetwork::sharedNetrork()->discardAllConnection();
-    for (engine::Node* child : home->getChildren()) {
-        if (dynamic_cast<KXUserLiveChecker*>(child)) {
-            home->removeChild(child, true);
-            break;
-        }
-    }
-    engine::Director::getInstance()->getRunningScene()->addChild(home);
-    return home;
-}
 
 template <typename Kind>
 Kind* place(KXMainGameLayer* home, int type, int x, int y, const char* id) {
@@ -104,7 +88,7 @@ void answerOn(KXMainGameLayer* home, const uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
     fuzzgame::world();
-    if (KXMainGameLayer* home = offlineHome()) answerOn(home, data, size);
+    if (KXMainGameLayer* home = fuzzgame::offlineHome()) answerOn(home, data, size);
     fuzzgame::settle();
     KXUserStatus::purgeSharedStatus();
     Tovin::HeroDataManager::Instance()->purgeData();

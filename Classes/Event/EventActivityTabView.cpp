@@ -10,6 +10,7 @@
 #include "engine/ui/ScrollView.h"
 #include "shell/KXHomeScreen.h"
 #include "shell/KXTableView.h"
+#include "shell/KXUtil.h"
 #include "shell/LayoutLoader.h"
 
 using engine::Point;
@@ -24,14 +25,14 @@ void EventActivityTabView::onNodeLoaded(engine::Node*, engine::NodeLoader*) {
     if (!m_layoutScroll) return;
     m_tableView = KXTableView::create(this, m_layoutScroll->getViewSize());
     if (m_tableView) {
+        // The helper puts the table one touch step ahead of the priority it is given.
+        Tovin::LayoutLoader::replaceScrollToTable(m_layoutScroll, m_tableView, kTouchPriority + 1);
         m_tableView->setDirection(engine::ScrollView::Direction::Vertical);
         m_tableView->setVerticalFillOrder(engine::TableView::VerticalFillOrder::TopDown);
-        m_tableView->setTouchPriority(kTouchPriority);
-        m_tableView->setPosition(m_layoutScroll->getPosition());
         m_tableView->setDelegate(this);
-        if (engine::Node* parent = m_layoutScroll->getParent()) parent->addChild(m_tableView);
+    } else {
+        m_layoutScroll->removeFromParent();
     }
-    m_layoutScroll->removeFromParent();
     m_layoutScroll = nullptr;
 }
 
@@ -83,8 +84,7 @@ void EventActivityTabView::reloadView() {
     if (!m_tableView) return;
     m_tableView->reloadData();
     // The newest entry at the top of the view, however long the list has become.
-    m_tableView->setContentOffset(
-        Point(0.0f, m_tableView->getViewSize().height - m_tableView->getContainer()->getContentSize().height));
+    KXUtil::scrollToTop(m_tableView);
 }
 
 engine::Size EventActivityTabView::cellSizeForTable(engine::TableView*) {

@@ -54,20 +54,6 @@ void setShown(engine::Node* node, bool shown) {
     if (node) node->setVisible(shown);
 }
 
-int64_t int64Of(const engine::Dictionary* object, const char* key) {
-    int64_t value = 0;
-    return KXJson::integerFor(object, key, value) ? value : 0;
-}
-
-int32_t int32Of(const engine::Dictionary* object, const char* key) {
-    return static_cast<int32_t>(std::clamp<int64_t>(int64Of(object, key), INT32_MIN, INT32_MAX));
-}
-
-std::string textOf(const engine::Dictionary* object, const char* key) {
-    const engine::String* value = KXJson::stringForKey(object, key);
-    return value ? value->text() : std::string();
-}
-
 const engine::Dictionary* objectOf(const engine::Dictionary* object, const char* key) {
     return object ? dynamic_cast<const engine::Dictionary*>(object->objectForKey(key)) : nullptr;
 }
@@ -214,35 +200,35 @@ void RaidEventFrontView::receiveSResponseForGetRaidBossData(KXNetwork*, KXApi::R
 void RaidEventFrontView::readAnswer(const engine::Dictionary* answer) {
     Tovin::EventInformation* events = Tovin::EventInformation::Instance();
     if (const engine::Dictionary* event = objectOf(answer, "eventData")) {
-        m_data.startTime = int64Of(event, "startTime");
-        m_data.endTime = int64Of(event, "endTime");
+        m_data.startTime = KXJson::int64Of(event, "startTime");
+        m_data.endTime = KXJson::int64Of(event, "endTime");
         events->setEventDate(m_data.startTime, m_data.endTime);
         const std::string language = KXLocalizedString::getCurrentLanguage();
-        m_data.name = textOf(objectOf(event, "names"), language.c_str());
-        m_data.description = textOf(objectOf(event, "descs"), language.c_str());
-        m_data.bossTypeId = int32Of(event, "bossTypeId");
+        m_data.name = KXJson::textOf(objectOf(event, "names"), language.c_str());
+        m_data.description = KXJson::textOf(objectOf(event, "descs"), language.c_str());
+        m_data.bossTypeId = KXJson::int32Of(event, "bossTypeId");
     } else {
         m_data.name.clear();
         m_data.description.clear();
     }
     if (const engine::Dictionary* reward = objectOf(answer, "reward")) m_data.reward.setInfo(reward);
-    m_data.rank = int32Of(answer, "rank");
-    m_data.guildRank = int32Of(answer, "guildRank");
-    m_data.bossLevel = int32Of(answer, "bossLv");
-    m_data.score = Tovin::EventUtil::correctScore(int32Of(answer, "score"));
-    m_data.guildScore = Tovin::EventUtil::correctScore(int32Of(answer, "guildScore"));
+    m_data.rank = KXJson::int32Of(answer, "rank");
+    m_data.guildRank = KXJson::int32Of(answer, "guildRank");
+    m_data.bossLevel = KXJson::int32Of(answer, "bossLv");
+    m_data.score = Tovin::EventUtil::correctScore(KXJson::int32Of(answer, "score"));
+    m_data.guildScore = Tovin::EventUtil::correctScore(KXJson::int32Of(answer, "guildScore"));
     const engine::Dictionary* boss = objectOf(answer, "eventBoss");
     m_data.hasBoss = boss != nullptr;
     if (!boss) {
         m_data.bossId.clear();
         return;
     }
-    m_data.bossId = textOf(boss, "bossId");
-    m_data.bossTypeId = int32Of(boss, "bossTypeId");
-    m_data.bossHp = int32Of(boss, "bossHp");
-    m_data.bossLevel = int32Of(boss, "bossLevel");
+    m_data.bossId = KXJson::textOf(boss, "bossId");
+    m_data.bossTypeId = KXJson::int32Of(boss, "bossTypeId");
+    m_data.bossHp = KXJson::int32Of(boss, "bossHp");
+    m_data.bossLevel = KXJson::int32Of(boss, "bossLevel");
     // A time that went by before the answer was read counts as none left.
-    m_data.remainTime = std::max<int64_t>(0, int64Of(boss, "remainTime"));
+    m_data.remainTime = std::max<int64_t>(0, KXJson::int64Of(boss, "remainTime"));
     const engine::String* rate = KXJson::stringForKey(boss, "destroyRate");
     m_data.destroyRate = rate ? rate->floatValue() : 0.0f;
     m_elapsed = 0.0f;

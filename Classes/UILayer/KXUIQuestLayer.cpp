@@ -199,8 +199,7 @@ void KXUIQuestLayer::updateDataSource(engine::Dictionary* tasks, engine::Array* 
                       m_claimable);
     m_table->reloadData();
     // The table was first laid out empty; each new list starts at its first row.
-    m_table->setContentOffset(
-        Point(0.0f, m_table->getViewSize().height - m_table->getContainer()->getContentSize().height));
+    KXUtil::scrollToTop(m_table);
     if (KXMainGameLayer* main = home()) main->setQuestCount(m_claimable, m_openDaily);
 }
 

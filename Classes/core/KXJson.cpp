@@ -3,10 +3,12 @@
 #include <Poco/Base64Encoder.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include "core/KXGameParameter.h"
@@ -203,6 +205,21 @@ bool KXJson::integerFor(const engine::Dictionary* object, const std::string& key
     if (errno != 0 || end != text->getCString() + text->length()) return false;
     value = parsed;
     return true;
+}
+
+int64_t KXJson::int64Of(const engine::Dictionary* object, const char* key) {
+    int64_t value = 0;
+    return integerFor(object, key, value) ? value : 0;
+}
+
+int32_t KXJson::int32Of(const engine::Dictionary* object, const char* key) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64Of(object, key), std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+std::string KXJson::textOf(const engine::Dictionary* object, const char* key) {
+    const engine::String* value = stringForKey(object, key);
+    return value ? value->text() : std::string();
 }
 
 const engine::String* KXJson::stringForKey(const engine::Dictionary* dictionary, const char* key) {

@@ -60,6 +60,11 @@ public:
     // A member of a parsed object that must be a whole number (a JSON integer, or a text of digits): false, with
     // value untouched, when it is absent, a container or any other text.
     static bool integerFor(const engine::Dictionary* object, const std::string& key, int64_t& value);
+    // Readers of answer members that show a default in place of what is missing or malformed: 0 for a member that
+    // is no whole number (32-bit reads clamped), "" for one that holds no text.
+    static int64_t int64Of(const engine::Dictionary* object, const char* key);
+    static int32_t int32Of(const engine::Dictionary* object, const char* key);
+    static std::string textOf(const engine::Dictionary* object, const char* key);
 
     static bool boolFromJson(const char* name, const rapidjson::Value& object);
     static int intFromJson(const char* name, const rapidjson::Value& object);

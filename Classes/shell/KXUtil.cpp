@@ -473,6 +473,12 @@ engine::Node* KXUtil::createFrame(const Size& size, float margin, bool window) {
     return frame;
 }
 
+void KXUtil::scrollToTop(engine::ScrollView* view) {
+    if (view == nullptr) return;
+    view->setContentOffset(
+        engine::Point(0.0f, view->getViewSize().height - view->getContainer()->getContentSize().height));
+}
+
 engine::Node* KXUtil::createTableFrame(engine::ScrollView* tableView) {
     if (!tableView) return nullptr;
     engine::Node* frame = createFrame(tableView->getViewSize(), 2.0f, false);

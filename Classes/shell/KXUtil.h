@@ -112,6 +112,8 @@ public:
     // Size + 2 x margin: the window frame, or the plain nine-slice frame.
     static engine::Node* createFrame(const engine::Size& size, float margin, bool window);
     static engine::Node* createTableFrame(engine::ScrollView* tableView);
+    // Shows the top of the view's content: its top edge at the view's, however tall the content has grown.
+    static void scrollToTop(engine::ScrollView* view);
     static engine::Node* makeCountIcon(engine::Node* label, const engine::Color3B& colour);
     // An empty node for widths below 32.
     static engine::Node* createPlaneLine(float width, const engine::Color3B& colour);

@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Values.h"
 #include "shell/KXIndicator.h"
+#include "shell/KXUtil.h"
 #include "story/KXTutorial.h"
 
 namespace {
@@ -54,8 +55,7 @@ void TutorialQuest::setupDataSources() {
     m_quests = listedQuests(readTaskFile());
     engine::Log::info("quests: %d tutorial quests", static_cast<int>(m_quests.size()));
     m_table->reloadData();
-    m_table->setContentOffset(
-        engine::Point(0.0f, m_table->getViewSize().height - m_table->getContainer()->getContentSize().height));
+    KXUtil::scrollToTop(m_table);
 }
 
 void TutorialQuest::quitLayer() {

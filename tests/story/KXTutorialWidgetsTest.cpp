@@ -100,7 +100,9 @@ TEST_F(StoryLayerTest, TheSlideshowShowsEachPictureCaptionedOrBareAndQuitsAfterT
         EXPECT_FLOAT_EQ(next->getRotation(), 180.0f);
         next->activate();
         EXPECT_EQ(slides->getText()->getString(), "Text 2");
-        if (captioned) EXPECT_FLOAT_EQ(slides->getPicture()->getScale(), 0.5f);
+        if (captioned) {
+            EXPECT_FLOAT_EQ(slides->getPicture()->getScale(), 0.5f);
+        }
         next->activate();
         EXPECT_EQ(slides->getParent(), nullptr) << "the popup quits after the last picture";
         slides->release();

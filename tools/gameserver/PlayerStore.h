@@ -19,7 +19,7 @@ struct RouteRequest {
     std::string query;  // raw, without the "?"
     std::string body;
     // The path as sent, still percent-encoded, for routes whose path segments may hold a '/'.
-    std::string rawPath;
+    std::string rawPath{};
     // The default fixtures' answer for this request, when they have one: what a route may build on.
     const FixtureAnswer* fixture = nullptr;
     // The player who sent it, for the state several players share (guilds).
@@ -128,5 +128,7 @@ void addTutorialRoutes(PlayerStore& store);
 void addGuildRoutes(PlayerStore& store);
 // The raid event's help calls, which the raid info and the raid log report (routes/RaidBossRoutes.cpp).
 void addRaidBossRoutes(PlayerStore& store);
+// Donations to guild-mates' fortresses (routes/FortressRoutes.cpp).
+void addFortressRoutes(PlayerStore& store);
 
 }  // namespace gameserver

@@ -109,7 +109,7 @@ private:
     KXVec2 m_targetDirection;
     const KXHeroData& m_master;
     const KXHeroSkillData* m_skill = nullptr;
-    int m_level = 1;
+    [[maybe_unused]] int m_level = 1;  // kept with the record as the hero was entered
     int m_skillLevel = 1;
     KXBattleMagic* m_skillMagic = nullptr;  // owned by the field
     std::unique_ptr<KXCardListData> m_skillCard;
@@ -117,7 +117,7 @@ private:
     int m_skillInvokeTurn = kNoTurn;
     bool m_skillCast = true;  // the prepared skill is cast once, also when the hero reaches it late
     const KXHeroCampData* m_camp = nullptr;
-    int m_campGrade = 1;
+    [[maybe_unused]] int m_campGrade = 1;
     KXVec2 m_defenseCenter;
     int m_heroIndex = kNoIndex;
     int m_baseAttack = 0;

@@ -132,7 +132,7 @@ void KXBattleRaid_Dragon::collectCandidates() {
 void KXBattleRaid_Dragon::fillFan(int index) {
     const KXVec2 centre = getAttackCenter();
     const KXVec2& direction = getDirection(index);
-    const KXVec2 apex = centre - direction * kApexDistance;
+    const KXVec2 apex = centre - direction * m_apexDistance;
     getTargetInFan(apex, direction, m_candidates, m_fan);
     removeBackward(m_fan, centre, apex);
 }

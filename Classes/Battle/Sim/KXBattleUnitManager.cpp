@@ -111,14 +111,17 @@ void KXBattleUnitManager::removeBuilding(KXBattleBuilding* building) {
         return;
     }
     TileMap& map = *mapOf(*building);
-    const auto removed =
-        std::remove_if(map.begin(), map.end(), [&](const auto& entry) { return entry.second.unit == building; });
+    const auto isOfBuilding = [&](const auto& entry) { return entry.second.unit == building; };
+    // The clusters learn the tiles before removal: what remove_if leaves behind are not the removed entries.
     if (&map == &m_walls) {
-        for (auto it = removed; it != map.end(); ++it) {
-            m_wallCluster->removeWall(it->first % KXBattleWallCluster::kGridSize,
-                                      it->first / KXBattleWallCluster::kGridSize);
+        for (const auto& entry : map) {
+            if (isOfBuilding(entry)) {
+                m_wallCluster->removeWall(entry.first % KXBattleWallCluster::kGridSize,
+                                          entry.first / KXBattleWallCluster::kGridSize);
+            }
         }
     }
+    const auto removed = std::remove_if(map.begin(), map.end(), isOfBuilding);
     const bool wasIndexed = removed != map.end();
     map.erase(removed, map.end());
     if (&map == &m_buildings && wasIndexed) {

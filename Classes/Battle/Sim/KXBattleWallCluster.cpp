@@ -85,6 +85,12 @@ void KXBattleWallCluster::collectBorder(int label, Cluster& cluster) const {
             }
         }
     }
+    cluster.destroyedWalls.reserve(cluster.borderWalls.size());
+}
+
+bool KXBattleWallCluster::Cluster::isDestroyed(int index) const {
+    return std::any_of(destroyedWalls.begin(), destroyedWalls.end(),
+                       [index](const std::pair<int, KXiVec2>& wall) { return wall.first == index; });
 }
 
 void KXBattleWallCluster::removeWall(int x, int y) {
@@ -93,8 +99,8 @@ void KXBattleWallCluster::removeWall(int x, int y) {
     }
     const int index = cellIndex(x, y);
     for (auto& [label, cluster] : m_clusters) {
-        if (cluster->borderWalls.count(index) != 0) {
-            cluster->destroyedWalls.emplace(index, KXiVec2(x, y));
+        if (cluster->borderWalls.count(index) != 0 && !cluster->isDestroyed(index)) {
+            cluster->destroyedWalls.emplace_back(index, KXiVec2(x, y));
         }
     }
 }
@@ -112,7 +118,7 @@ KXiVec2 KXBattleWallCluster::getClosestWallInCluster(const KXiVec2& tile, const 
     KXiVec2 best = tile;
     int bestDistance = 100000;
     for (const auto& [index, wall] : cluster.borderWalls) {
-        if (cluster.destroyedWalls.count(index) != 0) {
+        if (cluster.isDestroyed(index)) {
             continue;
         }
         const int d = wall.distanceSq(tile);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/KXVec2.h"
 
@@ -17,8 +19,12 @@ public:
     static constexpr int kBreachRadius = 10;
 
     struct Cluster {
-        std::map<int, KXiVec2> destroyedWalls;
+        // The border walls that fell, in the order they fell. Room for every border wall is kept from the start, so
+        // that a wall falling during a battle allocates nothing.
+        std::vector<std::pair<int, KXiVec2>> destroyedWalls;
         std::map<int, KXiVec2> borderWalls;
+
+        bool isDestroyed(int index) const;
     };
 
     void addWall(int x, int y);

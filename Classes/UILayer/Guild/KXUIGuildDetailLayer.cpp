@@ -208,8 +208,7 @@ void KXUIGuildDetailLayer::buildView() {
     m_rowCount = static_cast<unsigned int>(m_members->count()) + kPlateRows;
     layoutTable();
     m_table->reloadData();
-    m_table->setContentOffset(
-        Point(0.0f, m_table->getViewSize().height - m_table->getContainer()->getContentSize().height));
+    KXUtil::scrollToTop(m_table);
 
     if (m_plate) m_plate->removeFromParentAndCleanup(true);
     m_plate = KXGuildUtil::createGuildMainPlate(m_guild);

@@ -124,8 +124,7 @@ void KXUIGuildSearchLayer::receiveSResponseForSearch(KXNetwork*, KXApi::Response
                                                   : text("UI_SEARCHCLANS_CONTENT_NO_MATCH"));
     m_rowCount = static_cast<unsigned int>(m_results->count());
     m_table->reloadData();
-    m_table->setContentOffset(
-        Point(0.0f, m_table->getViewSize().height - m_table->getContainer()->getContentSize().height));
+    KXUtil::scrollToTop(m_table);
     engine::Log::info("guild search: %u rows", m_rowCount);
 }
 

@@ -15,6 +15,7 @@
 #include "engine/ui/MenuItem.h"
 #include "shell/KXScrollViewItem.h"
 #include "shell/KXTableView.h"
+#include "shell/KXUtil.h"
 
 using engine::Point;
 using engine::Size;
@@ -212,8 +213,7 @@ void KXUIRankingLayer::reloadTable() {
     if (!m_table) return;
     m_table->reloadData();
     // A reload keeps the offset of the old list: a new one starts at its first row.
-    m_table->setContentOffset(
-        Point(0.0f, m_table->getViewSize().height - m_table->getContainer()->getContentSize().height));
+    KXUtil::scrollToTop(m_table);
 }
 
 // ---- The table -------------------------------------------------------------------------------------------------

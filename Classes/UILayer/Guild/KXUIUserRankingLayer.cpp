@@ -10,15 +10,6 @@
 #include "core/KXNetwork.h"
 #include "engine/base/Values.h"
 
-namespace {
-
-std::string textOf(const engine::Dictionary* object, const char* key) {
-    const engine::String* text = KXJson::stringForKey(object, key);
-    return text ? text->text() : std::string();
-}
-
-}  // namespace
-
 engine::TableViewCell* KXUIUserRankingLayer::tableCellAtIndex(engine::TableView* table, unsigned int idx) {
     engine::TableViewCell* made = KXUIRankingLayer::tableCellAtIndex(table, idx);
     auto* cell = dynamic_cast<KXUserCell*>(made);
@@ -28,10 +19,11 @@ engine::TableViewCell* KXUIUserRankingLayer::tableCellAtIndex(engine::TableView*
     cell->setVisible(user != nullptr);
     if (!user) return cell;
     const engine::Dictionary* entry = entryAt(idx);
-    cell->updateWithFlag(textOf(user, "name"), KXGuildUtil::intForKey(user, "level"), textOf(user, "guildName"),
-                         std::max(0, KXGuildUtil::intForKey(entry, "score")), KXGuildUtil::intForKey(entry, "rank"),
-                         rankChange(entry), KXGuildUtil::intForKey(user, "guildIconId"));
-    cell->setIsSelf(textOf(user, "id") == KXNetwork::sharedNetrork()->getUserID());
+    cell->updateWithFlag(KXJson::textOf(user, "name"), KXGuildUtil::intForKey(user, "level"),
+                         KXJson::textOf(user, "guildName"), std::max(0, KXGuildUtil::intForKey(entry, "score")),
+                         KXGuildUtil::intForKey(entry, "rank"), rankChange(entry),
+                         KXGuildUtil::intForKey(user, "guildIconId"));
+    cell->setIsSelf(KXJson::textOf(user, "id") == KXNetwork::sharedNetrork()->getUserID());
     return cell;
 }
 
@@ -39,11 +31,11 @@ void KXUIUserRankingLayer::tableCellTouched(engine::TableView*, engine::TableVie
     if (!cell) return;
     const unsigned int index = cell->getIdx();
     const engine::Dictionary* user = subject(entryAt(index), "user");
-    const std::string id = textOf(user, "id");
+    const std::string id = KXJson::textOf(user, "id");
     if (!user || id == KXNetwork::sharedNetrork()->getUserID()) return;
     m_popup->setItemLabel(KXLocalizedString::get("UI_CLAN_BUTTON_VISIT"), 0);
     m_popup->setVisible(true);
-    m_popup->setUser(id, textOf(user, "name"), 0);
+    m_popup->setUser(id, KXJson::textOf(user, "name"), 0);
     // The popup stands beside the row, kept within the lower half of the table.
     const float tableY = m_table->getPositionY();
     const float rowBottom =

@@ -197,6 +197,31 @@ TEST_F(UnitSearch, ClosestWallComesThroughTheClusters) {
     EXPECT_EQ(1u, cluster.destroyedWalls.size());
 }
 
+// The fallen wall is the first of the ring in tile order, the searcher stands by the last and far from the breach:
+// the ring still holds on its side, so its live wall is the answer.
+TEST_F(UnitSearch, AFallenWallBreachesItsClusterWhereItStoodNotAtTheLastWall) {
+    for (int i = 10; i <= 30; ++i) {
+        m_battle.addWall(i, 10);
+        m_battle.addWall(i, 30);
+        if (i != 10 && i != 30) {
+            m_battle.addWall(10, i);
+            m_battle.addWall(30, i);
+        }
+    }
+    m_battle.manager.createWallCluster();
+    auto* fallen = static_cast<simtest::TestBuilding*>(m_battle.manager.getWall(10, 10));
+    KXBattleBuilding* last = m_battle.manager.getWall(30, 30);
+    ASSERT_EQ(fallen, m_battle.manager.getClosestWall({5, 5}));
+
+    fallen->alive = false;
+    m_battle.manager.removeBuilding(fallen);
+    const auto& cluster = *m_battle.manager.getWallCluster().getClusters().begin()->second;
+    ASSERT_EQ(1u, cluster.destroyedWalls.size());
+    EXPECT_EQ(KXiVec2(10, 10), cluster.destroyedWalls.begin()->second);
+    EXPECT_EQ(last, m_battle.manager.getClosestWall({35, 35}));
+    EXPECT_EQ(nullptr, m_battle.manager.getClosestWall({5, 5})) << "the breach lets the searcher through";
+}
+
 TEST(UnitFilters, FlyingFilterSwapsTheGroundAndFlyingBits) {
     SimBattle battle;
     auto& unit = battle.addUnit({0, 0}, 0x001 | 0x040);

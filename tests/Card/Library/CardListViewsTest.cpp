@@ -99,7 +99,9 @@ TEST_F(CardListViewsTest, EachChoiceShowsItsCellStates) {
             EXPECT_EQ(cell->isSelectable(), row.state != kGrey) << type << row.id;
             EXPECT_EQ(cell->isSelected(), row.state == kSelected) << type << row.id;
             EXPECT_EQ(cell->getSelectColorLayer()->isVisible(), row.state == kGrey) << type << row.id;
-            if (row.reason) EXPECT_EQ(cell->getStatusLabel()->getString(), text(row.reason)) << type << row.id;
+            if (row.reason) {
+                EXPECT_EQ(cell->getStatusLabel()->getString(), text(row.reason)) << type << row.id;
+            }
         }
         if (type < 3) controller().endSelectSubView(nullptr);
     }

@@ -131,7 +131,9 @@ TEST_F(CardDrawingTest, ACardShowsTheFrameBadgePictureAndMarksOfItsType) {
         EXPECT_TRUE(c.mark ? shows(view->getCardTypeMark(), c.mark) : blank(view->getCardTypeMark())) << c.type;
         EXPECT_EQ(view->getTargetSprite()->isVisible(), c.target != nullptr) << c.type;
         EXPECT_EQ(view->getCardCharaFrame()->isVisible(), c.target != nullptr) << c.type;
-        if (c.target) EXPECT_TRUE(shows(view->getTargetSprite(), c.target)) << c.type;
+        if (c.target) {
+            EXPECT_TRUE(shows(view->getTargetSprite(), c.target)) << c.type;
+        }
         EXPECT_EQ(view->getSpecialAtkNode()->isVisible(), c.special) << c.type;
         for (int i = 0; i < CardView::kLimitBreakMarks; ++i) EXPECT_FALSE(view->getLimitBreak(i)->isVisible());
         EXPECT_TRUE(view->getCardNode()->isVisible() && view->getCardBack()->isVisible()) << c.type;
@@ -249,7 +251,9 @@ TEST_F(CardDrawingTest, ABattleLogRowDrawsTheOpponentsDecksAndSkipsWhatIsNoCard)
         ASSERT_TRUE(s.card && s.label);
         EXPECT_EQ(s.card->isVisible(), s.shown) << s.caption;
         EXPECT_EQ(s.label->getString(), s.caption);
-        if (s.shown) EXPECT_EQ(s.card->getCardTypeId(), s.type);
+        if (s.shown) {
+            EXPECT_EQ(s.card->getCardTypeId(), s.type);
+        }
     }
     EXPECT_TRUE(blank(decks->getAttackCard(1)->getMagicSprite())) << "a type without a record draws no picture";
 

@@ -151,7 +151,9 @@ TEST_F(RaidActivityTest, TheReportSumsTheUnreadHelpAndFriendsDefeatsAndShowsOnly
         EXPECT_EQ(report->getRowCount(), c.rows);
         EXPECT_EQ(damage(report), c.damage);
         EXPECT_EQ(report->getTrophySprite()->isVisible(), c.trophy);
-        if (c.trophy) EXPECT_EQ(report->getEventPoint()->getString(), "120");
+        if (c.trophy) {
+            EXPECT_EQ(report->getEventPoint()->getString(), "120");
+        }
     }
     EXPECT_FALSE(newReport()->setEventData(nullptr));
     EventActivityView* withoutBoss = newReport();

@@ -229,7 +229,9 @@ TEST_F(RaidScreenTest, RaidInfoAnswersGoneWrongShowTheNoBossLayout) {
         } else {
             EXPECT_EQ(label(page, "eventTitle"), text("UI_RAID_NO_EVENT"));
         }
-        if (c.hasBoss) EXPECT_EQ(label(page, "bossHpLabel"), "0/20000");
+        if (c.hasBoss) {
+            EXPECT_EQ(label(page, "bossHpLabel"), "0/20000");
+        }
         closeScreen();
     }
 }
@@ -425,7 +427,9 @@ TEST_F(RaidScreenTest, RankingAnswersGoneWrongShowTheEmptyStateOrSkipTheRows) {
         auto* players = dynamic_cast<KXUIRaidBossRankLayer*>(tabs->getTab(2));
         ASSERT_TRUE(stepUntil([&] { return !players->isRequestPending(); }, 400));
         EXPECT_EQ(players->getRowCount(), c.rows);
-        if (c.status != 200) EXPECT_FALSE(toastText().empty()) << "the one-liner";
+        if (c.status != 200) {
+            EXPECT_FALSE(toastText().empty()) << "the one-liner";
+        }
         if (c.rows == 1) {
             auto* row = dynamic_cast<KXGuildBaseCell*>(players->getTable()->cellAtIndex(0));
             ASSERT_NE(row, nullptr);

@@ -166,7 +166,9 @@ TEST_F(HeroCampUpgradeTest, UnusableUpgradeAnswersChangeNothing) {
         view->disableLayer();
         view->applyUpgrade(c.body);
         EXPECT_EQ(panels()->getTopUILayer() == view, c.staysOpen) << c.what;
-        if (c.staysOpen) EXPECT_TRUE(view->getDefaultMenu()->isEnabled()) << c.what;
+        if (c.staysOpen) {
+            EXPECT_TRUE(view->getDefaultMenu()->isEnabled()) << c.what;
+        }
         EXPECT_EQ(m_knight->heroCampGrade, 1) << c.what;
         EXPECT_EQ(m_knight->healingCompleteTime, 0) << c.what;
         EXPECT_EQ(status()->getCoin(), 500) << c.what;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -203,6 +204,24 @@ TEST(KXJsonFieldHelpers, ReadOnlyMembersOfTheirOwnType) {
     EXPECT_EQ(KXJson::stringFromJson("n", document), "");
     rapidjson::Value notAnObject(5);
     EXPECT_EQ(KXJson::intFromJson("i", notAnObject), 0);
+}
+
+TEST(KXJsonFieldHelpers, AnswerReadersShowDefaultsForMalformedMembersAndClampTo32Bits) {
+    const engine::Dictionary* answer = KXJson::parseJsonToDictionary(
+        R"({"i":-3,"wide":"9000000000","low":"-9000000000","f":1.5,"s":"x","nested":{"s":"y"}})");
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(KXJson::int64Of(answer, "wide"), 9000000000LL);
+    EXPECT_EQ(KXJson::int32Of(answer, "wide"), INT32_MAX);
+    EXPECT_EQ(KXJson::int32Of(answer, "low"), INT32_MIN);
+    EXPECT_EQ(KXJson::int32Of(answer, "i"), -3);
+    for (const char* key : {"f", "s", "nested", "missing"}) {
+        EXPECT_EQ(KXJson::int64Of(answer, key), 0) << key;
+        EXPECT_EQ(KXJson::int32Of(answer, key), 0) << key;
+    }
+    EXPECT_EQ(KXJson::textOf(answer, "s"), "x");
+    EXPECT_EQ(KXJson::textOf(answer, "nested"), "");
+    EXPECT_EQ(KXJson::textOf(nullptr, "s"), "");
+    EXPECT_EQ(KXJson::int64Of(nullptr, "i"), 0);
 }
 
 }  // namespace

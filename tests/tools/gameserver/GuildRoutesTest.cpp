@@ -161,3 +161,49 @@ TEST_F(GuildRoutesTest, TheSearchMatchesNamesInAnyCaseAndALanguageNarrowsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GuildRoutesTest, TheBoardKeepsItsMembersLinesNewestFirstAndRefusesForbiddenWordsAndOutsiders) {
+    const rapidjson::Document seeded = parsed(send("u1", "GET", "/guild/guild-7/bbs"));
+    ASSERT_TRUE(seeded.IsArray());
+    ASSERT_EQ(seeded.Size(), 2u);
+    EXPECT_EQ(seeded[0]["typeId"].GetInt(), 2) << "the fixture's unit request first";
+
+    const FixtureAnswer posted = send("u1", "POST", "/guild/guild-7/bbs", R"({"text": "hi \"all\""})");
+    ASSERT_EQ(posted.status, 200) << posted.body;
+    const rapidjson::Document entry = parsed(posted);
+    EXPECT_STREQ(entry["text"].GetString(), "hi \"all\"");
+    EXPECT_STREQ(entry["userName"].GetString(), "Mira");
+    EXPECT_EQ(entry["typeId"].GetInt(), 1);
+    EXPECT_GT(entry["createdAt"].GetInt64(), 0);
+    const rapidjson::Document board = parsed(send("rival-3", "GET", "/guild/guild-7/bbs"));
+    ASSERT_EQ(board.Size(), 3u);
+    EXPECT_STREQ(board[0]["text"].GetString(), "hi \"all\"") << "a guild-mate sees it at the front";
+
+    const struct {
+        const char* actor;
+        const char* method;
+        const char* path;
+        const char* body;
+        int status;
+        const char* word;
+    } refusals[] = {
+        {"u1", "POST", "/guild/guild-7/bbs", R"({"text": "a BADWORD line"})", 403, "ForbiddenWord"},
+        {"u1", "POST", "/guild/guild-7/bbs", R"({"text": ""})", 400, "InvalidParameter"},
+        {"u2", "GET", "/guild/guild-7/bbs", "", 403, "AlreadyLeft"},
+        {"u1", "GET", "/guild/guild-x/bbs", "", 404, "GuildNotFound"},
+        {"rival-3", "DELETE", "/guild/guild-7/member/u1", "", 200, ""},
+        {"u1", "GET", "/guild/guild-7/bbs", "", 403, "HaveBeenKickedOut"},
+        {"u1", "POST", "/guild/guild-7/bbs", R"({"text": "still here?"})", 403, "HaveBeenKickedOut"},
+    };
+    for (const auto& step : refusals) {
+        SCOPED_TRACE(std::string(step.actor) + " " + step.method + " " + step.path + " " + step.body);
+        const FixtureAnswer answer = send(step.actor, step.method, step.path, step.body);
+        EXPECT_EQ(answer.status, step.status) << answer.body;
+        EXPECT_EQ(wordOf(answer), step.word);
+    }
+    EXPECT_EQ(parsed(send("rival-3", "GET", "/guild/guild-7/bbs")).Size(), 3u) << "refused lines are not kept";
+}
+
+}  // namespace

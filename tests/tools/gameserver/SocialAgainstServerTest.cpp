@@ -210,7 +210,9 @@ TEST_F(SocialAgainstServerTest, StatusAnswersReadBadTypesAsNotConnectedAndSkipBa
         EXPECT_EQ(social->isFacebookConnected(), c.facebook) << c.body;
         EXPECT_EQ(social->getTwitterPostCount(), c.twitterPosts) << c.body;
         EXPECT_EQ(social->getFacebookPostCount(), c.facebookPosts) << c.body;
-        if (c.facebook) EXPECT_EQ(social->getRowCount(), c.rows) << c.body;
+        if (c.facebook) {
+            EXPECT_EQ(social->getRowCount(), c.rows) << c.body;
+        }
     }
     // Two answers in a row leave one no-friend text.
     for (int i = 0; i < 2; ++i) {

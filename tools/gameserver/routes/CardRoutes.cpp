@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PlayerStore.h"
+#include "routes/RouteJson.h"
 
 namespace gameserver {
 
@@ -86,10 +87,7 @@ void removeCards(PlayerState& player, const IdList& ids) {
     }
 }
 
-int intOf(const rapidjson::Value& object, const char* key) {
-    const auto member = object.FindMember(key);
-    return member != object.MemberEnd() && member->value.IsInt() ? member->value.GetInt() : 0;
-}
+using routejson::intOf;
 
 void setInt(rapidjson::Value& object, const char* key, int value, rapidjson::Document::AllocatorType& allocator) {
     const auto member = object.FindMember(key);

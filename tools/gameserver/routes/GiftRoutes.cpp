@@ -4,6 +4,7 @@
 #include <string>
 
 #include "PlayerStore.h"
+#include "routes/RouteJson.h"
 
 // The gift box, the campaign codes that fill it and the login bonus's treasure boxes. A player's gifts start as the
 // user data's "coupons" and the codes it may redeem as its "serialCodes" (both taken out of the user data on first
@@ -20,17 +21,8 @@ std::string textOf(const rapidjson::Value& value) {
     return buffer.GetString();
 }
 
-long long numberOf(const rapidjson::Value& object, const char* key) {
-    if (!object.IsObject()) return 0;
-    const auto member = object.FindMember(key);
-    return member != object.MemberEnd() && member->value.IsInt64() ? member->value.GetInt64() : 0;
-}
-
-std::string stringOf(const rapidjson::Value& object, const char* key) {
-    if (!object.IsObject()) return {};
-    const auto member = object.FindMember(key);
-    return member != object.MemberEnd() && member->value.IsString() ? member->value.GetString() : std::string();
-}
+using routejson::numberOf;
+using routejson::stringOf;
 
 void setMember(rapidjson::Value& object, const char* key, rapidjson::Value value, Allocator& allocator) {
     object.RemoveMember(key);

@@ -3,18 +3,21 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "PlayerStore.h"
+#include "routes/RouteJson.h"
 
 // The guilds all players share, seeded once from the guild fixture ({"seedGuilds": [...], "forbiddenWords": [...]},
 // the default fixtures' answer of the guild requests that may come first): records, members with their roles, who left
 // or was kicked out of which guild. A player the guilds have not met yet joins the guild the user data names, with its
 // role; from then on the guilds say which guild a player is in, and the user data follows. The server decides what
-// a role allows, as a real one does, so a client's checks are only what it offers.
+// a role allows, as a real one does, so a client's checks are only what it offers. Each guild keeps its board (a
+// seeded guild's "bbs", newest first), which only its members read and post to.
 namespace gameserver {
 namespace {
 
@@ -27,6 +30,9 @@ constexpr int kRoleMember = 1;
 constexpr int kRoleElder = 2;
 constexpr int kRoleLeader = 3;
 constexpr int kConditionClosed = 2;
+// The entries a board keeps; older ones fall off its end.
+constexpr std::size_t kBoardLength = 500;
+constexpr int kChatLine = 1;
 
 struct Member {
     std::string id;
@@ -49,19 +55,11 @@ struct Guild {
     std::vector<Member> members;
     std::set<std::string> left;
     std::set<std::string> kickedOut;
+    std::vector<std::string> board;  // entries as JSON, newest first
 };
 
-std::string stringOf(const Value& object, const char* key) {
-    if (!object.IsObject()) return {};
-    const auto member = object.FindMember(key);
-    return member != object.MemberEnd() && member->value.IsString() ? member->value.GetString() : std::string();
-}
-
-long long numberOf(const Value& object, const char* key, long long fallback = 0) {
-    if (!object.IsObject()) return fallback;
-    const auto member = object.FindMember(key);
-    return member != object.MemberEnd() && member->value.IsInt64() ? member->value.GetInt64() : fallback;
-}
+using routejson::numberOf;
+using routejson::stringOf;
 
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -144,11 +142,51 @@ public:
         if (parts.size() == 1 && parts[0] == "search") return search(request);
         const bool record = parts.size() == 1;
         const bool members = parts.size() == 2 && parts[1] == "member";
-        // The other guild lists (recommendations, the board) keep their own answers.
+        if (isBoard(request.path)) return board(request);
+        // The other guild lists (recommendations) keep their own answers.
         if (!record && !members) return passedOn(request);
         const Guild* guild = find(parts[0]);
         if (!guild) return refusalAnswer(404, "GuildNotFound");
         return jsonAnswer(record ? recordText(*guild) : membersText(*guild));
+    }
+
+    // The guild's board as an array, newest first, for its members only.
+    FixtureAnswer board(const RouteRequest& request) {
+        Guild* guild = find(segment(request.path, 0));
+        FixtureAnswer refusal;
+        if (!actor(guild, request.userId, refusal)) return refusal;
+        std::string body = "[";
+        for (const std::string& entry : guild->board) body += (body.size() > 1 ? "," : "") + entry;
+        return jsonAnswer(body + "]");
+    }
+
+    // A member's chat line, put at the front of the board and answered as the entry it became.
+    FixtureAnswer post(const RouteRequest& request, PlayerState& player) {
+        Guild* guild = find(segment(request.path, 0));
+        FixtureAnswer refusal;
+        if (!actor(guild, request.userId, refusal)) return refusal;
+        const std::string text = request.parameter("text");
+        if (text.empty()) return refusalAnswer(400, "InvalidParameter");
+        if (containsForbidden(text)) return refusalAnswer(403, "ForbiddenWord");
+        const Member* member = memberOf(*guild, request.userId);
+        rapidjson::Document entry(rapidjson::kObjectType);
+        auto& allocator = entry.GetAllocator();
+        entry.AddMember("guildId", stringValue(guild->id, allocator), allocator);
+        entry.AddMember("userId", stringValue(member->id, allocator), allocator);
+        entry.AddMember("userName", stringValue(stringOf(player.user(), "name"), allocator), allocator);
+        entry.AddMember("role", member->role, allocator);
+        entry.AddMember("userLevel", static_cast<int64_t>(numberOf(player.user(), "level", 1)), allocator);
+        entry.AddMember("createdAt", static_cast<int64_t>(std::time(nullptr)), allocator);
+        entry.AddMember("text", stringValue(text, allocator), allocator);
+        entry.AddMember("typeId", kChatLine, allocator);
+        guild->board.insert(guild->board.begin(), textOf(entry));
+        if (guild->board.size() > kBoardLength) guild->board.pop_back();
+        return jsonAnswer(guild->board.front());
+    }
+
+    static bool isBoard(const std::string& path) {
+        const std::vector<std::string> parts = segments(path);
+        return parts.size() == 2 && parts[1] == "bbs";
     }
 
     // The request's own fixture answer; never the guilds' seed, which answers no request by itself.
@@ -317,6 +355,10 @@ private:
                 member.role = static_cast<int>(numberOf(listed, "role", kRoleMember));
                 guild.members.push_back(member);
             }
+        }
+        if (entry.IsObject() && entry.HasMember("bbs") && entry["bbs"].IsArray()) {
+            for (const Value& posted : entry["bbs"].GetArray())
+                if (posted.IsObject() && guild.board.size() < kBoardLength) guild.board.push_back(textOf(posted));
         }
         return guild;
     }
@@ -491,7 +533,8 @@ void addGuildRoutes(PlayerStore& store) {
     store.addRoute("POST /guild/*", [world](PlayerState& player, const RouteRequest& request) {
         world->seed(request);
         world->meet(request.userId, player);
-        // Other posts to a guild (donation requests, the board) keep their own answers.
+        if (GuildWorld::isBoard(request.path)) return world->post(request, player);
+        // Other posts to a guild (donation requests) keep their own answers.
         if (request.path.size() < 7 || request.path.compare(request.path.size() - 7, 7, "/member") != 0)
             return GuildWorld::passedOn(request);
         return world->join(request, player);

@@ -13,6 +13,7 @@ void addPlayerRoutes(PlayerStore& store) {
     addTutorialRoutes(store);
     addGuildRoutes(store);
     addRaidBossRoutes(store);
+    addFortressRoutes(store);
 }
 
 }  // namespace gameserver

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "PlayerStore.h"
+#include "routes/RouteJson.h"
 
 // The raid event's help calls. The boss is the one the player's last raid info answer showed (the fixture's); the
 // server remembers, per player, the boss help was called for, so a second call is refused with "AleadyCalled" (spelt as
@@ -22,17 +23,8 @@ std::string textOf(const Value& value) {
     return buffer.GetString();
 }
 
-std::string stringOf(const Value& object, const char* key) {
-    if (!object.IsObject()) return {};
-    const auto member = object.FindMember(key);
-    return member != object.MemberEnd() && member->value.IsString() ? member->value.GetString() : std::string();
-}
-
-int intOf(const Value& object, const char* key) {
-    if (!object.IsObject()) return 0;
-    const auto member = object.FindMember(key);
-    return member != object.MemberEnd() && member->value.IsInt() ? member->value.GetInt() : 0;
-}
+using routejson::intOf;
+using routejson::stringOf;
 
 // The fixture's answer as a document; false when it is no object (a test's broken fixture is passed on as it is).
 bool parsedFixture(const RouteRequest& request, rapidjson::Document& document) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "PlayerStore.h"
+#include "routes/RouteJson.h"
 
 namespace gameserver {
 
@@ -15,11 +16,7 @@ constexpr const char* kFamily = "story";
 constexpr const char* kResultSuffix = "/result";
 constexpr const char* kBattlePrefix = "/story/battle/";
 
-int intOf(const rapidjson::Value& object, const char* key) {
-    if (!object.IsObject()) return 0;
-    const auto member = object.FindMember(key);
-    return member != object.MemberEnd() && member->value.IsInt() ? member->value.GetInt() : 0;
-}
+using routejson::intOf;
 
 // The stars the player has won on a stage, 0 when none were reported.
 int wonStars(PlayerState& state, int stageId) {

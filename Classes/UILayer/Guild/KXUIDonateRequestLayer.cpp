@@ -1,0 +1,7 @@
+#include "UILayer/Guild/KXUIDonateRequestLayer.h"
+
+bool KXUIDonateRequestLayer::init() {
+    if (!KXUILayer::init()) return false;
+    createQuitMenu();
+    return true;
+}
