@@ -964,6 +964,8 @@ void KXMainGameLayer::pointArrowAt(int tag, const Point& offset, float rotation,
     arrow->setRotation(rotation);
     arrow->setPosition(button->getPosition() + offset);
     arrow->run();
+    // One guide arrow at a time: a tutorial pointing again moves it rather than leaving the old one behind.
+    removeChildByTag(kTutorialArrowTag, true);
     addChild(arrow, zOrder, kTutorialArrowTag);
 }
 

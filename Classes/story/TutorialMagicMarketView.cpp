@@ -5,18 +5,14 @@
 #include "camp/KXSettingTile.h"
 #include "camp/KXStaticObject.h"
 #include "core/KXBuildingType.h"
-#include "core/KXGameParameter.h"
 #include "engine/base/Log.h"
 #include "engine/notify/NotificationCenter.h"
-#include "shell/KXIndicator.h"
-#include "shell/KXTableView.h"
 #include "shell/KXUILayerManager.h"
 #include "story/KXStoryLayer.h"
 #include "story/TutorialMenuHandler.h"
 
 namespace {
 
-constexpr const char* kArrowImage = "tutorial_arrow_1_big.png";
 constexpr int kCardTutorial = 3;
 constexpr int kStoryPriority = -120;
 
@@ -30,6 +26,9 @@ bool TutorialMenuHandlerForMagic::onMenuPushed(KXMainGameLayer* homeLayer, int t
     }
     return true;
 }
+
+TutorialMagicMarketView::TutorialMagicMarketView()
+    : TutorialOneRowMarketView(KXBuildingType::kWitchLab, kArrowZOrder) {}
 
 TutorialMagicMarketView* TutorialMagicMarketView::create() {
     auto* view = new TutorialMagicMarketView();
@@ -47,32 +46,9 @@ bool TutorialMagicMarketView::init() {
     return true;
 }
 
-void TutorialMagicMarketView::setupDataSource() {
-    m_entries.clear();
-    if (const auto* lab = KXGameParameter::sharedParameter()->getBuildingData(KXBuildingType::kWitchLab, 1))
-        m_entries.push_back(lab);
-    m_cellCount = static_cast<int>(m_entries.size());
-}
-
-engine::TableViewCell* TutorialMagicMarketView::tableCellAtIndex(engine::TableView* table, unsigned int idx) {
-    engine::TableViewCell* cell = KXUIMarketViewLayer::tableCellAtIndex(table, idx);
-    cell->removeChildByTag(kArrowTag, true);
-    if (KXIndicator* arrow = KXIndicator::createWithFileName(kArrowImage, KXIndicator::kDown)) {
-        arrow->setPosition(engine::Point(kCellWidth - 85.0f, kCellHeight / 2.0f));
-        arrow->setDirection(KXIndicator::kLeft);
-        cell->addChild(arrow, kArrowZOrder, kArrowTag);
-        arrow->run();
-    }
-    return cell;
-}
-
 void TutorialMagicMarketView::tableCellTouched(engine::TableView* table, engine::TableViewCell* cell) {
-    KXGameParameter* parameter = KXGameParameter::sharedParameter();
-    const int type = KXBuildingType::kWitchLab;
-    const bool enabled = !parameter->isBuildingLocked(type, 1) && parameter->isSatisfyCastle(type, 0) &&
-                         parameter->hasMarginBuildCap(type);
     KXMainGameLayer* layer = home();
-    if (enabled && layer && !layer->getChildByTag(TutorialMagicObserver::kTag)) {
+    if (isBuildingEnabled() && layer && !layer->getChildByTag(TutorialMagicObserver::kTag)) {
         if (TutorialMagicObserver* observer = TutorialMagicObserver::create())
             layer->addChild(observer, 0, TutorialMagicObserver::kTag);
     }

@@ -1,24 +1,21 @@
 #pragma once
 
-#include "camp/KXUIMarketViewLayer.h"
 #include "engine/node/Node.h"
+#include "story/TutorialOneRowMarketView.h"
 
 // The magic-card tutorial's market: the laboratory alone, pointed at, and choosing it starts the tutorial's watch
 // for the laboratory being placed.
-class TutorialMagicMarketView : public KXUIMarketViewLayer {
+class TutorialMagicMarketView : public TutorialOneRowMarketView {
 public:
-    static constexpr int kArrowTag = 7461894;
     static constexpr int kArrowZOrder = 1000;
 
     static TutorialMagicMarketView* create();
 
-    void setupDataSource() override;
     bool isEnableRemoveByBack() override { return false; }
-    engine::TableViewCell* tableCellAtIndex(engine::TableView* table, unsigned int idx) override;
     void tableCellTouched(engine::TableView* table, engine::TableViewCell* cell) override;
 
 private:
-    TutorialMagicMarketView() : KXUIMarketViewLayer(kShopTypeArmy) {}
+    TutorialMagicMarketView();
     bool init() override;
 };
 

@@ -10,8 +10,12 @@ class CardController;
 Tovin::CardController* createTutorialCardController();
 
 // The in-game tutorials' hold on the home-screen buttons. Each tutorial installs its own while it guides the
-// player. The hero tutorial's lets every press through: its hero controller guides it.
-class TutorialMenuHandlerForHero : public KXMainGameLayerMenuProtocol {};
+// player. The hero tutorial's leads the shop button to the hero camp's one-row market; once the camp stands, only
+// the hero button works, for the hero controller to guide.
+class TutorialMenuHandlerForHero : public KXMainGameLayerMenuProtocol {
+public:
+    bool onMenuPushed(KXMainGameLayer* homeLayer, int tag) override;
+};
 // The battle-log button opens the battle-log tutorial's panel; the other buttons keep working.
 class TutorialMenuHandlerForHistory : public KXMainGameLayerMenuProtocol {
 public:

@@ -1,13 +1,17 @@
-// The magic-card tutorial's way to the laboratory on a real home layer: the shop button's one-row market and the
-// watch that opens the card library once the laboratory is placed.
+// The in-game tutorials' hold on a real home layer's buttons, and the magic-card and hero tutorials' way to their
+// building: the shop button's one-row market and, for the magic cards, the watch that opens the card library once
+// the laboratory is placed.
 #include <gtest/gtest.h>
 
 #include "../../Card/Library/CardLibraryFixture.h"
+#include "camp/KXBaseCampMap.h"
 #include "camp/KXSettingTile.h"
 #include "camp/KXStaticObject.h"
 #include "camp/KXTileCreator.h"
 #include "core/KXBuildingType.h"
 #include "engine/notify/NotificationCenter.h"
+#include "shell/KXTableView.h"
+#include "story/TutorialHeroMarketView.h"
 #include "story/TutorialMagicMarketView.h"
 #include "story/TutorialMenuHandler.h"
 
@@ -17,6 +21,13 @@ auto* const kRoad = ::testing::AddGlobalTestEnvironment(new testsupport::Loopbac
 
 class TutorialMagicMarketTest : public cardlibrary::CardLibraryFixture {
 protected:
+    // One idle builder, for a chosen building to be placed at once.
+    TutorialMagicMarketTest() {
+        const std::string none = "\"buildings\":[]";
+        m_userData.replace(m_userData.find(none), none.size(),
+                           "\"buildings\":[{\"typeId\":16,\"x\":18,\"y\":18,\"grade\":1,\"id\":\"hut-1\","
+                           "\"isConstructing\":false,\"isResearching\":false,\"training\":[]}]");
+    }
     static void postSetBuilding(int type) {
         KXStaticObject* building = KXTileCreator::createStaticObject(
             KXUserStatus::createTileData(10, 10, type, 1, "t" + std::to_string(type)));
@@ -32,21 +43,65 @@ TEST_F(TutorialMagicMarketTest, EachTutorialsHandlerTakesTheButtonsItsTutorialHo
     struct Case {
         const char* name;
         KXMainGameLayerMenuProtocol* handler;
+        bool heroCampBuilt;
         int tag;
         bool handled;
     };
     TutorialMenuHandlerForHistory history;
     TutorialMenuHandlerForMagic magic;
+    TutorialMenuHandlerForHero hero;
     const Case cases[] = {
-        {"history, shop", &history, KXMainGameLayer::kMenuShop, false},
-        {"history, battle log", &history, KXMainGameLayer::kMenuBattleLog, true},
-        {"magic, battle log", &magic, KXMainGameLayer::kMenuBattleLog, false},
-        {"magic, shop", &magic, KXMainGameLayer::kMenuShop, true},
+        {"history, shop", &history, false, KXMainGameLayer::kMenuShop, false},
+        {"history, battle log", &history, false, KXMainGameLayer::kMenuBattleLog, true},
+        {"magic, battle log", &magic, false, KXMainGameLayer::kMenuBattleLog, false},
+        {"magic, shop", &magic, false, KXMainGameLayer::kMenuShop, true},
+        {"hero camp built, hero button", &hero, true, KXMainGameLayer::kMenuHeroList, false},
+        {"hero camp built, guild", &hero, true, KXMainGameLayer::kMenuClan, true},
+        {"hero camp built, shop", &hero, true, KXMainGameLayer::kMenuShop, true},
+        {"no hero camp, shop", &hero, false, KXMainGameLayer::kMenuShop, true},
+        {"no hero camp, guild", &hero, false, KXMainGameLayer::kMenuClan, false},
     };
+    KXGameParameter* master = KXGameParameter::sharedParameter();
     for (const Case& c : cases) {
+        master->resetBuildCount();
+        if (c.heroCampBuilt) master->plusDoneBuild(KXBuildingType::kHeroShop);
         EXPECT_EQ(c.handler->onMenuPushed(home(), c.tag), c.handled) << c.name;
         stack()->clearUI(false);
     }
+}
+
+TEST_F(TutorialMagicMarketTest, TheHeroMarketPointsAtTheHeroCampAndChoosingItTakesTheHomeArrowAwayAndPlacesIt) {
+    KXGameParameter* master = KXGameParameter::sharedParameter();
+    master->resetBuildCount();
+    // The castle level that first allows the hero camp.
+    master->loadCastleData(2);
+    home()->endHeroTutorialIntroduction();
+    ASSERT_NE(home()->getChildByTag(KXMainGameLayer::kTutorialArrowTag), nullptr);
+    TutorialMenuHandlerForHero handler;
+    ASSERT_TRUE(handler.onMenuPushed(home(), KXMainGameLayer::kMenuShop));
+    auto* market = dynamic_cast<TutorialHeroMarketView*>(top());
+    ASSERT_NE(market, nullptr);
+    ASSERT_EQ(market->getEntries().size(), 1u);
+    EXPECT_EQ(market->getEntries()[0]->TypeId, KXBuildingType::kHeroShop);
+    engine::TableViewCell* cell = market->getTableView()->cellAtIndex(0);
+    ASSERT_NE(cell, nullptr);
+    engine::Node* arrow = cell->getChildByTag(TutorialHeroMarketView::kArrowTag);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->getZOrder(), TutorialHeroMarketView::kArrowZOrder);
+    EXPECT_NE(home()->getChildByTag(KXMainGameLayer::kTutorialArrowTag), nullptr) << "kept while the market shows";
+    market->tableCellTouched(market->getTableView(), cell);
+    EXPECT_EQ(home()->getChildByTag(KXMainGameLayer::kTutorialArrowTag), nullptr);
+    EXPECT_EQ(top(), nullptr);
+    EXPECT_EQ(home()->getBaseCampMap()->getMode(), KXBaseCampMap::kModeSetting);
+}
+
+TEST_F(TutorialMagicMarketTest, TheHeroTutorialsEndGivesTheHomeButtonsBack) {
+    KXGameParameter::sharedParameter()->plusDoneBuild(KXBuildingType::kHeroShop);
+    home()->setMenuHandler(std::make_unique<TutorialMenuHandlerForHero>());
+    home()->getHeroController().setIsHeroTutorial(true);
+    ASSERT_TRUE(home()->getMenuHandler()->onMenuPushed(home(), KXMainGameLayer::kMenuClan));
+    home()->getHeroController().setIsHeroTutorial(false);
+    EXPECT_EQ(home()->getMenuHandler(), nullptr);
 }
 
 TEST_F(TutorialMagicMarketTest, TheMagicHandlerTakesOnlyTheShopButtonToTheLaboratorysMarket) {
