@@ -8,6 +8,7 @@
 #include "Card/View/AnimationView.h"
 #include "Card/View/CardSelectView.h"
 #include "Card/View/LayerSwitchView.h"
+#include "StoryPlayThrough.h"
 #include "engine/ui/MenuItem.h"
 #include "story/KXIllustrationLayer.h"
 #include "story/TutorialCardController.h"
@@ -59,6 +60,12 @@ protected:
         ASSERT_TRUE(idle());
         ASSERT_NE(dynamic_cast<AnimationView*>(top()), nullptr);
         tutorial()->backLayer(nullptr);
+        ASSERT_TRUE(playStory()) << "the drawn card's story";
+    }
+    // Plays the story the tutorial put on top to its end.
+    bool playStory() {
+        return storytest::playThrough(dynamic_cast<KXStoryLayer*>(top()),
+                                      [this](double seconds) { stepUntil([] { return false; }, seconds); });
     }
 };
 
@@ -127,6 +134,7 @@ TEST_F(TutorialCardControllerTest, TheDrawnCardGoesIntoTheDeckAndTheEndHandsItTo
     ASSERT_TRUE(idle());
     EXPECT_EQ(bodies("/card/update_deck").size(), 1u);
     pressOk();
+    ASSERT_TRUE(playStory()) << "the saved deck's story";
     auto* pictures = dynamic_cast<KXIllustrationLayer*>(top());
     ASSERT_NE(pictures, nullptr) << "the how-to pictures";
     EXPECT_EQ(home()->getMenuHandler(), nullptr);

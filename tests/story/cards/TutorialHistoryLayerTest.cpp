@@ -11,6 +11,7 @@
 #include "Battle/Screens/BattleLogCell.h"
 #include "engine/ui/MenuItem.h"
 #include "shell/KXTabView.h"
+#include "story/KXStoryLayer.h"
 #include "story/TutorialHistoryLayer.h"
 #include "story/TutorialMenuHandler.h"
 
@@ -60,6 +61,12 @@ protected:
 TEST_F(TutorialHistoryLayerTest, TheButtonOpensTheOneTabLogWithRevengeClosedAndTheFirstReplayPointedAt) {
     TutorialHistoryLayer* log = openLog();
     ASSERT_NE(log, nullptr);
+    KXStoryLayer* story = nullptr;
+    for (engine::Node* child : log->getChildren()) {
+        if (auto* found = dynamic_cast<KXStoryLayer*>(child)) story = found;
+    }
+    ASSERT_NE(story, nullptr) << "the log's story plays on the panel";
+    EXPECT_EQ(story->getZOrder(), TutorialHistoryLayer::kStoryZOrder);
     ASSERT_EQ(log->getRowCount(), 3u);
     for (unsigned int i = 0; i < log->getRowCount(); ++i) {
         BattleLogCell* cell = row(log, i);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../../Card/Library/CardLibraryFixture.h"
+#include "StoryPlayThrough.h"
 #include "camp/KXBaseCampMap.h"
 #include "camp/KXSettingTile.h"
 #include "camp/KXStaticObject.h"
@@ -126,11 +127,18 @@ TEST_F(TutorialMagicMarketTest, OnlyThePlacedLaboratoryEndsTheWatchAndOpensTheCa
     postSetBuilding(KXBuildingType::kWitchLab);
     EXPECT_EQ(observer(), nullptr);
     EXPECT_EQ(home()->getMenuHandler(), nullptr);
+    auto* story = dynamic_cast<KXStoryLayer*>(top());
+    ASSERT_NE(story, nullptr) << "the laboratory's story";
+    EXPECT_EQ(stack()->size(), 1u);
+    EXPECT_EQ(home()->getTutorialCardController(), nullptr) << "the library waits for the story's end";
+    ASSERT_TRUE(storytest::playThrough(story, [this](double seconds) { stepUntil([] { return false; }, seconds); }));
     Tovin::CardController* library = home()->getTutorialCardController();
     ASSERT_NE(library, nullptr) << "the card tutorial's library opened";
     EXPECT_TRUE(library->existCardView());
+    KXUILayer* shown = top();
     postSetBuilding(KXBuildingType::kWitchLab);
-    EXPECT_EQ(home()->getTutorialCardController(), library) << "a second laboratory does nothing";
+    EXPECT_EQ(top(), shown) << "a second laboratory plays no story";
+    EXPECT_EQ(home()->getTutorialCardController(), library) << "nor opens another library";
 }
 
 }  // namespace
