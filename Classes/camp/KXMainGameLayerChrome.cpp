@@ -772,7 +772,11 @@ void KXMainGameLayer::pushBackButton() {
         return;
     }
     if (KXUILayer* top = m_uiManager.getTopUILayer()) {
-        if (top->isEnableRemoveByBack()) m_uiManager.popUILayer(true);
+        if (top->isEnableRemoveByBack()) {
+            m_uiManager.popUILayer(true);
+        } else {
+            engine::Log::info("home: back key refused by the open panel");
+        }
         if (getCurrentTabView()) {
             if (m_uiManager.getTopUILayer() == m_currentTabView) {
                 m_uiManager.popUILayer(true);
