@@ -270,6 +270,8 @@ void TutorialCardController::onTutorial5(engine::Node*) {
     }
     engine::Log::info("tutorial: magic cards end");
     if (layer) {
+        // The library's pages call back into this controller: none may outlive it.
+        if (LayerSwitchView* container = getTabContainer()) container->quitLayer();
         layer->endInGameTutorial();
         layer->releaseTutorialCardController(this);
     }

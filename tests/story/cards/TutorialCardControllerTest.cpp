@@ -149,4 +149,19 @@ TEST_F(TutorialCardControllerTest, TheDrawnCardGoesIntoTheDeckAndTheEndHandsItTo
     EXPECT_EQ(attack[0]->id, "n1") << "the home screen's deck holds the drawn card";
 }
 
+// A draw that granted nothing: the end still comes, with the library still open.
+TEST_F(TutorialCardControllerTest, AnEndWithoutAnyCardStillEndsTheTutorialAndTouchesNoDeck) {
+    const auto attack = manager().getCurrentDeck(Tovin::CardManager::kAttackDeck);
+    const auto defence = manager().getCurrentDeck(Tovin::CardManager::kDefenceDeck);
+    tutorial()->onTutorial5(nullptr);
+    EXPECT_EQ(home()->getTutorialCardController(), nullptr) << "the tutorial let its library go";
+    EXPECT_EQ(top(), nullptr) << "and closed it";
+    EXPECT_FALSE(homeArrow());
+    EXPECT_EQ(manager().getCurrentDeck(Tovin::CardManager::kAttackDeck), attack);
+    EXPECT_EQ(manager().getCurrentDeck(Tovin::CardManager::kDefenceDeck), defence);
+    EXPECT_EQ(manager().getCardListSize(), 0);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(cardRequests(), 0u);
+}
+
 }  // namespace
