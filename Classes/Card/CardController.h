@@ -125,7 +125,7 @@ public:
     void popup(const std::string& title, const std::string& message, engine::SEL_MenuHandler okHandler);
     void openGemShop(engine::Ref* sender);
 
-    void receiveSResponseForCardRequest(KXNetwork* network, KXApi::ResponseData* response);
+    virtual void receiveSResponseForCardRequest(KXNetwork* network, KXApi::ResponseData* response);
     // Lets the library take touches again (a draw animation that is left re-enables it).
     void setViewEnable(bool enable);
 
@@ -135,6 +135,8 @@ protected:
     void addAnimationLayer(KXUICardLayer* layer);
     void settingLayerInfo();
     static KXMainGameLayer* home();
+    // The draw the next startPremiumLotteryRequest sends.
+    void setPendingLotteryType(int apiType) { m_pendingLotteryType = apiType; }
 
 private:
     void placeCard(CardData* card);

@@ -735,7 +735,11 @@ void HeroController::setIsHeroTutorial(bool on) {
         return;
     }
     m_tutorialStep = kNoTutorial;
-    if (KXMainGameLayer* layer = home()) layer->endInGameTutorial();
+    // The home buttons the tutorial held work again once it is over.
+    if (KXMainGameLayer* layer = home()) {
+        layer->resetMenuHandler();
+        layer->endInGameTutorial();
+    }
     removeTutorialNode();
 }
 

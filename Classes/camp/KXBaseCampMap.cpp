@@ -189,6 +189,7 @@ void KXBaseCampMap::setSettingMode(int type, KXTileCoord tile) {
     if (m_settingTile->setItem(type, tile.x, tile.y)) {
         m_mode = kModeSetting;
         m_responder = m_settingTile;
+        engine::Log::info("camp: placing building %d at %d,%d", type, tile.x, tile.y);
     }
     resetTrackedTouches();
     moveToTargetTile();

@@ -154,6 +154,7 @@ KXMainGameLayer::KXMainGameLayer() {
 
 KXMainGameLayer::~KXMainGameLayer() {
     if (g_live == this) g_live = nullptr;
+    releaseTutorialCardController(m_tutorialCardController);
     // A layer dropped before it ever entered a scene still has its first request queued.
     m_sentRequests.discardAll();
     if (m_stopMusic) KXAudioEngine::sharedEngine()->stopBGM(kCityMusic);

@@ -166,12 +166,16 @@ public:
     void finishTutorialHistory();
     void finishTutorialHistory(engine::Node*) { finishTutorialHistory(); }
     void openTutorialMagic();
+    void openTutorialMagic(engine::Node*) { openTutorialMagic(); }
     void startTutorialMagic();
     void finishTutorialMagic();
     void finishTutorialMagic(engine::Node*) { finishTutorialMagic(); }
     void endHeroTutorialIntroduction();
     void endHeroTutorialIntroduction(engine::Node*) { endHeroTutorialIntroduction(); }
     void endInGameTutorial();
+    // The card tutorial's library, held from openTutorialMagic until the tutorial lets it go.
+    Tovin::CardController* getTutorialCardController() const { return m_tutorialCardController; }
+    void releaseTutorialCardController(Tovin::CardController* controller);
     void resetMenuHandler();
     // Takes the handler over; it sees every button press first until resetMenuHandler.
     void setMenuHandler(std::unique_ptr<KXMainGameLayerMenuProtocol> handler);
@@ -352,6 +356,7 @@ protected:
     engine::Node* m_battleLogCountIcon = nullptr;  // a child of the battle-log button once the log arrived
     KXTabView* m_currentTabView = nullptr;         // on the panel stack until its finish callback
     std::unique_ptr<KXMainGameLayerMenuProtocol> m_menuHandler;
+    Tovin::CardController* m_tutorialCardController = nullptr;  // retained
     bool m_loaded = false;
     bool m_fromOpening = false;
     bool m_beginner = false;

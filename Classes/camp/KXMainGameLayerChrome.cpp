@@ -772,7 +772,11 @@ void KXMainGameLayer::pushBackButton() {
         return;
     }
     if (KXUILayer* top = m_uiManager.getTopUILayer()) {
-        if (top->isEnableRemoveByBack()) m_uiManager.popUILayer(true);
+        if (top->isEnableRemoveByBack()) {
+            m_uiManager.popUILayer(true);
+        } else {
+            engine::Log::info("home: back key refused by the open panel");
+        }
         if (getCurrentTabView()) {
             if (m_uiManager.getTopUILayer() == m_currentTabView) {
                 m_uiManager.popUILayer(true);
@@ -929,7 +933,14 @@ void KXMainGameLayer::openTutorialMagic() {
         return;
     releaseBackKey();
     KXSaveData::sharedData()->setNotShownYellPoint(0);
-    m_cardController.showCardView(kCardTutorialView);
+    if (!m_tutorialCardController) m_tutorialCardController = createTutorialCardController();
+    if (m_tutorialCardController) m_tutorialCardController->showCardView(kCardTutorialView);
+}
+
+void KXMainGameLayer::releaseTutorialCardController(Tovin::CardController* controller) {
+    if (!controller || controller != m_tutorialCardController) return;
+    m_tutorialCardController = nullptr;
+    controller->release();
 }
 
 void KXMainGameLayer::startTutorialHistory() {
@@ -957,6 +968,8 @@ void KXMainGameLayer::pointArrowAt(int tag, const Point& offset, float rotation,
     arrow->setRotation(rotation);
     arrow->setPosition(button->getPosition() + offset);
     arrow->run();
+    // One guide arrow at a time: a tutorial pointing again moves it rather than leaving the old one behind.
+    removeChildByTag(kTutorialArrowTag, true);
     addChild(arrow, zOrder, kTutorialArrowTag);
 }
 

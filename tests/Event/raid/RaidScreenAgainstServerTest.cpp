@@ -21,6 +21,7 @@
 #include "core/KXApiRaidBoss.h"
 #include "core/KXLocalizedString.h"
 #include "core/KXNetworkCache.h"
+#include "core/KXSaveData.h"
 #include "core/KXTimeStamp.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ProgressTimer.h"
@@ -67,6 +68,9 @@ protected:
         host.cachePath = m_game->dir().file("cache");
         fakejni::installHeadlessHost(m_host.registry(), host);
         Tovin::EventInformation::Instance()->reset();
+        // A device that played the hero tutorial: the camp's hero shop would start it, and it holds the home
+        // buttons.
+        KXSaveData::sharedData()->setOnGameTutorial(4);
         enterHome();
     }
     void TearDown() override {

@@ -191,6 +191,9 @@ protected:
 
 TEST_F(HomeChromeTest, EachTagOpensItsScreenAndAnyOtherTagNothing) {
     load();
+    // The camp allows the hero camp, so the login started the hero tutorial, whose hold on the shop button is not
+    // what this case checks.
+    home()->resetMenuHandler();
     KXUserStatus::sharedStatus()->setHasCoupon(true);
     struct Case {
         int tag;
