@@ -20,8 +20,10 @@
 #include "camp/KXBaseCampMap.h"
 #include "camp/KXSettingTile.h"
 #include "core/KXBuildingType.h"
+#include "core/KXLocalizedString.h"
 #include "core/KXSaveData.h"
 #include "engine/file/FileUtils.h"
+#include "engine/node/Sprite.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItem.h"
 #include "shell/KXTableView.h"
@@ -171,10 +173,10 @@ TEST_F(MagicTutorialTest, PlacesTheLaboratoryDrawsAnAttackCardSetsItInTheDeckAnd
 
     // The library cannot be left; its first back and any tab do nothing before the draw.
     ASSERT_NE(library(), nullptr);
-    if (engine::Node* quit = library()->getMenuItemByTag(KXUILayer::kQuitMenuTag)) {
-        EXPECT_FALSE(quit->isVisible());
-        EXPECT_FALSE(dynamic_cast<engine::MenuItem*>(quit)->isEnabled());
-    }
+    engine::Node* quit = library()->getMenuItemByTag(KXUILayer::kQuitMenuTag);
+    ASSERT_NE(quit, nullptr);
+    EXPECT_FALSE(quit->isVisible());
+    EXPECT_FALSE(dynamic_cast<engine::MenuItem*>(quit)->isEnabled());
     EXPECT_TRUE(homeArrow());
     EXPECT_FALSE(tutorial()->beginChangeTab(library(), CardController::kDeckView));
     KXUILayer* shown = top();
@@ -228,15 +230,25 @@ TEST_F(MagicTutorialTest, PlacesTheLaboratoryDrawsAnAttackCardSetsItInTheDeckAnd
     ASSERT_NE(pictures, nullptr) << "the how-to pictures";
     EXPECT_EQ(home()->getMenuHandler(), nullptr);
     EXPECT_FALSE(homeArrow());
-    for (int i = 0; i < 3 && dynamic_cast<KXIllustrationLayer*>(top()); ++i) pictures->nextIllust();
+    EXPECT_EQ(pictures->getQueuedCount(), 2u) << "the first picture shows, two wait";
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_EQ(top(), pictures) << n;
+        ASSERT_NE(pictures->getPicture(), nullptr) << n;
+        EXPECT_EQ(pictures->getPicture()->getContentSize().width, 560.0f) << n;
+        EXPECT_EQ(pictures->getText()->getString(),
+                  KXLocalizedString::get("TUTORIAL_MAGIC_USE_" + std::to_string(n) + "_CONTENT"))
+            << n;
+        pictures->nextIllust();
+    }
     ASSERT_TRUE(stepUntil([] { return home()->getTutorialCardController() == nullptr; }));
     EXPECT_FALSE(homeArrow());
     const CardManager::Deck& attack = homeCards().getCurrentDeck(CardManager::kAttackDeck);
     ASSERT_FALSE(attack.empty());
     EXPECT_EQ(attack[0]->id, drawn) << "the home screen's deck holds the drawn card";
 
-    // The next login reports the card and the deck.
+    // The next login reports the card, the deck and the draw's price.
     enterHomeAtChainEnd();
+    EXPECT_EQ(status()->getGem(), 150) << "the first premium draw's 100 gems";
     ASSERT_NE(homeCards().getCardDataByID(drawn), nullptr);
     EXPECT_EQ(homeCards().getCardDataByID(drawn)->typeId, 1001);
     const CardManager::Deck& saved = homeCards().getCurrentDeck(CardManager::kAttackDeck);
