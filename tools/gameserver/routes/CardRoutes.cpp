@@ -26,7 +26,7 @@ constexpr long long kSalePanPerCard = 50;
 constexpr int kDrawnMaxLevel = 10;
 constexpr std::size_t kDeckSlots = 3;
 constexpr int kElevenDraws = 11;
-// Drawn in turn by every path; eleven draws in a row hold every rarity.
+// Drawn in turn by every path whose fixture answer lists no types; eleven draws in a row hold every rarity.
 const int kDrawnTypes[] = {1006, 1002, 1005, 1001, 1003, 1008, 1004, 1012, 1007, 1009, 1010};
 // The experience type of each card type ("XpLvUpType"): a card of level L has gathered ceil(type * L^1.3).
 struct XpType {
