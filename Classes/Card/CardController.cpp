@@ -709,6 +709,11 @@ void CardController::receiveSResponseForCardRequest(KXNetwork*, KXApi::ResponseD
     }
     engine::Dictionary* answer = KXJson::parseJsonToDictionary(response->body);
     if (!answer) {
+        // An answer the library cannot read is told as a failed request, so nothing looks done that is not.
+        if (layer && response->type != kLotteryCampaignRequest) {
+            layer->alertMessage(KXLocalizedString::replaceWithName(text("UI_NET_ERROR_CONTENT_ONELINER"),
+                                                                   KXApi::getErrorCode(response)));
+        }
         refreshAfterAnswer();
         return;
     }

@@ -27,6 +27,7 @@
 #include "engine/ui/MenuItem.h"
 #include "shell/KXMenu.h"
 #include "shell/KXRootScene.h"
+#include "shell/KXUtil.h"
 
 namespace {
 
@@ -649,6 +650,36 @@ TEST_F(CardControllerTest, ASaleAnswerWithoutAmountsStillRemovesTheSoldCards) {
               KXLocalizedString::replaceWithResource(
                   KXLocalizedString::replaceTextWithTag(text("UI_CARD_SELL_COMPLETED_CONTENT"), "<number>", ""),
                   KXResourceData::kPan));
+}
+
+TEST_F(CardControllerTest, AnAnswerThatIsNoObjectIsToldAsAFailedRequestAndGrantsNothing) {
+    const struct {
+        const char* name;
+        int tab;
+        const char* key;
+        const char* body;
+    } cases[] = {{"draw", 2, "POST /gacha/10001", "[1,2]"}, {"sale", 5, "POST /card/sell", "{\"pan\":"}};
+    for (const auto& c : cases) {
+        KXUserStatus::sharedStatus()->setLotteryPoint(50000);
+        const int owned = manager().getStaticCardListSize();
+        KXUtil::getRootScene()->removeChildByTag(KXRootScene::kToastTag, true);
+        open(c.tab);
+        answer(c.key, CannedResponse::ok(c.body));
+        if (c.tab == 5) {
+            chooseForSale("m1");
+            controller().endSelectSubView(nullptr);
+            pressOk();
+        } else {
+            controller().startLottery(nullptr);
+        }
+        ASSERT_TRUE(idle()) << c.name;
+        auto* toast = dynamic_cast<engine::LabelTTF*>(KXUtil::getRootScene()->getChildByTag(KXRootScene::kToastTag));
+        ASSERT_NE(toast, nullptr) << c.name << ": the library's message shows";
+        EXPECT_NE(toast->getString().find("ERR-"), std::string::npos) << c.name << ": " << toast->getString();
+        EXPECT_EQ(manager().getStaticCardListSize(), owned) << c.name;
+        EXPECT_TRUE(controller().getLotteryResults().empty()) << c.name;
+        library()->quitLayer();
+    }
 }
 
 TEST_F(CardControllerTest, ANewCampaignIsMarkedSeenWhileOpenAndFlaggedWhileClosed) {

@@ -130,6 +130,24 @@ TEST_F(CardRoutesTest, SellingPaysPerCardAndDrawsChargeTheirPathsPrice) {
     EXPECT_EQ(post("/gacha/10001", "{}").status, 403) << "the collection is full and the souls are spent";
 }
 
+TEST_F(CardRoutesTest, ThePremiumDrawGrantsTheTypeTheFixturesListAndKeepsIt) {
+    FixtureAnswer fixture;
+    fixture.body = R"({"cards":[{"type_id":1001},{"type_id":"x"}]})";
+    RouteRequest request{"POST", "/gacha/50001", "", "{}"};
+    request.fixture = &fixture;
+    FixtureAnswer answer;
+    ASSERT_TRUE(m_store.answer("u1", request, answer));
+    ASSERT_EQ(answer.status, 200);
+    rapidjson::Document drawn;
+    drawn.Parse(answer.body.c_str());
+    ASSERT_EQ(drawn["cards"].Size(), 1u);
+    EXPECT_EQ(drawn["cards"][0]["type_id"].GetInt(), 1001);
+    const rapidjson::Document after = user();
+    ASSERT_EQ(after["cards"].Size(), 4u);
+    EXPECT_EQ(after["cards"][3]["card_id"], drawn["cards"][0]["card_id"]) << "the next user data holds it";
+    EXPECT_EQ(after["cards"][3]["type_id"].GetInt(), 1001);
+}
+
 TEST_F(CardRoutesTest, APlayerWithoutUserDataIsRefused) {
     FixtureAnswer answer;
     ASSERT_TRUE(m_store.answer("stranger", RouteRequest{"POST", "/gacha/10001", "", "{}"}, answer));

@@ -26,7 +26,7 @@ constexpr long long kSalePanPerCard = 50;
 constexpr int kDrawnMaxLevel = 10;
 constexpr std::size_t kDeckSlots = 3;
 constexpr int kElevenDraws = 11;
-// Drawn in turn by every path; eleven draws in a row hold every rarity.
+// Drawn in turn by every path whose fixture answer lists no types; eleven draws in a row hold every rarity.
 const int kDrawnTypes[] = {1006, 1002, 1005, 1001, 1003, 1008, 1004, 1012, 1007, 1009, 1010};
 // The experience type of each card type ("XpLvUpType"): a card of level L has gathered ceil(type * L^1.3).
 struct XpType {
@@ -220,8 +220,23 @@ FixtureAnswer sell(PlayerState& player, const RouteRequest& request) {
                       "}");
 }
 
-// Adds count drawn cards with fresh ids and answers them with the resources left.
-FixtureAnswer draw(PlayerState& player, int count) {
+// The card types the fixtures' answer to a draw lists under "cards", in order; empty when it lists none.
+std::vector<int> fixtureTypes(const RouteRequest& request) {
+    rapidjson::Document fixture;
+    fixture.Parse(request.fixtureBody().c_str());
+    std::vector<int> types;
+    if (!fixture.IsObject()) return types;
+    const auto cards = fixture.FindMember("cards");
+    if (cards == fixture.MemberEnd() || !cards->value.IsArray()) return types;
+    for (const rapidjson::Value& card : cards->value.GetArray()) {
+        if (intOf(card, "type_id") > 0) types.push_back(intOf(card, "type_id"));
+    }
+    return types;
+}
+
+// Adds count drawn cards with fresh ids and answers them with the resources left. The cards take the given types in
+// turn, or else the server's own sequence.
+FixtureAnswer draw(PlayerState& player, int count, const std::vector<int>& types = {}) {
     rapidjson::Value& state = player.family("cards");
     int serial = intOf(state, "drawn");
     rapidjson::Value drawn(rapidjson::kArrayType);
@@ -229,8 +244,9 @@ FixtureAnswer draw(PlayerState& player, int count) {
         rapidjson::Value card(rapidjson::kObjectType);
         const std::string id = "drawn-" + std::to_string(serial + 1);
         card.AddMember("card_id", rapidjson::Value(id.c_str(), player.allocator()), player.allocator());
-        card.AddMember("type_id", kDrawnTypes[static_cast<std::size_t>(serial) % std::size(kDrawnTypes)],
-                       player.allocator());
+        const int type = types.empty() ? kDrawnTypes[static_cast<std::size_t>(serial) % std::size(kDrawnTypes)]
+                                       : types[static_cast<std::size_t>(i) % types.size()];
+        card.AddMember("type_id", type, player.allocator());
         card.AddMember("xp", 0, player.allocator());
         card.AddMember("level", 1, player.allocator());
         card.AddMember("max_level", kDrawnMaxLevel, player.allocator());
@@ -253,7 +269,8 @@ FixtureAnswer drawNormal(PlayerState& player, const RouteRequest&) {
     return draw(player, 1);
 }
 
-FixtureAnswer drawPremium(PlayerState& player, const RouteRequest&) {
+// The premium draw grants what the fixtures' answer lists (the card tutorial's first draw is an attack card).
+FixtureAnswer drawPremium(PlayerState& player, const RouteRequest& request) {
     rapidjson::Document& user = player.user();
     const auto freeDraw = user.FindMember("canDrawFreeGacha");
     const bool canDrawFree = freeDraw != user.MemberEnd() && freeDraw->value.IsTrue();
@@ -263,7 +280,7 @@ FixtureAnswer drawPremium(PlayerState& player, const RouteRequest&) {
     if (!hasRoom(player, 1) || !player.spend("gem", price)) return refusalAnswer(403, "NotAllowed");
     player.set("gachaDrawCount", count + 1);
     if (freeDraw != user.MemberEnd()) freeDraw->value.SetBool(false);
-    return draw(player, 1);
+    return draw(player, 1, fixtureTypes(request));
 }
 
 FixtureAnswer drawEleven(PlayerState& player, const RouteRequest&) {
