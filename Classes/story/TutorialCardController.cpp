@@ -269,8 +269,6 @@ void TutorialCardController::onTutorial5(engine::Node*) {
         }
     }
     engine::Log::info("tutorial: magic cards end");
-    // A library still on screen calls back into this controller when it closes: it goes before the controller does.
-    if (existCardView()) getTabContainer()->quitLayer();
     if (layer) {
         // The library's pages call back into this controller: none may outlive it.
         if (LayerSwitchView* container = getTabContainer()) container->quitLayer();

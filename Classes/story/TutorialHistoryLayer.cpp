@@ -18,7 +18,8 @@ constexpr float kArrowX = 748.0f;
 }  // namespace
 
 bool TutorialMenuHandlerForHistory::onMenuPushed(KXMainGameLayer* homeLayer, int tag) {
-    if (tag != KXMainGameLayer::kMenuBattleLog || !homeLayer) return false;
+    // While the battle-log tutorial runs, the other home buttons do nothing: the player is led to the log.
+    if (tag != KXMainGameLayer::kMenuBattleLog || !homeLayer) return true;
     TutorialHistoryLayer* page = TutorialHistoryLayer::create();
     KXTabView* tabs = page ? homeLayer->createTabView(1) : nullptr;
     if (!tabs) return true;

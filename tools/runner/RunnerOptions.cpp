@@ -145,6 +145,8 @@ bool parseOptions(int argc, char** argv, RunnerOptions& options, std::string& er
     }
     if (options.battle && options.seconds < RunnerOptions::kBattleSeconds)
         options.seconds = RunnerOptions::kBattleSeconds;
+    // The battle-log tutorial, which the attack report starts on a fresh device, would hold the attack button.
+    if (options.battle) options.seenTutorials.push_back(RunnerOptions::kBattleLogTutorial);
     return true;
 }
 
@@ -174,7 +176,8 @@ std::string usage() {
            "                       and one of the result card beside it (the trace names both)\n"
            "  --battle             play a matched battle from the home screen through scripted taps (attack button,\n"
            "                       world map, its player-versus-player panel) to the result card and print the\n"
-           "                       result document; runs at least 240 s\n"
+           "                       result document, on a device that played the battle-log tutorial; runs at\n"
+           "                       least 240 s\n"
            "  --check-options      check the options and end\n"
            "  --help, -h           this text\n"
            "home buttons (role, tag):\n" +

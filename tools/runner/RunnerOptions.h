@@ -46,6 +46,7 @@ struct RunnerOptions {
     // Plays a matched battle from the home screen to its result card; the run lasts at least kBattleSeconds.
     bool battle = false;
     static constexpr double kBattleSeconds = 240.0;
+    static constexpr int kBattleLogTutorial = 2;
     static constexpr double kMaxSeconds = 86400.0;
 };
 

@@ -12,6 +12,7 @@
 #include "Event/EventInformation.h"
 #include "Event/KXEventRankLayers.h"
 #include "HomeServerFixture.h"
+#include "InGameTutorialsSeen.h"
 #include "PlayerStore.h"
 #include "UILayer/Guild/KXGuildBaseCell.h"
 #include "core/KXLocalizedString.h"
@@ -40,6 +41,8 @@ protected:
 
     void SetUp() override {
         HomeServerFixture::SetUp();
+        // The chain's end would start the in-game tutorials, which hold the home buttons these cases press.
+        servertest::markInGameTutorialsSeen();
         // A cache directory, for the banners.
         fakejni::HeadlessHostOptions host;
         host.cachePath = m_game->dir().file("cache");

@@ -52,7 +52,7 @@ TEST_F(TutorialMagicMarketTest, EachTutorialsHandlerTakesTheButtonsItsTutorialHo
     TutorialMenuHandlerForMagic magic;
     TutorialMenuHandlerForHero hero;
     const Case cases[] = {
-        {"history, shop", &history, false, KXMainGameLayer::kMenuShop, false},
+        {"history, shop", &history, false, KXMainGameLayer::kMenuShop, true},
         {"history, battle log", &history, false, KXMainGameLayer::kMenuBattleLog, true},
         {"magic, battle log", &magic, false, KXMainGameLayer::kMenuBattleLog, false},
         {"magic, shop", &magic, false, KXMainGameLayer::kMenuShop, true},

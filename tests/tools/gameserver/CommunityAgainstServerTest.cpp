@@ -9,6 +9,7 @@
 #include "Hero/HeroDataManager.h"
 #include "Hero/HeroUtil.h"
 #include "HomeServerFixture.h"
+#include "InGameTutorialsSeen.h"
 #include "UILayer/KXGiftInfo.h"
 #include "UILayer/KXUIQuestLayer.h"
 #include "UILayer/KXUISNSInviteView.h"
@@ -50,6 +51,8 @@ protected:
     void SetUp() override {
         fakejni::installHeadlessHost(m_host.registry(), {});
         HomeServerFixture::SetUp();
+        // The chain's end would start the in-game tutorials, which hold the home buttons these cases press.
+        servertest::markInGameTutorialsSeen();
         enterHome();
         engine::MessageBoxRecorder::clear();
     }

@@ -22,6 +22,7 @@
 #include "Hero/View/HeroSetView.h"
 #include "Hero/View/HeroStatusView.h"
 #include "HomeServerFixture.h"
+#include "InGameTutorialsSeen.h"
 #include "camp/KXBaseCampMap.h"
 #include "camp/KXHeroCamp.h"
 #include "camp/KXSettingTile.h"
@@ -49,6 +50,8 @@ protected:
         options.cachePath = m_cache.path() + "/";
         fakejni::installHeadlessHost(m_host.registry(), options);
         HomeServerFixture::SetUp();
+        // The chain's end would start the in-game tutorials, which hold the home buttons these cases press.
+        servertest::markInGameTutorialsSeen();
         std::ifstream in(std::string(EMBERFALL_GAMESERVER_FIXTURES) + "/../scenarios/heroes.json");
         std::stringstream text;
         text << in.rdbuf();

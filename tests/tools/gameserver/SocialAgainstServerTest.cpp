@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "HomeServerFixture.h"
+#include "InGameTutorialsSeen.h"
 #include "UILayer/KXUISNSInviteView.h"
 #include "UILayer/KXUISocialConnectLayer.h"
 #include "core/KXLocalizedString.h"
@@ -44,6 +45,8 @@ protected:
     void SetUp() override {
         fakejni::installHeadlessHost(m_host.registry(), {});
         HomeServerFixture::SetUp();
+        // The chain's end would start the in-game tutorials, which hold the home buttons these cases press.
+        servertest::markInGameTutorialsSeen();
         enterHome();
         engine::MessageBoxRecorder::clear();
     }

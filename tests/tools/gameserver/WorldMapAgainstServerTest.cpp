@@ -8,6 +8,7 @@
 #include "Battle/Screens/KXBattleMenuLayerSinglePlay.h"
 #include "Battle/Sim/KXBattleState.h"
 #include "HomeServerFixture.h"
+#include "InGameTutorialsSeen.h"
 #include "WorldMap/KXStageInfoLayer.h"
 #include "WorldMap/KXWorldMap.h"
 #include "WorldMap/KXWorldMapAirShip.h"
@@ -56,6 +57,7 @@ protected:
 
 TEST_F(WorldMapAgainstServerTest, AStageFromTheHomeScreenPlaysItsStoryAndTheServerKeepsItsResult) {
     KXSaveData::sharedData()->setLastTouchMapID(1);
+    servertest::markInGameTutorialsSeen();
     enterHome();
     home()->sendPushMenu(KXMainGameLayer::kAttackButtonTag);
     ASSERT_TRUE(stepUntil([] { return layerOf<KXWorldMap>() && layerOf<KXWorldMap>()->getWorld(); }));

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "HomeServerFixture.h"
+#include "InGameTutorialsSeen.h"
 #include "PlayerStore.h"
 #include "UILayer/Guild/KXGuildBaseCell.h"
 #include "UILayer/Guild/KXUIGuildDetailLayer.h"
@@ -35,6 +36,8 @@ protected:
 
     void SetUp() override {
         HomeServerFixture::SetUp();
+        // The chain's end would start the in-game tutorials, which hold the home buttons these cases press.
+        servertest::markInGameTutorialsSeen();
         enterHome();
     }
 
