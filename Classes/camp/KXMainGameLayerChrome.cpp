@@ -894,7 +894,11 @@ bool KXMainGameLayer::checkStory() {
             return true;
         }
         KXUILayer* story = KXStoryLayer::createTutorialStory(kHeroTutorial, 1, kStoryPriority);
-        if (!story) return false;
+        if (!story) {
+            // Without its story the tutorial goes on at its next step, so the shop arrow still leads the way.
+            endHeroTutorialIntroduction();
+            return false;
+        }
         story->setFinishCallback(this, callfuncN_selector(KXMainGameLayer::endHeroTutorialIntroduction));
         m_uiManager.pushUILayer(story, true);
         return true;
@@ -914,7 +918,11 @@ bool KXMainGameLayer::checkStory() {
 
 void KXMainGameLayer::startTutorialMagic() {
     KXUILayer* story = KXStoryLayer::createTutorialStory(kCardTutorial, 1, kStoryPriority);
-    if (!story) return;
+    // A story that cannot be read is skipped: the tutorial goes on at once.
+    if (!story) {
+        finishTutorialMagic();
+        return;
+    }
     story->setFinishCallback(this, callfuncN_selector(KXMainGameLayer::finishTutorialMagic));
     m_uiManager.pushUILayer(story, true);
 }
@@ -944,11 +952,15 @@ void KXMainGameLayer::releaseTutorialCardController(Tovin::CardController* contr
 }
 
 void KXMainGameLayer::startTutorialHistory() {
-    if (KXUILayer* story = KXStoryLayer::createTutorialStory(kHistoryTutorial, 1, kHistoryStoryPriority)) {
-        story->setFinishCallback(this, callfuncN_selector(KXMainGameLayer::finishTutorialHistory));
-        m_uiManager.pushUILayer(story, true);
-    }
     setMenuHandler(std::make_unique<TutorialMenuHandlerForHistory>());
+    KXUILayer* story = KXStoryLayer::createTutorialStory(kHistoryTutorial, 1, kHistoryStoryPriority);
+    // A story that cannot be read is skipped: the arrow to the log shows at once.
+    if (!story) {
+        finishTutorialHistory();
+        return;
+    }
+    story->setFinishCallback(this, callfuncN_selector(KXMainGameLayer::finishTutorialHistory));
+    m_uiManager.pushUILayer(story, true);
 }
 
 void KXMainGameLayer::finishTutorialHistory() {

@@ -1,6 +1,7 @@
 #include "story/TutorialCardController.h"
 
 #include "Card/View/CardSelectView.h"
+#include "Card/View/CardSetView.h"
 #include "Card/View/LayerSwitchView.h"
 #include "camp/KXMainGameLayer.h"
 #include "core/KXCardListData.h"
@@ -12,6 +13,7 @@
 #include "engine/base/Values.h"
 #include "engine/ui/MenuItem.h"
 #include "shell/KXIndicator.h"
+#include "shell/KXTableView.h"
 #include "shell/KXUILayerManager.h"
 #include "story/KXIllustrationLayer.h"
 #include "story/KXStoryLayer.h"
@@ -30,7 +32,6 @@ constexpr int kAttackSlotTag = 11;
 constexpr int kDefenceSlotTag = 21;
 constexpr int kDeckArrowZOrder = 6000;
 constexpr int kListArrowZOrder = 7000;
-constexpr int kSaveArrowZOrder = 6000;
 constexpr int kHowToPictures = 3;
 
 engine::String* idString(const std::string& id) {
@@ -81,14 +82,25 @@ void TutorialCardController::addArrow(engine::Node* parent, const engine::Point&
 }
 
 void TutorialCardController::removeArrows() {
-    if (KXMainGameLayer* layer = home()) {
-        while (engine::Node* arrow = layer->getChildByTag(kArrowTag)) arrow->removeFromParent();
-    }
+    const auto removeFrom = [](engine::Node* parent) {
+        if (!parent) return;
+        while (engine::Node* arrow = parent->getChildByTag(kArrowTag)) arrow->removeFromParent();
+    };
+    removeFrom(home());
+    removeFrom(deckTable());
+    removeFrom(listTable());
+}
+
+engine::Node* TutorialCardController::deckTable() {
     LayerSwitchView* container = getTabContainer();
-    KXUILayer* deck = container ? container->getTab(kDeckView - 1) : nullptr;
-    if (deck) {
-        while (engine::Node* arrow = deck->getChildByTag(kArrowTag)) arrow->removeFromParent();
-    }
+    auto* deck = container ? dynamic_cast<CardSetView*>(container->getTab(kDeckView - 1)) : nullptr;
+    return deck ? deck->getTableView() : nullptr;
+}
+
+engine::Node* TutorialCardController::listTable() {
+    KXMainGameLayer* layer = home();
+    auto* list = layer ? dynamic_cast<CardSelectView*>(layer->getUIManager()->getTopUILayer()) : nullptr;
+    return list ? list->getTableView() : nullptr;
 }
 
 bool TutorialCardController::firstCardIsAttack() const {
@@ -110,6 +122,7 @@ void TutorialCardController::pushStory(int part, int priority, engine::SEL_CallF
 // ---- The steps -----------------------------------------------------------------------------------------------
 
 void TutorialCardController::startLottery(engine::Ref*) {
+    KXTextureCache::removeUnusedResource(KXTextureCache::kRemoveUnusedTextures);
     if (m_lotteryDone) return;
     removeArrows();
     setPendingLotteryType(KXApi::kCardPremiumLot);
@@ -121,7 +134,7 @@ void TutorialCardController::backLayer(engine::Ref* sender) {
         m_entered = true;
         return;
     }
-    if (!m_lotteryDone && getCardManager().getStaticCardListSize() > 0) {
+    if (!m_lotteryDone && m_cardDrawn) {
         removeArrows();
         m_lotteryDone = true;
         CardController::backLayer(sender);
@@ -144,34 +157,29 @@ void TutorialCardController::backLayer(engine::Ref* sender) {
 
 void TutorialCardController::onTutorial1(engine::Node*) {
     if (LayerSwitchView* container = getTabContainer()) container->setHeroine(nullptr);
-    KXMainGameLayer* layer = home();
-    KXUILayer* story = layer ? KXStoryLayer::createTutorialStory(kCardTutorial, 3, -130) : nullptr;
-    if (story) layer->getUIManager()->pushUILayer(story, true);
-    onTutorial2();
+    pushStory(3, -130, callfuncN_selector(TutorialCardController::onTutorial2));
 }
 
-void TutorialCardController::onTutorial2() {
+void TutorialCardController::onTutorial2(engine::Node*) {
     addArrow(nullptr, engine::Point(650.0f, 670.0f), kPointLeft, kHomeArrowZOrder);
 }
 
 void TutorialCardController::receiveSResponseForCardRequest(KXNetwork* network, KXApi::ResponseData* response) {
-    CardController::receiveSResponseForCardRequest(network, response);
-    // A draw that brought no card leaves the step to try again.
     const bool draw = response && response->type == KXApi::kCardPremiumLot;
+    const std::size_t owned = getCardManager().getCardList().size();
+    CardController::receiveSResponseForCardRequest(network, response);
+    // Cards the player owned before do not count: only a draw that brought one moves the tutorial on.
+    if (draw && getCardManager().getCardList().size() > owned) m_cardDrawn = true;
+    // A draw that brought no card leaves the step to try again.
     KXMainGameLayer* layer = home();
-    if (draw && !m_lotteryDone && getCardManager().getStaticCardListSize() == 0 && layer &&
-        !layer->getChildByTag(kArrowTag)) {
-        showHomeArrow();
-    }
+    if (draw && !m_lotteryDone && !m_cardDrawn && layer && !layer->getChildByTag(kArrowTag)) showHomeArrow();
 }
 
 bool TutorialCardController::beginChangeTab(KXTabView*, int tab) {
     if (tab != kDeckView || !m_lotteryDone || m_cardChosen) return false;
     removeArrows();
-    LayerSwitchView* container = getTabContainer();
-    KXUILayer* deck = container ? container->getTab(kDeckView - 1) : nullptr;
-    if (deck) {
-        addArrow(deck, firstCardIsAttack() ? engine::Point(190.0f, 260.0f) : engine::Point(900.0f, 260.0f), kPointDown,
+    if (engine::Node* table = deckTable()) {
+        addArrow(table, firstCardIsAttack() ? engine::Point(190.0f, 260.0f) : engine::Point(900.0f, 260.0f), kPointLeft,
                  kDeckArrowZOrder);
     }
     return true;
@@ -181,14 +189,15 @@ void TutorialCardController::selectDeckCard(engine::Ref* menuItem) {
     auto* item = dynamic_cast<engine::Node*>(menuItem);
     if (m_cardChosen || getCardManager().getStaticCardListSize() == 0 || !item) return;
     if (item->getTag() != (firstCardIsAttack() ? kAttackSlotTag : kDefenceSlotTag)) return;
+    if (engine::Node* table = deckTable()) {
+        while (engine::Node* arrow = table->getChildByTag(kArrowTag)) arrow->removeFromParent();
+    }
     CardController::selectDeckCard(menuItem);
 }
 
 void TutorialCardController::setSelectSubView(int selectType) {
     CardController::setSelectSubView(selectType);
-    KXMainGameLayer* layer = home();
-    auto* list = layer ? dynamic_cast<CardSelectView*>(layer->getUIManager()->getTopUILayer()) : nullptr;
-    if (list) addArrow(list, engine::Point(310.0f, 250.0f), kPointLeft, kListArrowZOrder);
+    if (engine::Node* table = listTable()) addArrow(table, engine::Point(310.0f, 250.0f), kPointLeft, kListArrowZOrder);
 }
 
 void TutorialCardController::selectCard(int index) {
@@ -197,9 +206,7 @@ void TutorialCardController::selectCard(int index) {
     removeArrows();
     CardController::selectCard(index);
     CardController::endSelectSubView(nullptr);
-    LayerSwitchView* container = getTabContainer();
-    KXUILayer* deck = container ? container->getTab(kDeckView - 1) : nullptr;
-    if (deck) addArrow(deck, engine::Point(1110.0f, 210.0f), kPointDown, kSaveArrowZOrder);
+    addArrow(nullptr, engine::Point(1110.0f, 210.0f), kPointDown, kHomeArrowZOrder);
 }
 
 void TutorialCardController::saveDeck(engine::Ref* sender) {
@@ -226,6 +233,7 @@ void TutorialCardController::onTutorial4(engine::Node*) {
     }
     layer->resetMenuHandler();
     if (LayerSwitchView* container = getTabContainer()) container->quitLayer();
+    KXTextureCache::removeUnusedResource(KXTextureCache::kRemoveUnusedTextures);
     KXIllustrationLayer* pictures = KXIllustrationLayer::create(-120);
     if (!pictures) {
         onTutorial5(nullptr);
@@ -243,13 +251,23 @@ void TutorialCardController::onTutorial4(engine::Node*) {
 
 void TutorialCardController::onTutorial5(engine::Node*) {
     const CardData* card = nullptr;
+    bool attack = false;
     for (int deckType : {Tovin::CardManager::kAttackDeck, Tovin::CardManager::kDefenceDeck}) {
         const auto& deck = getCardManager().getCurrentDeck(deckType);
-        if (!card && !deck.empty() && deck.front() && deck.front()->typeId != 0) card = deck.front();
+        if (card || deck.empty() || !deck.front() || deck.front()->typeId == 0) continue;
+        card = deck.front();
+        attack = deckType == Tovin::CardManager::kAttackDeck;
     }
     const CardList& owned = getCardManager().getCardList();
-    if (!card && !owned.empty()) card = owned.front();
+    if (!card && !owned.empty()) {
+        card = owned.front();
+        attack = card->cardListData && card->cardListData->RoleId == kAttackRole;
+    }
     KXMainGameLayer* layer = home();
+    // A card the home screen holds already (one the player owned before the tutorial) is not added twice.
+    const bool known =
+        layer && card && !card->id.empty() &&
+        layer->getCardController().getCardManager().getCardDataByID(card->id) != &Tovin::CardManager::EmptyCard;
     if (layer && card) {
         engine::Array* cards = engine::Array::create();
         engine::Dictionary* record = engine::Dictionary::create();
@@ -259,13 +277,12 @@ void TutorialCardController::onTutorial5(engine::Node*) {
         record->setObject(idString(std::to_string(card->level)), "level");
         record->setObject(idString(std::to_string(card->maxLevel)), "max_level");
         cards->addObject(record);
-        layer->addCard(cards);
+        if (!known) layer->addCard(cards);
         if (!card->id.empty()) {
-            engine::Array* attack = engine::Array::create();
-            engine::Array* defence = engine::Array::create();
-            (card->cardListData && card->cardListData->RoleId == kAttackRole ? attack : defence)
-                ->addObject(idString(card->id));
-            layer->getCardController().setDeckByArray(attack, defence);
+            engine::Array* attackDeck = engine::Array::create();
+            engine::Array* defenceDeck = engine::Array::create();
+            (attack ? attackDeck : defenceDeck)->addObject(idString(card->id));
+            layer->getCardController().setDeckByArray(attackDeck, defenceDeck);
         }
     }
     engine::Log::info("tutorial: magic cards end");

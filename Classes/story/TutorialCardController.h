@@ -33,7 +33,7 @@ public:
     void receiveSResponseForCardRequest(KXNetwork* network, KXApi::ResponseData* response) override;
 
     void onTutorial1(engine::Node* sender);
-    void onTutorial2();
+    void onTutorial2(engine::Node* sender);
     void onTutorial4(engine::Node* sender);
     void onTutorial5(engine::Node* sender);
 
@@ -46,6 +46,9 @@ private:
     bool firstCardIsAttack() const;
     void showHomeArrow();
     void removeArrows();
+    // The deck page's table and the card list's table, where their steps' arrows stand; null when not shown.
+    engine::Node* deckTable();
+    engine::Node* listTable();
     // An arrow on parent (the home layer when null) that points where direction says.
     void addArrow(engine::Node* parent, const engine::Point& at, float rotation, int zOrder);
     void pushStory(int part, int priority, engine::SEL_CallFuncN onEnd);
@@ -54,4 +57,5 @@ private:
     bool m_lotteryDone = false;
     bool m_cardChosen = false;
     bool m_deckSaved = false;
+    bool m_cardDrawn = false;
 };

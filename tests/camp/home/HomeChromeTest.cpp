@@ -611,8 +611,35 @@ TEST_F(HomeChromeTest, CheckStoryStartsTheHeroThenTheCardTutorial) {
     EXPECT_FALSE(home()->checkStory()) << "never over an open panel";
 }
 
+// A tutorial whose first story cannot be read goes on at once: its handler holds the buttons and its arrow shows.
+TEST_F(HomeChromeTest, ATutorialWithoutItsFirstStoryPointsAtItsButtonAtOnce) {
+    load();
+    struct Case {
+        const char* name;
+        void (KXMainGameLayer::*start)();
+        int button;
+    };
+    const Case cases[] = {{"battle log", &KXMainGameLayer::startTutorialHistory, KXMainGameLayer::kMenuBattleLog},
+                          {"magic cards", &KXMainGameLayer::startTutorialMagic, KXMainGameLayer::kMenuShop}};
+    KXGameParameter::sharedParameter()->resetBuildCount();
+    for (const Case& c : cases) {
+        home()->resetMenuHandler();
+        home()->removeChildByTag(KXMainGameLayer::kTutorialArrowTag, true);
+        (home()->*c.start)();
+        EXPECT_EQ(top(), nullptr) << c.name;
+        EXPECT_NE(home()->getMenuHandler(), nullptr) << c.name;
+        engine::Node* arrow = home()->getChildByTag(KXMainGameLayer::kTutorialArrowTag);
+        ASSERT_NE(arrow, nullptr) << c.name;
+        const engine::Point button = home()->getMenuItemByTag(c.button)->getPosition();
+        EXPECT_NEAR(arrow->getPosition().y, button.y, arrow->getContentSize().height / 4 + 0.01f) << c.name;
+    }
+}
+
 TEST_F(HomeChromeTest, TheBattleLogTutorialPlaysItsStoryThenPointsAtTheBattleLogButton) {
     load();
+    // The chain's end started the hero tutorial, which without its story pointed at the shop at once.
+    ASSERT_NE(home()->getChildByTag(KXMainGameLayer::kTutorialArrowTag), nullptr);
+    home()->removeChildByTag(KXMainGameLayer::kTutorialArrowTag, true);
     m_noStories.reset();
     home()->startTutorialHistory();
     auto* story = dynamic_cast<KXStoryLayer*>(top());

@@ -7,9 +7,11 @@
 #include "../../Card/Library/CardLibraryFixture.h"
 #include "Card/View/AnimationView.h"
 #include "Card/View/CardSelectView.h"
+#include "Card/View/CardSetView.h"
 #include "Card/View/LayerSwitchView.h"
 #include "StoryPlayThrough.h"
 #include "engine/ui/MenuItem.h"
+#include "shell/KXTableView.h"
 #include "story/KXIllustrationLayer.h"
 #include "story/TutorialCardController.h"
 
@@ -53,14 +55,29 @@ protected:
         return -1;
     }
     static LayerSwitchView* library() { return tutorial()->getTabContainer(); }
-    static bool homeArrow() { return home()->getChildByTag(TutorialCardController::kArrowTag) != nullptr; }
-    // The draw, answered, and its animation closed.
+    static engine::Node* homeArrow() { return home()->getChildByTag(TutorialCardController::kArrowTag); }
+    static engine::Node* deckTableArrow() {
+        auto* deck = dynamic_cast<CardSetView*>(library()->getTab(Tovin::CardController::kDeckView - 1));
+        return deck && deck->getTableView() ? deck->getTableView()->getChildByTag(TutorialCardController::kArrowTag)
+                                            : nullptr;
+    }
+    // Where an arrow stands, give or take the nudge it runs.
+    static void expectAt(const engine::Node* arrow, const engine::Point& at) {
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_NEAR(arrow->getPosition().x, at.x, arrow->getContentSize().width / 4 + 0.01f);
+        EXPECT_NEAR(arrow->getPosition().y, at.y, arrow->getContentSize().height / 4 + 0.01f);
+    }
+    // The draw, answered, and its animation closed; the next arrow waits for the end of the story that follows.
     void draw() {
         tutorial()->startLottery(nullptr);
         ASSERT_TRUE(idle());
         ASSERT_NE(dynamic_cast<AnimationView*>(top()), nullptr);
         tutorial()->backLayer(nullptr);
-        ASSERT_TRUE(playStory()) << "the drawn card's story";
+        ASSERT_NE(dynamic_cast<KXStoryLayer*>(top()), nullptr) << "the drawn card's story";
+        EXPECT_EQ(homeArrow(), nullptr) << "no arrow over the story";
+        ASSERT_TRUE(playStory());
+        ASSERT_NE(homeArrow(), nullptr) << "the arrow at the deck tab";
+        expectAt(homeArrow(), engine::Point(650.0f, 670.0f));
     }
     // Plays the story the tutorial put on top to its end.
     bool playStory() {
@@ -117,15 +134,23 @@ TEST_F(TutorialCardControllerTest, TheDrawnCardGoesIntoTheDeckAndTheEndHandsItTo
     ASSERT_TRUE(tutorial()->beginChangeTab(library(), Tovin::CardController::kDeckView));
     library()->changeTab(Tovin::CardController::kDeckView);
     KXUILayer* deckPage = top();
+    ASSERT_NE(deckTableArrow(), nullptr) << "the attack slot is pointed at in the deck's table";
+    expectAt(deckTableArrow(), engine::Point(190.0f, 260.0f));
+    EXPECT_FLOAT_EQ(deckTableArrow()->getRotation(), 90.0f) << "pointing left";
     tutorial()->saveDeck(nullptr);
     EXPECT_EQ(cardRequests(), 1u) << "no save before a card is chosen";
     tutorial()->selectDeckCard(item(21));
     EXPECT_EQ(top(), deckPage) << "the defence slot is closed for an attack card";
     tutorial()->selectDeckCard(item(11));
-    ASSERT_NE(dynamic_cast<CardSelectView*>(top()), nullptr);
+    auto* list = dynamic_cast<CardSelectView*>(top());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(deckTableArrow(), nullptr) << "the pressed slot's arrow goes";
+    EXPECT_NE(list->getTableView()->getChildByTag(TutorialCardController::kArrowTag), nullptr);
     tutorial()->selectCard(tutorialIndexOf("n1"));
     EXPECT_TRUE(tutorial()->isCardChosen());
     EXPECT_EQ(top(), deckPage) << "the list closes with the choice";
+    ASSERT_NE(homeArrow(), nullptr) << "the save button is pointed at";
+    expectAt(homeArrow(), engine::Point(1110.0f, 210.0f));
     EXPECT_EQ(tutorial()->getCardStore().getStoredDeck(Tovin::CardManager::kAttackDeck)[0]->id, "n1");
     tutorial()->selectCard(tutorialIndexOf("n1"));
     EXPECT_EQ(top(), deckPage) << "a second choice does nothing";
@@ -162,6 +187,34 @@ TEST_F(TutorialCardControllerTest, AnEndWithoutAnyCardStillEndsTheTutorialAndTou
     EXPECT_EQ(manager().getCardListSize(), 0);
     ASSERT_TRUE(idle());
     EXPECT_EQ(cardRequests(), 0u);
+}
+
+// A player who owned cards before (a gift, a login bonus): only a card the draw brought moves the tutorial on, and
+// the card the end hands over is not added to the home screen a second time.
+class TutorialCardControllerOwnedCardsTest : public TutorialCardControllerTest {
+protected:
+    TutorialCardControllerOwnedCardsTest() { m_userData = cardlibrary::userData(); }
+};
+
+TEST_F(TutorialCardControllerOwnedCardsTest, OnlyADrawnCardEndsTheDrawStepAndNoOwnedCardIsAddedTwice) {
+    const int owned = manager().getCardListSize();
+    ASSERT_GT(owned, 0);
+    tutorial()->backLayer(nullptr);
+    KXUILayer* shown = top();
+    tutorial()->backLayer(nullptr);
+    EXPECT_FALSE(tutorial()->isLotteryDone()) << "no draw yet";
+    EXPECT_EQ(top(), shown);
+
+    answer("POST /gacha/50001", CannedResponse::withStatus(500, "{}"));
+    tutorial()->startLottery(nullptr);
+    ASSERT_TRUE(idle());
+    EXPECT_NE(homeArrow(), nullptr) << "the arrow returns for the next try";
+    tutorial()->backLayer(nullptr);
+    EXPECT_FALSE(tutorial()->isLotteryDone());
+
+    tutorial()->onTutorial5(nullptr);
+    EXPECT_EQ(home()->getTutorialCardController(), nullptr);
+    EXPECT_EQ(manager().getCardListSize(), owned) << "the home screen's cards once each";
 }
 
 }  // namespace
