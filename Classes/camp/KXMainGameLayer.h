@@ -258,8 +258,9 @@ public:
     bool isConnecting() const;
     bool validateBattle(bool fighterCheck, bool popup);
     void kickedOutGuild();
-    // Leaves home for the scene the factory makes. Every request still out is discarded before the factory runs,
-    // so no answer of home reaches the camp that goes, and the next scene's own first requests survive.
+    // Leaves home for the scene the factory makes. Every request home had out is then discarded, so no answer of
+    // home reaches the camp that goes, and the next scene's own first requests survive. A factory that makes no
+    // scene changes nothing but the loading layer, which goes.
     void replaceToNewScene(const std::function<KXRootScene*()>& makeScene);
     // Home made again from the server's user data, with a toast of the given text.
     void reloadFromServer(const std::string& toast);

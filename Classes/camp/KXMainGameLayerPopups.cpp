@@ -326,9 +326,15 @@ void KXMainGameLayer::kickedOutGuild() {
 }
 
 void KXMainGameLayer::replaceToNewScene(const std::function<KXRootScene*()>& makeScene) {
-    KXNetwork::sharedNetrork()->discardAllConnection();
+    KXNetwork* network = KXNetwork::sharedNetrork();
+    const std::vector<int> homeRequests = network->getOpenSequences();
     KXRootScene* scene = makeScene();
-    if (!scene) return;
+    if (!scene) {
+        // Nothing happens: home's requests still get their answers, and the screen is not left covered.
+        if (KXRootScene* current = KXUtil::getRootScene()) current->removeLoadingLayer();
+        return;
+    }
+    network->discardConnections(homeRequests);
     leaveCamp();
     leaveFor(scene);
 }

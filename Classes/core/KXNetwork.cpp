@@ -328,9 +328,29 @@ void KXNetwork::discardConnection(int sequence) {
 }
 
 void KXNetwork::discardAllConnection() {
-    for (const KXApi::RequestData& request : m_requests) removeDiscardSequence(request.sequence);
-    m_requests.clear();
-    if (!m_inFlight) return;
+    discardConnections(getOpenSequences());
+}
+
+std::vector<int> KXNetwork::getOpenSequences() const {
+    std::vector<int> open;
+    for (const KXApi::RequestData& request : m_requests) open.push_back(request.sequence);
+    if (m_inFlight) open.push_back(m_inFlightSequence);
+    return open;
+}
+
+void KXNetwork::discardConnections(const std::vector<int>& sequences) {
+    const auto listed = [&sequences](int sequence) {
+        return std::find(sequences.begin(), sequences.end(), sequence) != sequences.end();
+    };
+    for (auto it = m_requests.begin(); it != m_requests.end();) {
+        if (!listed(it->sequence)) {
+            ++it;
+            continue;
+        }
+        removeDiscardSequence(it->sequence);
+        it = m_requests.erase(it);
+    }
+    if (!m_inFlight || !listed(m_inFlightSequence)) return;
     m_inFlightAbandoned = true;
     if (!isDiscardConnection(m_inFlightSequence)) m_discardList.push_back(m_inFlightSequence);
 }

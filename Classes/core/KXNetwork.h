@@ -7,6 +7,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/KXApi.h"
 #include "core/KXAsyncConnection.h"
@@ -34,6 +35,10 @@ public:
 
     void discardConnection(int sequence);
     void discardAllConnection();
+    // The requests out, queued or in flight; handed to discardConnections, it leaves those sent since.
+    std::vector<int> getOpenSequences() const;
+    // As discardAllConnection, for the listed requests only.
+    void discardConnections(const std::vector<int>& sequences);
     // An object that goes away takes the answers still owed to it along: its requests are still sent (a write
     // must reach the server) but call nobody.
     void forgetTarget(engine::Ref* target);

@@ -92,8 +92,14 @@ void KXNetworkCache::setForumFilter(ForumFilter filter) {
     s_forumFilter = filter;
 }
 
-void KXNetworkCache::calcUnreadChatCount(engine::Array* entries) {
-    if (!entries || entries->count() == 0) return;
+void KXNetworkCache::calcUnreadChatCount(engine::Array* board) {
+    if (!board) return;
+    // Only the board's objects are entries: a stray element must not read as a time of 0.
+    engine::Array* entries = engine::Array::create();
+    for (engine::Ref* element : board->items()) {
+        if (dynamic_cast<engine::Dictionary*>(element)) entries->addObject(element);
+    }
+    if (entries->count() == 0) return;
     const int since = m_lastChatTime;
     const auto timeOf = [](const engine::Dictionary* entry) { return intOf(entry, "createdAt"); };
     m_lastChatTime = timeOf(dictionaryAt(entries, 0));
@@ -133,7 +139,9 @@ engine::Array* KXNetworkCache::parseDonateLogArray(const std::string& body) {
 }
 
 int KXNetworkCache::updateDonateLog(const std::string& body) {
-    engine::Array* log = parseDonateLogArray(body);
+    // Only a log is kept: an answer without one leaves the tab to ask again.
+    engine::Array* log = logArrayOf(body);
+    if (!log) return 0;
     const auto timeOf = [](const engine::Dictionary* entry) {
         auto* content = entry ? dynamic_cast<const engine::Dictionary*>(entry->objectForKey("content")) : nullptr;
         return intOf(content, "time");

@@ -1,6 +1,8 @@
 #include "UILayer/Guild/KXGuildForumCell.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -65,7 +67,8 @@ std::string numbers(const char* format, int first, int second) {
 // Under a minute (an expired call included) reads as one minute; under an hour in one unit, longer in two.
 std::string remainingText(int64_t seconds) {
     if (seconds < 60) return KXTimeStamp::formatTimeWithAbsoluteTime(60 * 1000, 1);
-    return KXTimeStamp::formatTimeWithAbsoluteTime(seconds * 1000, seconds < 3600 ? 1 : 2);
+    const int64_t shown = std::min<int64_t>(seconds, INT64_MAX / 1000);
+    return KXTimeStamp::formatTimeWithAbsoluteTime(shown * 1000, seconds < 3600 ? 1 : 2);
 }
 
 int clampedSeconds(int64_t seconds) {
@@ -189,7 +192,7 @@ void KXGuildForumCell::addRaidCall(const ChatItem& item, bool own, KXUIGuildForu
     label("Lv.", kRaidFontSize, Point(0.0f, 0.5f), Point(125.0f, 22.0f), m_contents)->setColor(Color3B::BLACK);
     label(numbers("%d/%d", raid.bossLevel, Tovin::EventUtil::getRaidBossMaxLv(raid.bossTypeId)), kRaidFontSize,
           Point(0.0f, 0.5f), Point(160.0f, 22.0f), m_contents);
-    const float rate = std::clamp(raid.destroyRate, 0.0f, 100.0f);
+    const float rate = std::isfinite(raid.destroyRate) ? std::clamp(raid.destroyRate, 0.0f, 100.0f) : 0.0f;
     label(KXLocalizedString::replaceWithNumber(text("UI_RAID_LABEL_DESTROYED"), static_cast<int>(rate)), kRaidFontSize,
           Point(1.0f, 0.5f), Point(400.0f, 22.0f), m_contents)
         ->setColor(Color3B::BLACK);

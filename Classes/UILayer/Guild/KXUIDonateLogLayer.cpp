@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Values.h"
 #include "shell/KXHomeScreen.h"
+#include "shell/KXMenu.h"
 #include "shell/KXTableView.h"
 #include "shell/KXUtil.h"
 
@@ -30,6 +31,7 @@ KXUIDonateLogLayer::~KXUIDonateLogLayer() {
 bool KXUIDonateLogLayer::init() {
     if (!KXUIChatTab::init()) return false;
     setTouchPriority(kTouchPriority);
+    if (m_defaultMenu) m_defaultMenu->setTouchPriority(kMenuPriority);
     m_rowSize = DonateCell::cellSize();
     m_table = KXTableView::create(this, kTableSize);
     if (!m_table) return false;

@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "Battle/Screens/KXBattleTransitionLayer.h"
@@ -81,6 +82,12 @@ int clampedSeconds(int64_t seconds) {
     return static_cast<int>(std::clamp<int64_t>(seconds, INT32_MIN, INT32_MAX));
 }
 
+// A rate that is no finite float (nan, inf, or past the float's range) reads 0.
+float rateOf(const engine::String* rate) {
+    const double value = rate ? rate->doubleValue() : 0.0;
+    return std::isfinite(value) && std::fabs(value) <= FLT_MAX ? static_cast<float>(value) : 0.0f;
+}
+
 // The offset nearest to the given one that keeps the list's top at or above the view's top and its end at or below
 // the view's bottom.
 Point withinList(const engine::ScrollView* table, const Point& offset) {
@@ -129,12 +136,11 @@ KXUIGuildForumLayer::ChatItem KXUIGuildForumLayer::getChatItemByDictionary(const
     if (item.filterFlag != kRaidFlag || !event) return item;
     item.raid.bossId = KXJson::textOf(event, "bossId");
     item.raid.bossLevel = KXJson::int32Of(event, "bossLevel");
-    item.raid.remainTime = KXJson::int64Of(event, "remainTime");
+    item.raid.remainTime = clampedSeconds(KXJson::int64Of(event, "remainTime"));
     item.raid.bossTypeId = KXJson::int32Of(event, "bossTypeId");
     item.raid.score = KXJson::int32Of(event, "score");
     item.raid.bossHp = KXJson::int32Of(event, "bossHp");
-    const engine::String* rate = KXJson::stringForKey(event, "destroyRate");
-    item.raid.destroyRate = rate ? rate->floatValue() : 0.0f;
+    item.raid.destroyRate = rateOf(KXJson::stringForKey(event, "destroyRate"));
     item.raid.coin = KXJson::int32Of(event, "coin");
     item.raid.pan = KXJson::int32Of(event, "pan");
     return item;
@@ -174,7 +180,10 @@ KXUIGuildForumLayer::~KXUIGuildForumLayer() {
     KXNetwork* network = KXNetwork::existingNetwork();
     if (!network) return;
     if (m_pending) network->discardConnection(m_requestSeq);
-    if (m_postSeq != 0) network->discardConnection(m_postSeq);
+    if (m_historySeq != 0) network->discardConnection(m_historySeq);
+    if (m_postSeq == 0) return;
+    network->discardConnection(m_postSeq);
+    if (KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer()) home->stopConnect();
 }
 
 bool KXUIGuildForumLayer::init() {
@@ -263,8 +272,14 @@ void KXUIGuildForumLayer::active() {
     networkCache()->readChat();
 }
 
+void KXUIGuildForumLayer::cleanup() {
+    cancelRaidStart();
+    KXUIChatTab::cleanup();
+}
+
 void KXUIGuildForumLayer::pollEvery(float seconds) {
-    unscheduleAllSelectors();
+    // Only the polling: a raid start the loading layer has scheduled on this tab must survive open and close.
+    unschedule(schedule_selector(KXUIGuildForumLayer::poll));
     m_pollInterval = seconds;
     schedule(schedule_selector(KXUIGuildForumLayer::poll), seconds);
 }
@@ -312,6 +327,7 @@ void KXUIGuildForumLayer::onInputReturn(engine::Node*) {
 }
 
 void KXUIGuildForumLayer::postToForum() {
+    if (m_postSeq != 0) return;
     const std::string& line = m_inputBox->getText();
     if (line.empty()) {
         loadForum();
@@ -399,12 +415,18 @@ engine::TableViewCell* KXUIGuildForumLayer::tableCellAtIndex(engine::TableView* 
     // Donation records of requests older than the oldest row shown are not worth keeping.
     if (idx + 1 == m_shown.size()) networkCache()->setOldestForumTime(clampedSeconds(item.createdAt));
     if (item.typeId == kUnitRequest && item.userId == playerId() &&
-        KXUserStatus::sharedStatus()->checkNeedUpdateFortress(item.receivedUnits)) {
-        if (KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer()) {
-            KXApiGuild::getDonateHistory(home, api_response_selector(KXMainGameLayer::receiveResponseForGetDonateLog));
-        }
+        KXUserStatus::sharedStatus()->checkNeedUpdateFortress(item.receivedUnits) && m_historySeq == 0) {
+        KXApiGuild::getDonateHistory(this, api_response_selector(KXUIGuildForumLayer::receiveResponseForDonateHistory));
+        m_historySeq = KXNetwork::sharedNetrork()->getCurrentSequence();
     }
     return cell;
+}
+
+void KXUIGuildForumLayer::receiveResponseForDonateHistory(KXNetwork* network, KXApi::ResponseData* response) {
+    m_historySeq = 0;
+    if (KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer()) {
+        home->receiveResponseForGetDonateLog(network, response);
+    }
 }
 
 void KXUIGuildForumLayer::tableCellTouched(engine::TableView*, engine::TableViewCell* cell) {
@@ -478,7 +500,8 @@ void KXUIGuildForumLayer::pushSupport(engine::Ref* item) {
 bool KXUIGuildForumLayer::chooseRaidBoss(engine::Ref* item, engine::SEL_SCHEDULE start) {
     KXMainGameLayer* home = KXMainGameLayer::sharedMainGameLayer();
     const ChatItem* entry = entryOfButton(item);
-    if (m_raidLoading || !home || !entry || entry->typeId != kRaidHelpCall || !home->validateBattle(true, false)) {
+    if (m_raidLoading || !home || !entry || entry->typeId != kRaidHelpCall || entry->raid.bossId.empty() ||
+        !home->validateBattle(true, false)) {
         return false;
     }
     // A poll may replace the board while the loading layer slides in: the boss pressed is the one that starts.
@@ -500,6 +523,15 @@ void KXUIGuildForumLayer::startRaidBossAttack(float) {
 
 void KXUIGuildForumLayer::startRaidBossSupport(float) {
     startRaidBoss(false);
+}
+
+void KXUIGuildForumLayer::cancelRaidStart() {
+    if (!m_raidLoading) return;
+    m_raidLoading = false;
+    KXRootScene* scene = KXRootScene::of(this);
+    if (!scene) scene = KXUtil::getRootScene();
+    if (scene) scene->removeLoadingLayer();
+    autorelease();
 }
 
 void KXUIGuildForumLayer::startRaidBoss(bool owner) {

@@ -71,6 +71,8 @@ public:
 
     bool init() override;
     void onEnter() override;
+    // A raid start still waiting on the loading layer is undone: the layer leaves and the buttons work again.
+    void cleanup() override;
 
     void open() override;
     void close() override;
@@ -92,6 +94,8 @@ public:
 
     void receiveSResponseForReloadForum(KXNetwork* network, KXApi::ResponseData* response);
     void receiveSResponseForPostToForum(KXNetwork* network, KXApi::ResponseData* response);
+    // The donation log asked for when the player's own request shows units the fortress does not hold yet.
+    void receiveResponseForDonateHistory(KXNetwork* network, KXApi::ResponseData* response);
 
     void enableLayer() override;
     void disableLayer() override;
@@ -116,6 +120,8 @@ public:
     const std::vector<ChatItem>& getShown() const { return m_shown; }
     unsigned int getRowCount() const { return m_rowCount; }
     bool isRequestPending() const { return m_pending; }
+    bool isHistoryPending() const { return m_historySeq != 0; }
+    bool isRaidLoading() const { return m_raidLoading; }
     float getPollInterval() const { return m_pollInterval; }
     // The boss the last raid button pressed starts, whatever the board holds by the time the battle loads.
     const std::string& getChosenBossId() const { return m_chosenBossId; }
@@ -129,6 +135,7 @@ private:
     const ChatItem* entryOfButton(engine::Ref* item) const;
     bool chooseRaidBoss(engine::Ref* item, engine::SEL_SCHEDULE start);
     void startRaidBoss(bool owner);
+    void cancelRaidStart();
     void placePopupAt(unsigned int row);
     bool isShowingOpen() const { return isOpened() && isRunning(); }
 
@@ -145,7 +152,8 @@ private:
     unsigned int m_chosenIndex = 0;
     std::string m_chosenBossId;
     bool m_pending = false;
-    int m_postSeq = 0;  // the post out, 0 when none
+    int m_postSeq = 0;     // the post out, 0 when none
+    int m_historySeq = 0;  // the donation log request out, 0 when none
     bool m_raidLoading = false;
     float m_pollInterval = kClosedInterval;
 };

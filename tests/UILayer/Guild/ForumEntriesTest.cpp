@@ -2,6 +2,7 @@
 // choice shows with the player's own raid help call pinned first.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,35 @@ TEST_F(ForumEntriesTest, NumbersThatAreNoWholeNumberOrPast32BitsReadZero) {
     EXPECT_EQ(entries[1].role, 0);
     EXPECT_EQ(entries[1].raid.bossId, "");
     EXPECT_TRUE(KXUIGuildForumLayer::readBoard(nullptr).empty());
+}
+
+TEST_F(ForumEntriesTest, ARaidCallsHugeTimeIsClampedAndARateThatIsNoNumberReadsZero) {
+    struct Case {
+        const char* remainTime;
+        const char* destroyRate;
+        int64_t remain;
+        float rate;
+    };
+    const Case cases[] = {
+        {"\"9999999999999999\"", "\"nan\"", INT32_MAX, 0.0f},
+        {"\"2147483648\"", "\"inf\"", INT32_MAX, 0.0f},
+        {"60", "\"-inf\"", 60, 0.0f},
+        {"60", "\"1e99\"", 60, 0.0f},
+        {"60", "\"99.5\"", 60, 99.5f},
+    };
+    // Numbers past 32 bits come as text.
+    for (const Case& c : cases) {
+        const std::string board = std::string(R"([{"typeId": 2000, "eventData": {"remainTime": )") + c.remainTime +
+                                  R"(, "destroyRate": )" + c.destroyRate + "}}]";
+        const std::vector<ChatItem> entries = KXUIGuildForumLayer::readBoard(KXJson::parseJsonToArray(board));
+        ASSERT_EQ(entries.size(), 1u) << board;
+        EXPECT_EQ(entries[0].raid.remainTime, c.remain) << board;
+        EXPECT_FLOAT_EQ(entries[0].raid.destroyRate, c.rate) << board;
+    }
+    EXPECT_TRUE(KXUIGuildForumLayer::readBoard(
+                    KXJson::parseJsonToArray(R"([{"typeId": 2000, "eventData": {"remainTime": "-9999999999999999"}}])"))
+                    .empty())
+        << "a call far in the past is still over";
 }
 
 TEST_F(ForumEntriesTest, EachFilterChoiceShowsItsKindsWithThePlayersFirstRaidCallFirst) {

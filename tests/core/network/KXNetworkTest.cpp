@@ -347,6 +347,21 @@ TEST_F(KXNetworkTest, RetriedWriteInFlightWhenEverythingIsDiscardedIsNotSentAgai
     EXPECT_EQ(recorder.answers[0].type, KXApi::kLogin);
 }
 
+TEST_F(KXNetworkTest, DiscardingTheRequestsOutAtAMarkSparesThoseSentSince) {
+    int inFlight = recorder.send(KXApi::kGemStatus, "/gem");
+    stepUntil([&] { return network()->isRequestInFlight(); });
+    recorder.send(KXApi::kUserHistory, "/user/history");
+    const std::vector<int> mark = network()->getOpenSequences();
+    EXPECT_EQ(mark.size(), 2u);
+    int since = recorder.send(KXApi::kGemStatus, "/gem");
+    network()->discardConnections(mark);
+    EXPECT_TRUE(network()->isDiscardConnection(inFlight));
+    ASSERT_TRUE(stepUntilAnswers(1));
+    idleFor(1);
+    ASSERT_EQ(recorder.answers.size(), 1u);
+    EXPECT_EQ(recorder.answers[0].sequence, since);
+}
+
 TEST_F(KXNetworkTest, DroppedRequestsLeaveTheDiscardListSoWrappedNumbersAreAnswered) {
     recorder.send(KXApi::kBuildSell, "/build/sell", "{}");
     int post = recorder.send(KXApi::kBuildCharge, "/build/charge", "{}");

@@ -14,6 +14,7 @@
 #include "core/KXTimeStamp.h"
 #include "engine/ui/Label.h"
 #include "shell/KXChatView.h"
+#include "shell/KXMenu.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ TEST_F(DonateLogTest, TheTabListsWhatThePlayerReceivedAndShowsTheKeptLogOnItsNex
     EXPECT_EQ(first->getTimeLabel()->getString(), KXTimeStamp::getFormatEventTimeByServerTime(1767229200));
     EXPECT_NE(first->getChildByTag(DonateCell::kIconTag), nullptr) << "the units given";
     EXPECT_EQ(requestsTo("/fortress/log"), 1);
+    EXPECT_EQ(tab->getDefaultMenu()->getTouchPriority(), KXUIDonateLogLayer::kMenuPriority);
 
     home()->getChatView()->changeTab(1);
     home()->getChatView()->changeTab(2);
@@ -61,7 +63,7 @@ TEST_F(DonateLogTest, TheTabListsWhatThePlayerReceivedAndShowsTheKeptLogOnItsNex
     EXPECT_EQ(tab->getRowCount(), 2u);
 }
 
-TEST_F(DonateLogTest, ALogThatDoesNotParseShowsAnEmptyList) {
+TEST_F(DonateLogTest, ALogThatDoesNotParseShowsAnEmptyListAndIsAskedForAgain) {
     m_game->server().store().addRoute("GET /fortress/log",
                                       [](gameserver::PlayerState&, const gameserver::RouteRequest&) {
                                           return gameserver::jsonAnswer("{\"log\": [");
@@ -69,6 +71,10 @@ TEST_F(DonateLogTest, ALogThatDoesNotParseShowsAnEmptyList) {
     KXUIDonateLogLayer* tab = openLogTab();
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(tab->getRowCount(), 0u);
+    EXPECT_EQ(KXNetwork::sharedNetrork()->getNetworkCache()->getDonateLog(), "") << "nothing is kept";
+    tab->active();
+    ASSERT_TRUE(stepUntil([tab] { return !tab->isRequestPending(); }, 400));
+    EXPECT_EQ(requestsTo("/fortress/log"), 2);
     tab->loadTable(R"({"log": [{"content": {"userName": "%s%n", "time": "late", "typeId": 99, "count": -1}}, 5]})");
     EXPECT_EQ(tab->getRowCount(), 2u) << "rows of any kind are kept and shown empty";
     auto* odd = dynamic_cast<DonateCell*>(tab->getTable()->cellAtIndex(0));

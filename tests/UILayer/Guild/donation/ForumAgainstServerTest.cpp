@@ -3,6 +3,8 @@
 // server may answer it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -68,12 +70,13 @@ protected:
     static bool answered() {
         return stepUntil([] { return !forum()->isRequestPending(); }, 400);
     }
-    int boardRequests() const {
+    int requestsTo(const std::string& path) const {
         int count = 0;
         for (const auto& request : m_game->server().receivedRequests())
-            count += request.method == "GET" && request.path == kBoardPath;
+            count += request.method == "GET" && request.path == path;
         return count;
     }
+    int boardRequests() const { return requestsTo(kBoardPath); }
     // Game time in one-second frames, each answer waited for.
     static void play(int seconds) {
         for (int i = 0; i < seconds; ++i) step(1.0f);
@@ -329,6 +332,109 @@ TEST_F(ForumTest, ARaidCallStartsTheBattleOfTheBossPressedWhateverAPollBringsMea
     ASSERT_TRUE(stepUntil([&] { return (transition = childOf<KXBattleTransitionLayer>(scene())) != nullptr; }));
     EXPECT_EQ(transition->getMode(), KXBattleTransitionLayer::kModeRaidHelp);
     EXPECT_EQ(transition->getId(), "boss-pressed");
+}
+
+TEST_F(ForumTest, ARaidStartSurvivesThePanelSlidingAndIsUndoneWhenThePageGoes) {
+    answerBoard("[" + raidCall("mate-1", "boss-pressed", 600) + "]");
+    KXUIGuildForumLayer* tab = forum();
+    tab->pushSupport(row(0)->getButton());
+    ASSERT_TRUE(tab->isRaidLoading());
+    home()->getChatView()->changeTab(2);
+    EXPECT_FALSE(tab->isRaidLoading()) << "the buttons work again";
+    EXPECT_EQ(scene()->getLoadingLayer(), nullptr);
+    home()->getChatView()->changeTab(1);
+    ASSERT_TRUE(answered());
+    answerBoard("[" + raidCall("mate-1", "boss-pressed", 600) + "]");
+    tab->pushSupport(row(0)->getButton());
+    ASSERT_TRUE(tab->isRaidLoading());
+    slideChat(true);
+    slideChat(false);
+    KXBattleTransitionLayer* transition = nullptr;
+    ASSERT_TRUE(stepUntil([&] { return (transition = childOf<KXBattleTransitionLayer>(scene())) != nullptr; }));
+    EXPECT_EQ(transition->getId(), "boss-pressed");
+}
+
+TEST_F(ForumTest, AKickOutWhileARaidLoadsTakesTheLoadingLayerAndTheTabAway) {
+    answerBoard("[" + raidCall("mate-1", "boss-pressed", 600) + "]");
+    KXUIGuildForumLayer* tab = forum();
+    tab->retain();
+    tab->pushSupport(row(0)->getButton());
+    ASSERT_TRUE(tab->isRaidLoading());
+    home()->kickedOutGuild();
+    step();
+    EXPECT_EQ(scene()->getLoadingLayer(), nullptr);
+    EXPECT_EQ(tab->retainCount(), 1u) << "only this test holds the tab";
+    tab->release();
+    play(2);
+    EXPECT_EQ(childOf<KXBattleTransitionLayer>(scene()), nullptr);
+}
+
+TEST_F(ForumTest, AScreenThatCannotBeMadeIsDroppedAndTheBoardPollsOn) {
+    scene()->addLoadingLayer(nullptr, nullptr, KXBattleTransitionLayer::kLoadingPriority);
+    forum()->loadForum();
+    ASSERT_TRUE(forum()->isRequestPending());
+    home()->replaceToNewScene([]() -> KXRootScene* { return nullptr; });
+    EXPECT_EQ(scene()->getLoadingLayer(), nullptr);
+    EXPECT_NE(home(), nullptr);
+    EXPECT_TRUE(answered()) << "the board request is still answered";
+}
+
+TEST_F(ForumTest, HugeRaidTimesAndRatesThatAreNoNumberShowTheCall) {
+    answerBoard(R"([{"guildId": "guild-7", "typeId": 2000, "userId": "mate-1", "createdAt": "99999999999999999",
+                     "eventData": {"bossId": "boss-far", "bossTypeId": 3000, "bossLevel": 2,
+                                   "remainTime": "9999999999999999", "destroyRate": "nan"}}])");
+    ASSERT_NE(row(0), nullptr);
+    EXPECT_NE(row(0)->getButton(), nullptr);
+    // The row takes any record it is handed.
+    KXUIGuildForumLayer::ChatItem item = forum()->getEntries().front();
+    item.raid.remainTime = INT64_MAX;
+    item.raid.destroyRate = NAN;
+    KXGuildForumCell* cell = KXGuildForumCell::create();
+    ASSERT_NE(cell, nullptr);
+    cell->update(item, 0, forum());
+    EXPECT_NE(cell->getButton(), nullptr);
+}
+
+TEST_F(ForumTest, APostIsSentOnceAndItsIndicatorStopsWhenTheBoardGoes) {
+    forum()->getInputBox()->setText("once");
+    forum()->postToForum();
+    forum()->postToForum();
+    ASSERT_TRUE(stepUntil([] { return !home()->isConnecting(); }, 400));
+    EXPECT_EQ(m_game->server().receivedBodies("POST", kBoardPath).size(), 1u);
+
+    forum()->getInputBox()->setText("never answered");
+    forum()->postToForum();
+    ASSERT_TRUE(home()->isConnecting());
+    home()->kickedOutGuild();
+    step();
+    EXPECT_FALSE(home()->isConnecting());
+}
+
+TEST_F(ForumTest, AStrayElementAtTheBoardsHeadNeitherHidesNorResetsTheUnreadEntries) {
+    KXNetworkCache* cache = KXNetwork::sharedNetrork()->getNetworkCache();
+    forum()->active();
+    const std::string board =
+        R"(["stray", {"typeId": 1, "userId": "rival-3", "createdAt": 1767229400, "text": "new"}])";
+    answerBoard(board);
+    EXPECT_EQ(cache->getUnreadChatCount(), 1);
+    forum()->active();
+    answerBoard(board);
+    EXPECT_EQ(cache->getUnreadChatCount(), 0) << "the entry was seen";
+}
+
+TEST_F(ForumTest, ThePlayersOwnRequestAsksForTheDonationLogOneRequestAtATime) {
+    const auto ownRequest = [](int received) {
+        return R"([{"guildId": "guild-7", "typeId": 2, "userId": "u1", "maxUnits": 10, "receivedUnits": )" +
+               std::to_string(received) + "}]";
+    };
+    const int before = requestsTo("/fortress/log");
+    answerBoard(ownRequest(3));
+    answerBoard(ownRequest(4));
+    ASSERT_TRUE(stepUntil([] { return !forum()->isHistoryPending(); }, 400));
+    EXPECT_EQ(requestsTo("/fortress/log"), before + 1);
+    answerBoard(ownRequest(5));
+    ASSERT_TRUE(stepUntil([] { return !forum()->isHistoryPending(); }, 400));
+    EXPECT_EQ(requestsTo("/fortress/log"), before + 2) << "once answered, a new count asks again";
 }
 
 TEST_F(ForumTest, AnotherPlayersRowOpensThePopupBesideItAndADisabledTabHidesIt) {
