@@ -49,15 +49,6 @@ std::string raidInfo(const std::string& boss, const char* extra = "") {
            (boss.empty() ? "" : ", \"eventBoss\": " + boss) + extra + "}";
 }
 
-template <typename T>
-T* childOf(engine::Node* parent) {
-    if (!parent) return nullptr;
-    for (engine::Node* child : parent->getChildren()) {
-        if (auto* found = dynamic_cast<T*>(child)) return found;
-    }
-    return nullptr;
-}
-
 class RaidScreenTest : public servertest::HomeServerFixture {
 protected:
     explicit RaidScreenTest(const char* answers = "raid-event.json") : HomeServerFixture(0.05f, {scenario(answers)}) {}

@@ -22,6 +22,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/touch/TouchDispatcher.h"
+#include "engine/ui/Label.h"
 #include "shell/KXMessageLayer.h"
 #include "shell/KXRootScene.h"
 #include "shell/KXUILayerManager.h"
@@ -81,6 +82,24 @@ protected:
     static KXUILayer* top() { return home() ? home()->getUIManager()->getTopUILayer() : nullptr; }
     static KXMessageLayer* popup() { return dynamic_cast<KXMessageLayer*>(top()); }
     static KXUserStatus* status() { return KXUserStatus::sharedStatus(); }
+    // The first child of the given kind, or null.
+    template <typename T>
+    static T* childOf(engine::Node* parent) {
+        if (!parent) return nullptr;
+        for (engine::Node* child : parent->getChildren()) {
+            if (auto* found = dynamic_cast<T*>(child)) return found;
+        }
+        return nullptr;
+    }
+    // The toast's text, cleared for the next step; empty when none shows.
+    static std::string takeToast() {
+        auto* label =
+            scene() ? dynamic_cast<engine::LabelTTF*>(scene()->getChildByTag(KXRootScene::kToastTag)) : nullptr;
+        if (!label) return {};
+        const std::string shown = label->getString();
+        scene()->removeChildByTag(KXRootScene::kToastTag, true);
+        return shown;
+    }
 
     // One frame, then a bounded real-time wait for an exchange the frame started.
     static void step(float dt = -1.0f) {

@@ -47,14 +47,6 @@ protected:
         for (const auto& request : m_game->server().receivedRequests()) count += request.path == path;
         return count;
     }
-    // The toast's text, cleared for the next step; empty when none shows.
-    std::string takeToast() {
-        auto* label = dynamic_cast<engine::LabelTTF*>(scene()->getChildByTag(KXRootScene::kToastTag));
-        if (!label) return {};
-        const std::string shown = label->getString();
-        scene()->removeChildByTag(KXRootScene::kToastTag, true);
-        return shown;
-    }
     // The amount popup over the unit popup, as the forum's Donate button and a unit choice open them.
     KXUIDonateSecondLayer* openAmount(const std::string& target, int unitType, int space) {
         KXUIDonateLayer* units = KXUIDonateLayer::create(target, space);

@@ -35,15 +35,6 @@ std::string text(const char* key) {
     return KXLocalizedString::get(key);
 }
 
-template <typename T>
-T* childOf(engine::Node* parent) {
-    if (!parent) return nullptr;
-    for (engine::Node* child : parent->getChildren()) {
-        if (auto* found = dynamic_cast<T*>(child)) return found;
-    }
-    return nullptr;
-}
-
 // A raid help call of the author, the boss and the seconds left.
 std::string raidCall(const char* userId, const char* bossId, int remain, int createdAt = 1767229300) {
     return std::string(R"({"guildId": "guild-7", "typeId": 2000, "userName": "Caller", "userId": ")") + userId +
@@ -102,13 +93,6 @@ protected:
                                           [body, status](gameserver::PlayerState&, const gameserver::RouteRequest&) {
                                               return gameserver::jsonAnswer(body, status);
                                           });
-    }
-    std::string takeToast() {
-        auto* label = dynamic_cast<engine::LabelTTF*>(scene()->getChildByTag(KXRootScene::kToastTag));
-        if (!label) return {};
-        const std::string shown = label->getString();
-        scene()->removeChildByTag(KXRootScene::kToastTag, true);
-        return shown;
     }
     bool post(const std::string& line) {
         forum()->getInputBox()->setText(line);
