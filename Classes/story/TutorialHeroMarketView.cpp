@@ -22,16 +22,6 @@ bool TutorialMenuHandlerForHero::onMenuPushed(KXMainGameLayer* homeLayer, int ta
 
 TutorialHeroMarketView::TutorialHeroMarketView() : TutorialOneRowMarketView(KXBuildingType::kHeroShop, kArrowZOrder) {}
 
-TutorialHeroMarketView* TutorialHeroMarketView::create() {
-    auto* view = new TutorialHeroMarketView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
-}
-
 void TutorialHeroMarketView::tableCellTouched(engine::TableView* table, engine::TableViewCell* cell) {
     if (KXMainGameLayer* layer = home(); layer && isBuildingEnabled())
         layer->removeChildByTag(KXMainGameLayer::kTutorialArrowTag, true);

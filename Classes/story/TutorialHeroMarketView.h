@@ -7,10 +7,9 @@ class TutorialHeroMarketView : public TutorialOneRowMarketView {
 public:
     static constexpr int kArrowZOrder = 9;
 
-    static TutorialHeroMarketView* create();
+    static TutorialHeroMarketView* create() { return engine::createWithInit<TutorialHeroMarketView>(); }
+    TutorialHeroMarketView();
+    using TutorialOneRowMarketView::init;
 
     void tableCellTouched(engine::TableView* table, engine::TableViewCell* cell) override;
-
-private:
-    TutorialHeroMarketView();
 };

@@ -30,16 +30,6 @@ bool TutorialMenuHandlerForMagic::onMenuPushed(KXMainGameLayer* homeLayer, int t
 TutorialMagicMarketView::TutorialMagicMarketView()
     : TutorialOneRowMarketView(KXBuildingType::kWitchLab, kArrowZOrder) {}
 
-TutorialMagicMarketView* TutorialMagicMarketView::create() {
-    auto* view = new TutorialMagicMarketView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
-}
-
 bool TutorialMagicMarketView::init() {
     if (!KXUIMarketViewLayer::init()) return false;
     if (KXMainGameLayer* layer = home()) layer->removeChildByTag(KXMainGameLayer::kTutorialArrowTag, true);
@@ -56,16 +46,6 @@ void TutorialMagicMarketView::tableCellTouched(engine::TableView* table, engine:
 }
 
 // ---- The watch for the laboratory --------------------------------------------------------------------------
-
-TutorialMagicObserver* TutorialMagicObserver::create() {
-    auto* observer = new TutorialMagicObserver();
-    if (!observer->init()) {
-        delete observer;
-        return nullptr;
-    }
-    observer->autorelease();
-    return observer;
-}
 
 bool TutorialMagicObserver::init() {
     if (!engine::Node::init()) return false;

@@ -9,14 +9,12 @@ class TutorialMagicMarketView : public TutorialOneRowMarketView {
 public:
     static constexpr int kArrowZOrder = 1000;
 
-    static TutorialMagicMarketView* create();
+    static TutorialMagicMarketView* create() { return engine::createWithInit<TutorialMagicMarketView>(); }
+    TutorialMagicMarketView();
 
+    bool init() override;
     bool isEnableRemoveByBack() override { return false; }
     void tableCellTouched(engine::TableView* table, engine::TableViewCell* cell) override;
-
-private:
-    TutorialMagicMarketView();
-    bool init() override;
 };
 
 // Waits on the home layer for the laboratory to be placed, then plays the story that opens the card library.
@@ -24,7 +22,7 @@ class TutorialMagicObserver : public engine::Node {
 public:
     static constexpr int kTag = 461185038;
 
-    static TutorialMagicObserver* create();
+    static TutorialMagicObserver* create() { return engine::createWithInit<TutorialMagicObserver>(); }
     ~TutorialMagicObserver() override;
 
     bool init() override;

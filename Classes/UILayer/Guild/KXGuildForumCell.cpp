@@ -19,6 +19,7 @@
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ProgressTimer.h"
 #include "shell/KXMenu.h"
+#include "shell/KXUILayer.h"
 #include "shell/KXUtil.h"
 
 using engine::Color3B;
@@ -149,11 +150,7 @@ void KXGuildForumCell::addUnitRequest(const ChatItem& item, bool own, KXUIGuildF
     gauge->setAnchorPoint(Point(0.0f, 0.0f));
     gauge->setPosition(Point(379.0f, 15.0f));
     m_contents->addChild(gauge);
-    if (engine::ProgressTimer* bar = engine::ProgressTimer::create(KXUtil::sprite("unit_gage_front.png"))) {
-        bar->setType(engine::ProgressTimer::Type::Bar);
-        bar->setMidpoint(Point(0.0f, 0.5f));
-        bar->setBarChangeRate(Point(1.0f, 0.0f));
-        bar->setAnchorPoint(Point(0.0f, 0.0f));
+    if (engine::ProgressTimer* bar = KXUILayer::setupProgressTimer("unit_gage_front.png", Color3B::WHITE)) {
         bar->setPercentage(item.maxUnits > 0 ? std::clamp(100.0f * static_cast<float>(item.receivedUnits) /
                                                               static_cast<float>(item.maxUnits),
                                                           0.0f, 100.0f)
@@ -200,11 +197,7 @@ void KXGuildForumCell::addRaidCall(const ChatItem& item, bool own, KXUIGuildForu
     frame->setAnchorPoint(Point(1.0f, 0.5f));
     frame->setPosition(Point(568.0f, 22.0f));
     m_contents->addChild(frame);
-    if (engine::ProgressTimer* bar = engine::ProgressTimer::create(KXUtil::sprite("event_bar_small_front.png"))) {
-        bar->setType(engine::ProgressTimer::Type::Bar);
-        bar->setMidpoint(Point(0.0f, 0.5f));
-        bar->setBarChangeRate(Point(1.0f, 0.0f));
-        bar->setAnchorPoint(Point(0.0f, 0.0f));
+    if (engine::ProgressTimer* bar = KXUILayer::setupProgressTimer("event_bar_small_front.png", Color3B::WHITE)) {
         bar->setPercentage(rate);
         frame->addChild(bar);
     }

@@ -77,19 +77,31 @@ protected:
         return 0;
     }
 
-    FixtureAnswer m_seed;
-    PlayerStore m_store;
-};
-
-TEST_F(GuildRoutesTest, MembershipAndRoleRequestsChangeTheSharedGuildsOrAreRefusedWithTheServersWord) {
-    const struct {
+    // One request and the status and word it must be answered with.
+    struct Step {
         const char* actor;
         const char* method;
         const char* path;
         const char* body;
         int status;
         const char* word;
-    } steps[] = {
+    };
+    template <std::size_t N>
+    void expectAnswers(const Step (&steps)[N]) {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.actor) + " " + step.method + " " + step.path + " " + step.body);
+            const FixtureAnswer answer = send(step.actor, step.method, step.path, step.body);
+            EXPECT_EQ(answer.status, step.status) << answer.body;
+            EXPECT_EQ(wordOf(answer), step.word);
+        }
+    }
+
+    FixtureAnswer m_seed;
+    PlayerStore m_store;
+};
+
+TEST_F(GuildRoutesTest, MembershipAndRoleRequestsChangeTheSharedGuildsOrAreRefusedWithTheServersWord) {
+    const Step steps[] = {
         {"u2", "POST", "/guild/guild-r1/member", "", 403, "NotAllowed"},    // closed
         {"u2", "POST", "/guild/guild-r2/member", "", 403, "NotEnoughCup"},  // 4000 trophies needed
         {"u2", "POST", "/guild/guild-r4/member", "", 200, ""},
@@ -109,12 +121,7 @@ TEST_F(GuildRoutesTest, MembershipAndRoleRequestsChangeTheSharedGuildsOrAreRefus
         {"u1", "POST", "/guild/guild-7/member", "", 403, "AlreadyLeft"},
         {"u1", "GET", "/guild/guild-9", "", 404, "GuildNotFound"},
     };
-    for (const auto& step : steps) {
-        SCOPED_TRACE(std::string(step.actor) + " " + step.method + " " + step.path);
-        const FixtureAnswer answer = send(step.actor, step.method, step.path, step.body);
-        EXPECT_EQ(answer.status, step.status) << answer.body;
-        EXPECT_EQ(wordOf(answer), step.word);
-    }
+    expectAnswers(steps);
     EXPECT_EQ(roleIn("guild-7", "rival-5"), 2);
     EXPECT_EQ(roleIn("guild-7", "u1"), 0) << "kicked out";
     EXPECT_STREQ(userData("u1")["guildId"].GetString(), "") << "the user data follows";
@@ -181,14 +188,7 @@ TEST_F(GuildRoutesTest, TheBoardKeepsItsMembersLinesNewestFirstAndRefusesForbidd
     ASSERT_EQ(board.Size(), 3u);
     EXPECT_STREQ(board[0]["text"].GetString(), "hi \"all\"") << "a guild-mate sees it at the front";
 
-    const struct {
-        const char* actor;
-        const char* method;
-        const char* path;
-        const char* body;
-        int status;
-        const char* word;
-    } refusals[] = {
+    const Step refusals[] = {
         {"u1", "POST", "/guild/guild-7/bbs", R"({"text": "a BADWORD line"})", 403, "ForbiddenWord"},
         {"u1", "POST", "/guild/guild-7/bbs", R"({"text": ""})", 400, "InvalidParameter"},
         {"u2", "GET", "/guild/guild-7/bbs", "", 403, "AlreadyLeft"},
@@ -197,12 +197,7 @@ TEST_F(GuildRoutesTest, TheBoardKeepsItsMembersLinesNewestFirstAndRefusesForbidd
         {"u1", "GET", "/guild/guild-7/bbs", "", 403, "HaveBeenKickedOut"},
         {"u1", "POST", "/guild/guild-7/bbs", R"({"text": "still here?"})", 403, "HaveBeenKickedOut"},
     };
-    for (const auto& step : refusals) {
-        SCOPED_TRACE(std::string(step.actor) + " " + step.method + " " + step.path + " " + step.body);
-        const FixtureAnswer answer = send(step.actor, step.method, step.path, step.body);
-        EXPECT_EQ(answer.status, step.status) << answer.body;
-        EXPECT_EQ(wordOf(answer), step.word);
-    }
+    expectAnswers(refusals);
     EXPECT_EQ(parsed(send("rival-3", "GET", "/guild/guild-7/bbs")).Size(), 3u) << "refused lines are not kept";
 }
 
